@@ -1,0 +1,16 @@
+// Fixed-width number formatting for the report and the range messages.
+#pragma once
+
+#include <string>
+
+namespace varnel {
+
+// value with `decimals` decimals, rounded half away from zero on its decimal
+// expansion to 18 significant digits, right-aligned in `width` characters
+// (wider values widen the text instead of being cut).
+std::string FormatFixed(double value, int width, int decimals, char decimalSeparator);
+
+// "%6d"-style right-aligned integer.
+std::string FormatInteger(long long value, int width);
+
+}  // namespace varnel
