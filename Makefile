@@ -6,7 +6,7 @@ GENERATOR  ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 
 DEB_PACKAGES := cmake g++ make ninja-build pkg-config \
                 qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
-                libcli11-dev libboost-math-dev poppler-utils
+                libcli11-dev libboost-math-dev poppler-utils fonts-dejavu-core xvfb xauth
 
 APP := $(BUILD_DIR)/bin/Varnel_PRs
 
