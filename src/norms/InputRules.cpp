@@ -1,0 +1,84 @@
+// Key filter, length limit, number reader and range check of the score fields.
+#include "norms/InputRules.hpp"
+
+#include "scoring/ReportNumberFormat.hpp"
+
+namespace varnel {
+namespace {
+
+constexpr const char* NumericOnlyText = "Enter numeric data only.";
+constexpr const char* MaximumLengthMessage = "Maximum length of input is 6 characters.";
+constexpr std::size_t MaximumInputLength = 6;
+
+constexpr char Backspace = 8;
+constexpr char Tab = 9;
+constexpr char Enter = 13;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "INPUT ERROR\r(  caption  shown  )\r": how both entry checks open their messages.
+std::string EntryErrorHeading(const std::string& label, const std::string& shown) {
+    return "INPUT ERROR\r(  " + label + "  " + shown + "  )\r";
+}
+
+std::string_view RangeMessage(ScaleKind scale) {
+    switch (scale) {
+        case ScaleKind::DassFull: return "The valid range for DASS raw scores is from 0 to 42  ";
+        case ScaleKind::Dass21: return "The valid range for DASS-21 raw scores is from 0 to 21  ";
+        case ScaleKind::Hads: return "The valid range for HADS raw scores is from  0 to 21  ";
+        case ScaleKind::Panas: return "The valid range for PANAS raw scores is from  10 to 50  ";
+        case ScaleKind::Sad: return "The valid range for sAD raw scores is from 0 to 21  ";
+    }
+    return {};
+}
+
+}  // namespace
+
+KeyFilterResult FilterNumericKey(char key) {
+    if (key == ',') key = '.';
+    const bool accepted = key == Backspace || key == Tab || key == Enter || key == '-' || key == '.' || IsDigit(key);
+    if (accepted) return {key, false, {}};
+    return {'\0', true, std::string("INPUT ERROR\r\r") + NumericOnlyText};
+}
+
+LengthLimitResult LimitInputLength(const std::string& text) {
+    if (text.empty()) return {text, false, {}};
+    return {text.substr(0, MaximumInputLength), true, MaximumLengthMessage};
+}
+
+ParsedField ParseFieldNumber(const std::string& text, const std::string& label) {
+    ParsedField result;
+    double value = 0;
+    bool negative = false;
+    bool inFraction = false;
+    double fractionScale = 1;  // 10^k for the k-th digit after the point
+    for (std::size_t i = 0; i < text.size() && !result.InputError; ++i) {
+        const char c = text[i];
+        if (c == ' ') continue;
+        if (c == '-' && i == 0) {
+            negative = true;
+        } else if (c == '.' && !inFraction) {
+            inFraction = true;
+        } else if (c == '.') {
+            result.InputError = true;  // a second point keeps the value read so far
+        } else if (IsDigit(c) && !inFraction) {
+            value = value * 10 + (c - '0');
+        } else if (IsDigit(c)) {
+            fractionScale *= 10;
+            value += (c - '0') / fractionScale;
+        } else {
+            result.InputError = true;
+            value = 0;
+        }
+    }
+    result.value = negative ? -value : value;
+    if (result.InputError) result.warning = EntryErrorHeading(label, text) + '\r' + NumericOnlyText;
+    return result;
+}
+
+RangeCheck CheckRawScoreRange(const std::string& label, double value, ScaleKind scale, char decimalSeparator) {
+    if (LowestRawScore(scale) <= value && value <= HighestRawScore(scale)) return {};
+    return {false, EntryErrorHeading(label, FormatFixed(value, 3, 3, decimalSeparator)) + std::string(RangeMessage(scale))};
+}
+
+}  // namespace varnel

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "norms/FieldCaptions.hpp"
+#include "norms/ScaleNorms.hpp"
+
+namespace varnel {
+namespace {
+
+struct Load {
+    ScaleKind scale;
+    PatientGender gender;
+    std::int32_t sampleSize;
+    std::array<bool, SlotCount> present;
+    const char* name;
+};
+
+constexpr Load kLoads[] = {
+    {ScaleKind::DassFull, PatientGender::Female, 1771, {true, true, true, true}, "DASS"},
+    {ScaleKind::Dass21, PatientGender::Female, 2928, {true, true, true, true}, "DASS-21"},
+    {ScaleKind::Hads, PatientGender::Female, 2205, {true, true, false, true}, "HADS female"},
+    {ScaleKind::Hads, PatientGender::Male, 1617, {true, true, false, true}, "HADS male"},
+    {ScaleKind::Panas, PatientGender::Female, 2527, {true, true, false, false}, "PANAS"},
+    {ScaleKind::Sad, PatientGender::Male, 758, {true, true, false, true}, "sAD"},
+};
+
+ScaleNorms Loaded(ScaleKind scale, PatientGender gender) {
+    ScaleNorms norms;
+    LoadScaleNorms(norms, scale, gender);
+    return norms;
+}
+
+double WeightedSum(const ScaleNorms& norms, int k) {
+    double sum = 0;
+    for (int s = norms.LowestScore[k]; s <= norms.HighestScore[k]; ++s) sum += s * norms.Frequencies[k][s];
+    return sum;
+}
+
+TEST(ScaleNorms, EveryLineAddsUpToItsSampleSize) {
+    for (const Load& load : kLoads) {
+        const ScaleNorms norms = Loaded(load.scale, load.gender);
+        EXPECT_EQ(norms.SampleSize, load.sampleSize) << load.name;
+        EXPECT_EQ(norms.Present, load.present) << load.name;
+        EXPECT_EQ(PresentSlots(load.scale), load.present) << load.name;
+        for (int k = 0; k < SlotCount; ++k) {
+            if (!norms.Present[k]) continue;
+            double sum = 0;
+            for (int s = norms.LowestScore[k]; s <= norms.HighestScore[k]; ++s) sum += norms.Frequencies[k][s];
+            EXPECT_EQ(sum, load.sampleSize) << load.name << " slot " << k + 1;
+        }
+    }
+}
+
+TEST(ScaleNorms, CompositeLineMatchesItsSubscalesRawScoreTotals) {
+    struct Case { ScaleKind scale; PatientGender gender; double total; };
+    const Case cases[] = {
+        {ScaleKind::DassFull, PatientGender::Female, 32555}, {ScaleKind::Dass21, PatientGender::Female, 31008},
+        {ScaleKind::Hads, PatientGender::Female, 23733},     {ScaleKind::Hads, PatientGender::Male, 14977},
+        {ScaleKind::Sad, PatientGender::Female, 2516},
+    };
+    for (const Case& c : cases) {
+        const ScaleNorms norms = Loaded(c.scale, c.gender);
+        double subscales = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (norms.Present[k]) subscales += WeightedSum(norms, k);
+        }
+        EXPECT_EQ(WeightedSum(norms, 3), c.total) << static_cast<int>(c.scale);
+        EXPECT_EQ(subscales, c.total) << static_cast<int>(c.scale);
+    }
+}
+
+TEST(ScaleNorms, RangesOfEverySlot) {
+    const ScaleNorms dass = Loaded(ScaleKind::DassFull, PatientGender::Female);
+    EXPECT_EQ(dass.LowestScore, (std::array<std::int32_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(dass.HighestScore, (std::array<std::int32_t, 4>{42, 42, 42, 126}));
+    const ScaleNorms dass21 = Loaded(ScaleKind::Dass21, PatientGender::Female);
+    EXPECT_EQ(dass21.HighestScore, (std::array<std::int32_t, 4>{21, 21, 21, 63}));
+    const ScaleNorms panas = Loaded(ScaleKind::Panas, PatientGender::Female);
+    EXPECT_EQ(panas.LowestScore[0], 10);
+    EXPECT_EQ(panas.HighestScore[1], 50);
+    EXPECT_EQ(panas.Frequencies[0][10], 5);  // indexed by the raw score, not from zero
+    EXPECT_EQ(panas.Frequencies[0][9], 0);
+    for (ScaleKind scale : {ScaleKind::Hads, ScaleKind::Sad}) {
+        const ScaleNorms norms = Loaded(scale, PatientGender::Female);
+        EXPECT_EQ(norms.HighestScore[0], 21);
+        EXPECT_EQ(norms.HighestScore[3], 42);
+    }
+    // A few counts at the ends of lines, where a slip in copying shows.
+    EXPECT_EQ(dass.Frequencies[0][42], 4);
+    EXPECT_EQ(dass.Frequencies[3][121], 2);
+    EXPECT_EQ(dass21.Frequencies[1][0], 1147);
+}
+
+TEST(ScaleNorms, OnlyTheHadsDependsOnGender) {
+    EXPECT_EQ(Loaded(ScaleKind::Hads, PatientGender::Female).Frequencies[0][0], 240);
+    EXPECT_EQ(Loaded(ScaleKind::Hads, PatientGender::Male).Frequencies[0][0], 169);
+    const ScaleNorms female = Loaded(ScaleKind::Sad, PatientGender::Female);
+    const ScaleNorms male = Loaded(ScaleKind::Sad, PatientGender::Male);
+    EXPECT_EQ(female.Frequencies, male.Frequencies);
+    EXPECT_EQ(female.SampleSize, male.SampleSize);
+}
+
+// Every present slot's range must read the same whatever was loaded before.
+TEST(ScaleNorms, LoadingAfterAnotherScaleGivesTheSameContents) {
+    for (const Load& before : kLoads) {
+        for (const Load& load : kLoads) {
+            ScaleNorms norms = Loaded(before.scale, before.gender);
+            LoadScaleNorms(norms, load.scale, load.gender);
+            const ScaleNorms fresh = Loaded(load.scale, load.gender);
+            EXPECT_EQ(norms.SampleSize, fresh.SampleSize);
+            EXPECT_EQ(norms.Present, fresh.Present);
+            for (int k = 0; k < SlotCount; ++k) {
+                if (!fresh.Present[k]) continue;
+                EXPECT_EQ(norms.LowestScore[k], fresh.LowestScore[k]);
+                EXPECT_EQ(norms.HighestScore[k], fresh.HighestScore[k]);
+                for (int s = fresh.LowestScore[k]; s <= fresh.HighestScore[k]; ++s) {
+                    ASSERT_EQ(norms.Frequencies[k][s], fresh.Frequencies[k][s])
+                        << load.name << " after " << before.name << ", slot " << k + 1 << ", score " << s;
+                }
+            }
+        }
+    }
+}
+
+TEST(ScaleNorms, RawScoreRangeOfTheFields) {
+    struct Case { ScaleKind scale; std::int32_t lowest, highest; };
+    const Case cases[] = {{ScaleKind::DassFull, 0, 42}, {ScaleKind::Dass21, 0, 21}, {ScaleKind::Hads, 0, 21},
+                          {ScaleKind::Panas, 10, 50}, {ScaleKind::Sad, 0, 21}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(LowestRawScore(c.scale), c.lowest);
+        EXPECT_EQ(HighestRawScore(c.scale), c.highest);
+    }
+}
+
+TEST(FieldCaptions, ThirdCaptionOnlyForTheDassForms) {
+    EXPECT_EQ(FieldCaptions(ScaleKind::DassFull)[2], "Raw score on full-length DASS Stress scale:");
+    EXPECT_EQ(FieldCaptions(ScaleKind::Dass21)[2], "Raw score on the DASS-21 Stress scale:");
+    EXPECT_EQ(FieldCaptions(ScaleKind::Panas)[0], "Raw score on the PANAS Positive Affect scale:");
+    for (ScaleKind scale : {ScaleKind::Hads, ScaleKind::Panas, ScaleKind::Sad}) {
+        EXPECT_TRUE(FieldCaptions(scale)[2].empty());
+    }
+}
+
+}  // namespace
+}  // namespace varnel
