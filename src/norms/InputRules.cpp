@@ -78,7 +78,9 @@ ParsedField ParseFieldNumber(const std::string& text, const std::string& label) 
 
 RangeCheck CheckRawScoreRange(const std::string& label, double value, ScaleKind scale, char decimalSeparator) {
     if (LowestRawScore(scale) <= value && value <= HighestRawScore(scale)) return {};
-    return {false, EntryErrorHeading(label, FormatFixed(value, 3, 3, decimalSeparator)) + std::string(RangeMessage(scale))};
+    // "%3.3f": three decimals, at least three characters wide.
+    const std::string shown = FormatFixed(value, 3, 3, decimalSeparator);
+    return {false, EntryErrorHeading(label, shown) + std::string(RangeMessage(scale))};
 }
 
 }  // namespace varnel

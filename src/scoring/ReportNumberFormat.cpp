@@ -14,7 +14,8 @@ namespace {
 constexpr int SignificantDigits = 18;
 
 std::string PadLeft(std::string text, int width) {
-    if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    const auto wanted = static_cast<std::size_t>(width);
+    if (text.size() < wanted) text.insert(0, wanted - text.size(), ' ');
     return text;
 }
 
@@ -27,17 +28,18 @@ std::string ScaledRoundedDigits(double value, int decimals) {
     std::string digits = text.substr(0, 1) + text.substr(2, SignificantDigits - 1);
     const int exponent = std::stoi(text.substr(text.find('e') + 1));
 
-    // Digits that stay before the rounding position.
+    // How many of the digits stand before the rounding position.
     const int kept = exponent + 1 + decimals;
     if (kept < 0) return "0";
-    if (kept >= SignificantDigits) return digits + std::string(static_cast<std::size_t>(kept - SignificantDigits), '0');
+    if (kept >= SignificantDigits) return digits.append(static_cast<std::size_t>(kept - SignificantDigits), '0');
 
-    const bool roundUp = digits[static_cast<std::size_t>(kept)] >= '5';
-    digits.resize(static_cast<std::size_t>(kept));
+    const auto cut = static_cast<std::size_t>(kept);
+    const bool roundUp = digits[cut] >= '5';
+    digits.resize(cut);
     if (roundUp) {
-        int i = kept - 1;
-        for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i) digits[static_cast<std::size_t>(i)] = '0';
-        if (i >= 0) ++digits[static_cast<std::size_t>(i)];
+        std::size_t i = cut;
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i > 0) ++digits[i - 1];
         else digits.insert(0, 1, '1');
     }
     const std::size_t first = digits.find_first_not_of('0');

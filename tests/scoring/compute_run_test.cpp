@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "norms/FieldCaptions.hpp"
+#include "scoring/ComputeRun.hpp"
+
+namespace varnel {
+namespace {
+
+WorksheetEntries Worksheet(ScaleKind scale, std::array<std::string, 3> texts) {
+    WorksheetEntries entries;
+    entries.scale = scale;
+    entries.fieldTexts = std::move(texts);
+    const auto captions = FieldCaptions(scale);
+    for (std::size_t i = 0; i < 3; ++i) entries.fieldCaptions[i] = std::string(captions[i]);
+    return entries;
+}
+
+UserMessage MessageOf(const std::variant<CheckedEntries, UserMessage>& outcome) {
+    EXPECT_TRUE(std::holds_alternative<UserMessage>(outcome));
+    return std::holds_alternative<UserMessage>(outcome) ? std::get<UserMessage>(outcome) : UserMessage{};
+}
+
+CheckedEntries EntriesOf(const std::variant<CheckedEntries, UserMessage>& outcome) {
+    EXPECT_TRUE(std::holds_alternative<CheckedEntries>(outcome));
+    return std::holds_alternative<CheckedEntries>(outcome) ? std::get<CheckedEntries>(outcome) : CheckedEntries{};
+}
+
+TEST(CheckWorksheetEntries, HadsWithoutGenderGivesOnlyTheGenderMessage) {
+    WorksheetEntries entries = Worksheet(ScaleKind::Hads, {"abc", "99", ""});
+    entries.genderSelectorEnabled = true;
+    const UserMessage message = MessageOf(CheckWorksheetEntries(entries, '.'));
+    EXPECT_EQ(message.kind, UserMessage::Kind::Information);
+    EXPECT_EQ(message.title, "Information");
+    EXPECT_EQ(message.text, "You must specify the individual's gender when scoring the HADS");
+    EXPECT_EQ(message.focusField, -1);
+
+    entries.gender = PatientGender::Female;
+    EXPECT_EQ(MessageOf(CheckWorksheetEntries(entries, '.')).focusField, 0);
+}
+
+TEST(CheckWorksheetEntries, GenderIgnoredWhileTheSelectorIsDisabled) {
+    const CheckedEntries checked = EntriesOf(CheckWorksheetEntries(Worksheet(ScaleKind::Sad, {"3", "", ""}), '.'));
+    EXPECT_EQ(checked.entered, (std::array<bool, 3>{true, false, false}));
+}
+
+TEST(CheckWorksheetEntries, FirstWrongFieldWinsAndBlankFieldsAreSkipped) {
+    struct Case { ScaleKind scale; std::array<std::string, 3> texts; int focus; std::string text; };
+    const std::string dass = "Raw score on full-length DASS Anxiety scale:";
+    const Case cases[] = {
+        // A blank field before a wrong one: the wrong one is reported.
+        {ScaleKind::DassFull, {"", "4x", "50"}, 1,
+         "INPUT ERROR\r(  " + dass + "  4x  )\r\rEnter numeric data only."},
+        // Two wrong fields: only the first.
+        {ScaleKind::DassFull, {"", "43", "x"}, 1,
+         "INPUT ERROR\r(  " + dass + "  43.000  )\rThe valid range for DASS raw scores is from 0 to 42  "},
+        {ScaleKind::Panas, {"9", "x", ""}, 0,
+         "INPUT ERROR\r(  Raw score on the PANAS Positive Affect scale:  9.000  )\r"
+         "The valid range for PANAS raw scores is from  10 to 50  "},
+        {ScaleKind::Dass21, {"3", "4", "21.5"}, 2,
+         "INPUT ERROR\r(  Raw score on the DASS-21 Stress scale:  21.500  )\r"
+         "The valid range for DASS-21 raw scores is from 0 to 21  "},
+    };
+    for (const Case& c : cases) {
+        const UserMessage message = MessageOf(CheckWorksheetEntries(Worksheet(c.scale, c.texts), '.'));
+        EXPECT_EQ(message.kind, UserMessage::Kind::Warning);
+        EXPECT_EQ(message.title, "Warning");
+        EXPECT_EQ(message.focusField, c.focus);
+        EXPECT_EQ(message.text, c.text);
+    }
+}
+
+TEST(CheckWorksheetEntries, ThirdFieldOnlyForTheDassForms) {
+    // A leftover third text is never read for a two-subscale scale.
+    const CheckedEntries hads = EntriesOf(CheckWorksheetEntries(Worksheet(ScaleKind::Sad, {"", "2", "zz"}), '.'));
+    EXPECT_EQ(hads.entered, (std::array<bool, 3>{false, true, false}));
+
+    const CheckedEntries dass21 =
+        EntriesOf(CheckWorksheetEntries(Worksheet(ScaleKind::Dass21, {"", "7.9", "20.5"}), '.'));
+    EXPECT_EQ(dass21.entered, (std::array<bool, 3>{false, true, true}));
+    EXPECT_EQ(dass21.values[1], 7.9);
+    EXPECT_EQ(dass21.values[2], 20.5);
+}
+
+TEST(IntervalLevelFromIndex, FirstItemIs95SecondIs90) {
+    EXPECT_EQ(IntervalLevelFromIndex(0), 95);
+    EXPECT_EQ(IntervalLevelFromIndex(1), 90);
+}
+
+TEST(ScoreCase, DassRunMatchesDirectScoringAndEngineCalls) {
+    CheckedEntries entries;
+    entries.entered = {true, true, true};
+    entries.values = {5.7, 0, 20.5};
+    const CaseResults results = ScoreCase(ScaleKind::DassFull, PatientGender::Male, entries,
+                                          IntervalMethod::Classical, 90);
+    ScaleNorms norms;
+    LoadScaleNorms(norms, ScaleKind::DassFull, PatientGender::Female);
+    const std::array<std::int32_t, 4> raw = {5, 0, 20, 25};
+    for (std::size_t k = 0; k < 4; ++k) {
+        ASSERT_TRUE(results[k].entered) << k;
+        EXPECT_EQ(results[k].rawScore, raw[k]) << k;
+        const SubscaleScore score = ScoreSubscale(norms, static_cast<int>(k) + 1, raw[k]);
+        EXPECT_EQ(results[k].pr, score.pr) << k;
+        EXPECT_EQ(results[k].countBelow, score.countBelow) << k;
+        EXPECT_EQ(results[k].countAt, score.countAt) << k;
+        Real lower = 0, upper = 0;
+        ClassicalInterval(lower, upper, 1771, score.countBelow, score.countAt, 90);
+        EXPECT_EQ(results[k].lower, static_cast<double>(lower)) << k;
+        EXPECT_EQ(results[k].upper, static_cast<double>(upper)) << k;
+    }
+}
+
+TEST(ScoreCase, BlankSlotsAndMissingCompositeAreNotScored) {
+    CheckedEntries entries;
+    entries.entered = {true, false, true};  // a third value has no slot on the HADS
+    entries.values = {7.9, 0, 30};
+    const CaseResults results =
+        ScoreCase(ScaleKind::Hads, PatientGender::Male, entries, IntervalMethod::Bayesian, 95);
+    EXPECT_TRUE(results[0].entered);
+    EXPECT_EQ(results[0].rawScore, 7);
+    EXPECT_GT(results[0].upper, results[0].lower);
+    for (std::size_t k : {1u, 2u, 3u}) {
+        EXPECT_FALSE(results[k].entered) << k;
+        EXPECT_EQ(results[k].pr, 0) << k;
+    }
+    // The male norms were used.
+    ScaleNorms male;
+    LoadScaleNorms(male, ScaleKind::Hads, PatientGender::Male);
+    EXPECT_EQ(results[0].pr, ScoreSubscale(male, 1, 7).pr);
+}
+
+}  // namespace
+}  // namespace varnel

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "scoring/Citation.hpp"
+#include "scoring/ResultLine.hpp"
+#include "scoring/ResultsReport.hpp"
+
+namespace varnel {
+namespace {
+
+// The fixtures are read relative to this directory (the tests run in it).
+std::vector<std::string> GoldenLines(const std::string& name) {
+    std::ifstream file("golden/" + name, std::ios::binary);
+    EXPECT_TRUE(file) << "cannot open golden/" << name;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
+
+void ExpectSameLines(const std::vector<std::string>& actual, const std::string& golden) {
+    const std::vector<std::string> expected = GoldenLines(golden);
+    const std::size_t common = std::min(actual.size(), expected.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        ASSERT_EQ(actual[i], expected[i]) << golden << ", line " << i + 1 << " differs";
+    }
+    ASSERT_EQ(actual.size(), expected.size()) << golden << ": line count differs";
+}
+
+SubscaleResult Scored(std::int32_t raw, double pr, double lower, double upper) {
+    return {true, raw, 0, 0, pr, lower, upper};
+}
+// Numbers the writer must ignore.
+const SubscaleResult kNotEntered{false, 33, 0, 0, 50, 0.4, 0.6};
+
+TEST(WriteResultsReport, DassFullLengthWithNotesAndSummary) {
+    ReportInput input;
+    input.scale = ScaleKind::DassFull;
+    input.notesLines = {"Seen at intake.", "Referred by the clinic.", "Retest in six weeks."};
+    input.results = {Scored(5, 12.5, 0.10, 0.15), Scored(42, 99.5, 0.984, 1.0), Scored(10, 98.6, 0.9701, 0.9949),
+                     Scored(57, 99.0, 0.98, 0.9962)};
+    ExpectSameLines(WriteResultsReport(input, true, '.'), "dass_full_list_notes.txt");
+}
+
+TEST(WriteResultsReport, DassWithStressBlankHasNoComposite) {
+    ReportInput input;
+    input.scale = ScaleKind::DassFull;
+    input.listSummary = false;
+    input.results = {Scored(12, 84.2, 0.82, 0.86), Scored(0, 15.05, 0.13, 0.17), kNotEntered, kNotEntered};
+    ExpectSameLines(WriteResultsReport(input, true, '.'), "dass_stress_blank.txt");
+}
+
+// Positive Affectivity below 1 takes one decimal, Negative Affectivity does not.
+TEST(WriteResultsReport, PanasSuppressedWithDecimalComma) {
+    ReportInput input;
+    input.scale = ScaleKind::Panas;
+    input.listSummary = false;
+    input.results = {Scored(10, 0.0989, 0.0002, 0.0051), Scored(10, 0.4, 0.001, 0.012), kNotEntered, kNotEntered};
+    ExpectSameLines(WriteResultsReport(input, true, ','), "panas_suppress.txt");
+}
+
+TEST(WriteResultsReport, HadsMaleListsTheMaleLines) {
+    ReportInput input;
+    input.scale = ScaleKind::Hads;
+    input.gender = PatientGender::Male;
+    input.results = {Scored(7, 79.3, 0.77, 0.81), Scored(9, 76.2, 0.74, 0.78), kNotEntered,
+                     Scored(16, 86.9, 0.85, 0.89)};
+    ExpectSameLines(WriteResultsReport(input, true, '.'), "hads_male_list.txt");
+}
+
+TEST(WriteResultsReport, SecondReportOpensWithTheSeparator) {
+    ReportInput first;
+    first.scale = ScaleKind::Sad;
+    first.results = {Scored(3, 80.3, 0.77, 0.83), kNotEntered, kNotEntered, kNotEntered};
+    ReportInput second = first;
+    second.notesLines = {"Second visit."};
+    second.results[1] = Scored(2, 75.8, 0.73, 0.79);
+    second.results[3] = Scored(5, 79.9, 0.77, 0.83);
+
+    std::vector<std::string> text = WriteResultsReport(first, true, '.');
+    const std::vector<std::string> appended = WriteResultsReport(second, text.empty(), '.');
+    text.insert(text.end(), appended.begin(), appended.end());
+    ExpectSameLines(text, "sad_two_reports.txt");
+}
+
+TEST(WriteResultsReport, AllFieldsBlank) {
+    ReportInput input;
+    input.scale = ScaleKind::Dass21;
+    input.results = {kNotEntered, kNotEntered, kNotEntered, kNotEntered};
+    ExpectSameLines(WriteResultsReport(input, true, '.'), "dass21_all_blank.txt");
+}
+
+TEST(WriteResultsReport, HadsFemaleListsTheFemaleLines) {
+    ReportInput input;
+    input.scale = ScaleKind::Hads;
+    input.gender = PatientGender::Female;
+    const std::vector<std::string> lines = WriteResultsReport(input, true, '.');
+    const std::string female = " HADS Depression (FEMALES ONLY)    3.81            3            3.30      0-18           ";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), female), lines.end());
+    EXPECT_EQ(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.find("(MALES ONLY)") != std::string::npos; }),
+              lines.end());
+}
+
+TEST(ResultLineFormat, StrictThresholds) {
+    struct Case { ScaleKind scale; int slot; double pr; ResultLineForm form; };
+    using enum ResultLineForm;
+    const Case cases[] = {
+        {ScaleKind::DassFull, 1, 99.0, WholeNumber},  {ScaleKind::DassFull, 1, 99.0000001, OneDecimal},
+        {ScaleKind::DassFull, 4, 100.0, OneDecimal},  {ScaleKind::DassFull, 1, 0.4, WholeNumber},
+        {ScaleKind::Panas, 1, 1.0, WholeNumber},      {ScaleKind::Panas, 1, 0.9999, OneDecimal},
+        {ScaleKind::Panas, 1, 0.0, OneDecimal},       {ScaleKind::Panas, 2, 0.4, WholeNumber},
+        {ScaleKind::Panas, 2, 99.5, OneDecimal},      {ScaleKind::Hads, 1, 98.6, WholeNumber},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ResultLineFormat(c.scale, c.slot, c.pr), c.form) << static_cast<int>(c.scale) << " " << c.pr;
+    }
+}
+
+TEST(Citation, NeutralPlaceholderOfShortLines) {
+    for (std::string_view line : CitationLines) {
+        EXPECT_FALSE(line.empty());
+        EXPECT_LE(line.size(), 95u);
+    }
+    EXPECT_EQ(DescriptionCitation.substr(0, CitationLines[0].size()), CitationLines[0]);
+}
+
+}  // namespace
+}  // namespace varnel
