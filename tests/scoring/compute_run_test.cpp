@@ -56,6 +56,10 @@ TEST(CheckWorksheetEntries, FirstWrongFieldWinsAndBlankFieldsAreSkipped) {
         {ScaleKind::Panas, {"9", "x", ""}, 0,
          "INPUT ERROR\r(  Raw score on the PANAS Positive Affect scale:  9.000  )\r"
          "The valid range for PANAS raw scores is from  10 to 50  "},
+        // A lone minus sign reads as 0 (no minus sign on the zero shown).
+        {ScaleKind::Panas, {"20", "-", ""}, 1,
+         "INPUT ERROR\r(  Raw score on the PANAS Negative Affect scale:  0.000  )\r"
+         "The valid range for PANAS raw scores is from  10 to 50  "},
         {ScaleKind::Dass21, {"3", "4", "21.5"}, 2,
          "INPUT ERROR\r(  Raw score on the DASS-21 Stress scale:  21.500  )\r"
          "The valid range for DASS-21 raw scores is from 0 to 21  "},

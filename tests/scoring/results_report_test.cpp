@@ -36,45 +36,50 @@ SubscaleResult Scored(std::int32_t raw, double pr, double lower, double upper) {
 // Numbers the writer must ignore.
 const SubscaleResult kNotEntered{false, 33, 0, 0, 50, 0.4, 0.6};
 
-TEST(WriteResultsReport, DassFullLengthWithNotesAndSummary) {
+ReportInput Report(ScaleKind scale, bool listSummary, std::vector<std::string> notes, CaseResults results,
+                   PatientGender gender = PatientGender::Female) {
     ReportInput input;
-    input.scale = ScaleKind::DassFull;
-    input.notesLines = {"Seen at intake.", "Referred by the clinic.", "Retest in six weeks."};
-    input.results = {Scored(5, 12.5, 0.10, 0.15), Scored(42, 99.5, 0.984, 1.0), Scored(10, 98.6, 0.9701, 0.9949),
-                     Scored(57, 99.0, 0.98, 0.9962)};
-    ExpectSameLines(WriteResultsReport(input, true, '.'), "dass_full_list_notes.txt");
+    input.scale = scale;
+    input.gender = gender;
+    input.listSummary = listSummary;
+    input.notesLines = std::move(notes);
+    input.results = results;
+    return input;
 }
 
-TEST(WriteResultsReport, DassWithStressBlankHasNoComposite) {
-    ReportInput input;
-    input.scale = ScaleKind::DassFull;
-    input.listSummary = false;
-    input.results = {Scored(12, 84.2, 0.82, 0.86), Scored(0, 15.05, 0.13, 0.17), kNotEntered, kNotEntered};
-    ExpectSameLines(WriteResultsReport(input, true, '.'), "dass_stress_blank.txt");
-}
-
-// Positive Affectivity below 1 takes one decimal, Negative Affectivity does not.
-TEST(WriteResultsReport, PanasSuppressedWithDecimalComma) {
-    ReportInput input;
-    input.scale = ScaleKind::Panas;
-    input.listSummary = false;
-    input.results = {Scored(10, 0.0989, 0.0002, 0.0051), Scored(10, 0.4, 0.001, 0.012), kNotEntered, kNotEntered};
-    ExpectSameLines(WriteResultsReport(input, true, ','), "panas_suppress.txt");
-}
-
-TEST(WriteResultsReport, HadsMaleListsTheMaleLines) {
-    ReportInput input;
-    input.scale = ScaleKind::Hads;
-    input.gender = PatientGender::Male;
-    input.results = {Scored(7, 79.3, 0.77, 0.81), Scored(9, 76.2, 0.74, 0.78), kNotEntered,
-                     Scored(16, 86.9, 0.85, 0.89)};
-    ExpectSameLines(WriteResultsReport(input, true, '.'), "hads_male_list.txt");
+TEST(WriteResultsReport, MatchesTheGoldenReports) {
+    struct Case { ReportInput input; char separator; const char* golden; };
+    const Case cases[] = {
+        // PR 12.5 rounds to 13, 99.5 takes one decimal, 98.6 and exactly 99 stay whole, 100.0 widens.
+        {Report(ScaleKind::DassFull, true, {"Seen at intake.", "Referred by the clinic.", "Retest in six weeks."},
+                {Scored(5, 12.5, 0.10, 0.15), Scored(42, 99.5, 0.984, 1.0), Scored(10, 98.6, 0.9701, 0.9949),
+                 Scored(57, 99.0, 0.98, 0.9962)}),
+         '.', "dass_full_list_notes.txt"},
+        // Stress blank: no composite, yet the empty line before the GPD line stays.
+        {Report(ScaleKind::DassFull, false, {},
+                {Scored(12, 84.2, 0.82, 0.86), Scored(0, 15.05, 0.13, 0.17), kNotEntered, kNotEntered}),
+         '.', "dass_stress_blank.txt"},
+        // Positive Affectivity below 1 takes one decimal, Negative Affectivity does not; decimal comma.
+        {Report(ScaleKind::Panas, false, {},
+                {Scored(10, 0.0989, 0.0002, 0.0051), Scored(10, 0.4, 0.001, 0.012), kNotEntered, kNotEntered}),
+         ',', "panas_suppress.txt"},
+        {Report(ScaleKind::Hads, true, {},
+                {Scored(7, 79.3, 0.77, 0.81), Scored(9, 76.2, 0.74, 0.78), kNotEntered,
+                 Scored(16, 86.9, 0.85, 0.89)},
+                PatientGender::Male),
+         '.', "hads_male_list.txt"},
+        {Report(ScaleKind::Dass21, true, {}, {kNotEntered, kNotEntered, kNotEntered, kNotEntered}), '.',
+         "dass21_all_blank.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        ExpectSameLines(WriteResultsReport(c.input, true, c.separator), c.golden);
+    }
 }
 
 TEST(WriteResultsReport, SecondReportOpensWithTheSeparator) {
-    ReportInput first;
-    first.scale = ScaleKind::Sad;
-    first.results = {Scored(3, 80.3, 0.77, 0.83), kNotEntered, kNotEntered, kNotEntered};
+    const ReportInput first =
+        Report(ScaleKind::Sad, true, {}, {Scored(3, 80.3, 0.77, 0.83), kNotEntered, kNotEntered, kNotEntered});
     ReportInput second = first;
     second.notesLines = {"Second visit."};
     second.results[1] = Scored(2, 75.8, 0.73, 0.79);
