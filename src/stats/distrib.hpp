@@ -1,5 +1,7 @@
 // Statistical library: special functions, argument checks, the pseudo-random
 // generator and the distribution classes that the interval engines invert.
+// Everything except the generator may be used from several threads at once
+// (distribution objects each by one thread); the generator state is shared.
 #pragma once
 
 #include <cstdint>

@@ -90,6 +90,7 @@ Real IncompleteBetaWithLogNormaliser(Real x, Real a, Real b, Real logNormaliser)
 
 Real IncompleteBeta(Real x, Real a, Real b) noexcept
 {
+    // The ends need no normaliser: skip the three log-gammas there.
     if (x <= 0) {
         return 0;
     }

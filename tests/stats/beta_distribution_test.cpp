@@ -5,20 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "raised_message.hpp"
 #include "stats/distrib.hpp"
 
 namespace varnel {
 namespace {
-
-std::string MessageOf(const auto& action)
-{
-    try {
-        action();
-    } catch (const EArgumentError& e) {
-        return e.what();
-    }
-    return "(no EArgumentError)";
-}
 
 TEST(BetaDistribution, ConstructorDescribesTwoShapeParameters) {
     const tBeta_distribution beta(2, 3);
@@ -35,7 +26,7 @@ TEST(BetaDistribution, ConstructorDescribesTwoShapeParameters) {
     EXPECT_EQ(beta.AlphaPlusBeta, 5);
     EXPECT_EQ(beta.LogNormaliser, BetaLogNormaliser(2, 3));
     EXPECT_NEAR(beta.LogNormaliser, std::log(12.0L), 1e-9L);  // 1 / B(2, 3) = 12
-    EXPECT_EQ(MessageOf([] { tBeta_distribution bad(0, 1); }), "0");
+    EXPECT_EQ(RaisedMessage([] { tBeta_distribution bad(0, 1); }), "0");
 }
 
 TEST(BetaDistribution, DrawScaleDependsOnBothShapesAboveOne) {
@@ -65,7 +56,7 @@ TEST(BetaDistribution, BadShapesRaiseWithTheBound) {
     };
     for (const Case& c : cases) {
         tBeta_distribution beta(0.5L, 0.5L);
-        EXPECT_EQ(MessageOf([&] { beta.SetParameters(c.a, c.b, 0); }), c.message) << c.a << ' ' << c.b;
+        EXPECT_EQ(RaisedMessage([&] { beta.SetParameters(c.a, c.b, 0); }), c.message) << c.a << ' ' << c.b;
     }
 }
 
@@ -147,13 +138,13 @@ TEST(BetaDistribution, DistributionAndIntervalProbability) {
 
 TEST(BetaDistribution, QuantileRejectsProbabilitiesOutsideTheUnitInterval) {
     const tBeta_distribution beta(2, 5);
-    EXPECT_EQ(MessageOf([&] { beta.Quantile(-0.1L); }), "0");
-    EXPECT_EQ(MessageOf([&] { beta.Quantile(1.5L); }), "1");
+    EXPECT_EQ(RaisedMessage([&] { beta.Quantile(-0.1L); }), "0");
+    EXPECT_EQ(RaisedMessage([&] { beta.Quantile(1.5L); }), "1");
     EXPECT_EQ(beta.Quantile(3e-12L), 0);
     EXPECT_EQ(beta.Quantile(1 - 3e-12L), 1);
     // the range checks come before the tolerance tests
-    EXPECT_EQ(MessageOf([&] { beta.Quantile(-3e-12L); }), "0");
-    EXPECT_EQ(MessageOf([&] { beta.Quantile(1 + 3e-12L); }), "1");
+    EXPECT_EQ(RaisedMessage([&] { beta.Quantile(-3e-12L); }), "0");
+    EXPECT_EQ(RaisedMessage([&] { beta.Quantile(1 + 3e-12L); }), "1");
 }
 
 TEST(BetaDistribution, QuantileInvertsTheDistributionFunction) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "raised_message.hpp"
 #include "stats/distrib.hpp"
 
 namespace varnel {
@@ -36,16 +37,6 @@ private:
     Real Rate() const { return Parameters[0].Value; }
 };
 
-std::string MessageOf(const auto& action)
-{
-    try {
-        action();
-    } catch (const EArgumentError& e) {
-        return e.what();
-    }
-    return "(no EArgumentError)";
-}
-
 TEST(Distribution, SetParametersStoresValuesAndOpensTheSupport) {
     const tTestExponential_distribution d(2);
     EXPECT_EQ(d.Parameters[0].Value, 2);
@@ -58,15 +49,15 @@ TEST(Distribution, SetParametersStoresValuesAndOpensTheSupport) {
 
 TEST(Distribution, ParameterChecksNameTheBound) {
     tTestExponential_distribution real(1);
-    EXPECT_EQ(MessageOf([&] { real.SetParameters(0, 0, 0); }), "0");
-    EXPECT_EQ(MessageOf([&] { real.SetParameters(100, 0, 0); }), "100");
+    EXPECT_EQ(RaisedMessage([&] { real.SetParameters(0, 0, 0); }), "0");
+    EXPECT_EQ(RaisedMessage([&] { real.SetParameters(100, 0, 0); }), "100");
     EXPECT_EQ(real.Parameters[0].Value, 100);  // stored before the check failed
     // An integer-valued parameter: same lower bound, its own upper bound
     // check and a whole-number check with an empty text.
     tTestExponential_distribution integer(1, true);
-    EXPECT_EQ(MessageOf([&] { integer.SetParameters(-1, 0, 0); }), "0");
-    EXPECT_EQ(MessageOf([&] { integer.SetParameters(100, 0, 0); }), "100");
-    EXPECT_EQ(MessageOf([&] { integer.SetParameters(2.5L, 0, 0); }), "");
+    EXPECT_EQ(RaisedMessage([&] { integer.SetParameters(-1, 0, 0); }), "0");
+    EXPECT_EQ(RaisedMessage([&] { integer.SetParameters(100, 0, 0); }), "100");
+    EXPECT_EQ(RaisedMessage([&] { integer.SetParameters(2.5L, 0, 0); }), "");
     EXPECT_TRUE(integer.SetParameters(3.000000000001L, 0, 0));
 }
 
@@ -94,7 +85,7 @@ TEST(Distribution, StandardDeviationNeedsAVariance) {
     tTestExponential_distribution d(4);
     EXPECT_EQ(d.StandardDeviation(), 0.25L);
     d.withVariance = false;
-    EXPECT_EQ(MessageOf([&] { d.StandardDeviation(); }), "");
+    EXPECT_EQ(RaisedMessage([&] { d.StandardDeviation(); }), "");
 }
 
 TEST(Distribution, RandomDrawInvertsAUniformValue) {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "raised_message.hpp"
 #include "stats/distrib.hpp"
 
 namespace varnel {
@@ -94,16 +95,11 @@ TEST(CheckBound, RaisesPerTheRelationOfEachIdWithTheBoundAsMessage) {
         {1301, 0.25L, 0.5L, true, "0.5"},
     };
     for (const BoundCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "id " << c.id << " v " << c.v << " B " << c.bound);
+        const auto check = [&] { return CheckBound(c.id, c.v, c.bound); };
+        const std::string expected = c.raises ? c.message : "(no EArgumentError)";
+        EXPECT_EQ(RaisedMessage(check), expected) << "id " << c.id << " v " << c.v << " B " << c.bound;
         if (!c.raises) {
-            EXPECT_TRUE(CheckBound(c.id, c.v, c.bound));
-            continue;
-        }
-        try {
-            CheckBound(c.id, c.v, c.bound);
-            ADD_FAILURE() << "no EArgumentError";
-        } catch (const EArgumentError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_TRUE(check());
         }
     }
 }
@@ -118,12 +114,7 @@ TEST(CheckBound, IdsWithoutABoundRelationNeverRaise) {
 
 TEST(CheckCondition, RaisesWithTheEmptyTextOfItsId) {
     EXPECT_TRUE(CheckCondition(false, 1363));
-    try {
-        CheckCondition(true, 1363);
-        ADD_FAILURE() << "no EArgumentError";
-    } catch (const EArgumentError& e) {
-        EXPECT_EQ(std::string(e.what()), "");
-    }
+    EXPECT_EQ(RaisedMessage([] { CheckCondition(true, 1363); }), "");
 }
 
 }  // namespace
