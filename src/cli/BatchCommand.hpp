@@ -1,0 +1,32 @@
+// `varnel-score batch`: scores every row of a CSV file.
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "cli/DistinctIntervals.hpp"
+#include "norms/ScaleNorms.hpp"
+
+namespace varnel {
+
+struct BatchOptions {
+    std::string input;  // a file name, or "-" for standard input
+    ScaleKind scale = ScaleKind::DassFull;
+    std::optional<std::string> output;  // standard output when empty
+    IntervalMethod method = IntervalMethod::Bayesian;
+    int level = 95;
+};
+
+struct BatchStreams {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// 0 when every row was scored, 1 when some row got an error message, 2 (with
+// a one-line message on err and no output) when the file cannot be used.
+int RunBatch(const BatchOptions& options, const WorkOptions& work, const BatchStreams& streams);
+
+}  // namespace varnel

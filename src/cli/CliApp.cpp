@@ -1,0 +1,204 @@
+#include "cli/CliApp.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "cli/BatchCommand.hpp"
+#include "cli/ReportCommand.hpp"
+#include "cli/ScaleChoices.hpp"
+#include "cli/TableCommand.hpp"
+
+namespace varnel {
+
+namespace {
+
+constexpr int UsageExit = 2;
+constexpr int InternalErrorExit = 3;
+
+constexpr const char* ToolDescription =
+    "Converts raw scores on the DASS, DASS-21, HADS, PANAS and sAD into percentile ranks with interval "
+    "estimates, with the norms, entry rules, engines and report of the Varnel_PRs worksheet.";
+constexpr const char* ExitCodes =
+    "Exit codes: 0 done; 1 batch rows with errors (see their error column); 2 bad entries, an unusable "
+    "input file or bad arguments.";
+
+constexpr std::size_t HelpNameWidth = 34;
+
+// Options that every command shares.
+struct Choices {
+    ScaleKind scale = ScaleKind::DassFull;
+    std::optional<PatientGender> gender;
+    IntervalMethod method = IntervalMethod::Bayesian;
+    int level = 95;
+};
+
+// Accepts the names of `keys` in any case and hands on the value's number.
+template <typename Value>
+CLI::Validator NamedChoice(const std::map<std::string, Value>& keys, std::string names) {
+    return CLI::Validator(
+        [&keys, names](std::string& text) -> std::string {
+            const auto found = keys.find(ToLowerAscii(text));
+            if (found == keys.end()) {
+                return "\"" + text + "\" is not one of " + names;
+            }
+            text = std::to_string(static_cast<int>(found->second));
+            return {};
+        },
+        "", "");
+}
+
+const std::map<std::string, int>& LevelKeys() {
+    static const std::map<std::string, int> keys = {{"95", 95}, {"90", 90}};
+    return keys;
+}
+
+void AddScale(CLI::App& command, Choices& choices) {
+    command.add_option("--scale", choices.scale, "Scale: dass, dass21, hads, panas or sad")
+        ->required()
+        ->type_name("SCALE")
+        ->transform(NamedChoice(ScaleKeys(), "dass, dass21, hads, panas, sad"));
+}
+
+void AddGender(CLI::App& command, Choices& choices) {
+    command
+        .add_option_function<int>(
+            "--gender", [&choices](int gender) { choices.gender = static_cast<PatientGender>(gender); },
+            "Gender for the HADS norms: female or male (f, m)")
+        ->type_name("GENDER")
+        ->transform(NamedChoice(GenderKeys(), "female, male, f, m"));
+}
+
+void AddInterval(CLI::App& command, Choices& choices) {
+    command.add_option("--method", choices.method, "Interval method: bayesian (default), classical or midp")
+        ->type_name("METHOD")
+        ->transform(NamedChoice(MethodKeys(), "bayesian, classical, midp"));
+    command.add_option("--level", choices.level, "Interval level in percent: 95 (default) or 90")
+        ->type_name("LEVEL")
+        ->transform(NamedChoice(LevelKeys(), "95, 90"));
+}
+
+const std::map<std::string, bool>& FormatKeys() {
+    static const std::map<std::string, bool> keys = {{"text", false}, {"csv", true}};
+    return keys;
+}
+
+struct Commands {
+    Choices choices;
+    ReportOptions report;
+    bool suppress = false;
+    BatchOptions batch;
+    std::string output;
+    bool csv = false;
+    CLI::App* reportCommand = nullptr;
+    CLI::App* batchCommand = nullptr;
+    CLI::App* tableCommand = nullptr;
+};
+
+void AddReport(CLI::App& app, Commands& commands) {
+    CLI::App* report = app.add_subcommand(
+        "report", "Print the report the worksheet appends to an empty results window for one case");
+    AddScale(*report, commands.choices);
+    report->add_option("--scores", commands.report.scores,
+                       "Raw scores in field order, comma-separated: A,B for two-subscale scales, A,B,C for the "
+                       "DASS forms; an empty score (12,,20) is a blank field")
+        ->required()
+        ->type_name("A,B[,C]");
+    AddGender(*report, commands.choices);
+    AddInterval(*report, commands.choices);
+    CLI::Option* list = report->add_flag("--list")->description("List the normative summary statistics (default)");
+    CLI::Option* suppress = report->add_flag("--suppress", commands.suppress, "Leave out the summary statistics");
+    list->excludes(suppress);
+    report->add_option("--notes", commands.report.notes,
+                       "User's notes; every line break in TEXT starts a new notes line. Long lines are printed "
+                       "as they are: unlike the worksheet's notes field, nothing wraps them")
+        ->type_name("TEXT");
+    report->footer("Bad entries print the worksheet's message to standard error and exit with 2.");
+    commands.reportCommand = report;
+}
+
+void AddBatch(CLI::App& app, Commands& commands) {
+    CLI::App* batch = app.add_subcommand("batch", "Score every row of a CSV file");
+    batch->add_option("input", commands.batch.input, "CSV file with a header row; - reads standard input")
+        ->required()
+        ->type_name("INPUT.csv");
+    AddScale(*batch, commands.choices);
+    batch->add_option("-o,--output", commands.output, "Write the result to this file (default: standard output)")
+        ->type_name("OUTPUT.csv");
+    AddInterval(*batch, commands.choices);
+    batch->footer(
+        "Score columns are found by name, case ignored: depression, anxiety, stress (DASS forms), positive, "
+        "negative (PANAS); the HADS also needs a gender column (female, male, f or m). Every input column is "
+        "carried through; then come <slot>_raw, <slot>_pr, <slot>_lower and <slot>_upper for every slot of the "
+        "scale, GPD included (percent, four decimals, point as decimal separator), and error. A blank cell is a "
+        "blank field. A row with a bad score or a missing HADS gender gets the worksheet's message in error and "
+        "empty results; the exit code is then 1.");
+    commands.batchCommand = batch;
+}
+
+void AddTable(CLI::App& app, Commands& commands) {
+    CLI::App* table = app.add_subcommand(
+        "table", "Print the conversion table of a scale: count at, count below, PR and limits of every raw score");
+    AddScale(*table, commands.choices);
+    AddGender(*table, commands.choices);
+    AddInterval(*table, commands.choices);
+    table->add_option("--format", commands.csv, "text (lined up for printing, the default) or csv")
+        ->type_name("FORMAT")
+        ->transform(NamedChoice(FormatKeys(), "text, csv"));
+    commands.tableCommand = table;
+}
+
+int RunChosenCommand(Commands& commands, const CliContext& context) {
+    Choices& choices = commands.choices;
+    const WorkOptions work{context.threads, context.progress ? &context.err : nullptr};
+    if (commands.reportCommand->parsed()) {
+        ReportOptions& report = commands.report;
+        report.scale = choices.scale;
+        report.gender = choices.gender;
+        report.method = choices.method;
+        report.level = choices.level;
+        report.listSummary = !commands.suppress;
+        return RunReport(report, context.decimalSeparator, context.out, context.err);
+    }
+    if (commands.batchCommand->parsed()) {
+        BatchOptions& batch = commands.batch;
+        batch.scale = choices.scale;
+        batch.method = choices.method;
+        batch.level = choices.level;
+        if (commands.batchCommand->count("--output") > 0) {
+            batch.output = commands.output;
+        }
+        return RunBatch(batch, work, {context.in, context.out, context.err});
+    }
+    const TableOptions table{choices.scale, choices.gender, choices.method, choices.level, commands.csv};
+    return RunTable(table, work, context.decimalSeparator, context.out, context.err);
+}
+
+}  // namespace
+
+int RunCli(int argc, const char* const* argv, const CliContext& context) {
+    CLI::App app(ToolDescription, "varnel-score");
+    app.set_version_flag("--version", std::string("varnel-score ") + VARNEL_VERSION);
+    app.require_subcommand(1);
+    app.footer(ExitCodes);
+    app.get_formatter()->column_width(HelpNameWidth);
+    Commands commands;
+    AddReport(app, commands);
+    AddBatch(app, commands);
+    AddTable(app, commands);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error, context.out, context.err) == 0 ? 0 : UsageExit;
+    }
+    try {
+        return RunChosenCommand(commands, context);
+    } catch (const std::exception& error) {
+        context.err << "varnel-score: " << error.what() << '\n';
+        return InternalErrorExit;
+    }
+}
+
+}  // namespace varnel

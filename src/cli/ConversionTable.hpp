@@ -1,0 +1,28 @@
+// The conversion table of a scale: every raw score of every slot with its
+// counts, PR and limits, as single-case scoring gives them.
+#pragma once
+
+#include <vector>
+
+#include "cli/DistinctIntervals.hpp"
+#include "norms/ScaleNorms.hpp"
+#include "scoring/PercentileRank.hpp"
+
+namespace varnel {
+
+struct TableRequest {
+    ScaleKind scale = ScaleKind::DassFull;
+    PatientGender gender = PatientGender::Female;
+    IntervalMethod method = IntervalMethod::Bayesian;
+    Real intervalLevel = 95;
+};
+
+struct TableRow {
+    int slot = 1;           // 1 to 4
+    SubscaleResult result;  // entered, with its raw score
+};
+
+// Slots in order, raw scores from the slot's lowest to its highest.
+std::vector<TableRow> BuildConversionTable(const TableRequest& request, const WorkOptions& work);
+
+}  // namespace varnel

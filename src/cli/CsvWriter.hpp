@@ -1,0 +1,17 @@
+// Writing CSV: fields are quoted only when they must be.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnel {
+
+// Appends one field, in double quotes (inner quotes doubled) when it holds a
+// comma, a quote or a line break.
+void AppendCsvField(std::string& out, std::string_view field);
+
+// Appends the fields separated by commas, then lineEnd.
+void AppendCsvRow(std::string& out, const std::vector<std::string>& fields, std::string_view lineEnd);
+
+}  // namespace varnel

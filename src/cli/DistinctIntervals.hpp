@@ -1,0 +1,56 @@
+// Interval limits computed once per distinct engine input: identical counts
+// give identical limits, so a run of many cases needs few engine calls. The
+// distinct calls are spread over several threads (the engines are reentrant).
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <ostream>
+#include <tuple>
+#include <vector>
+
+#include "engines/interval_engines.hpp"
+#include "stats/distrib.hpp"
+
+namespace varnel {
+
+struct EngineInput {
+    Real n = 0;
+    Real countBelow = 0;
+    Real countAt = 0;
+};
+
+struct IntervalLimits {
+    Real lower = 0;
+    Real upper = 0;
+};
+
+// How to run the engine calls: threads (0: one per hardware thread) and where
+// to draw a progress bar (nullptr: nowhere).
+struct WorkOptions {
+    unsigned threads = 0;
+    std::ostream* progress = nullptr;
+};
+
+class DistinctIntervals {
+public:
+    DistinctIntervals(IntervalMethod method, Real intervalLevel);
+
+    // The index under which the limits of this input will be found.
+    std::size_t Add(const EngineInput& input);
+    std::size_t Size() const { return inputs_.size(); }
+
+    // Runs the engine once for every input added since the last call.
+    void ComputeAll(const WorkOptions& options);
+
+    const IntervalLimits& Limits(std::size_t index) const { return limits_.at(index); }
+
+private:
+    IntervalMethod method_;
+    Real level_;
+    std::map<std::tuple<Real, Real, Real>, std::size_t> indexOf_;
+    std::vector<EngineInput> inputs_;
+    std::vector<IntervalLimits> limits_;
+};
+
+}  // namespace varnel

@@ -1,0 +1,16 @@
+// The worksheet's messages mark line breaks with '\r'; a terminal and a CSV
+// cell want them otherwise.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace varnel {
+
+// Every '\r' becomes a line feed.
+std::string MessageLines(std::string_view message);
+
+// Every run of '\r' becomes "; "; blanks at either end are dropped.
+std::string MessageOneLine(std::string_view message);
+
+}  // namespace varnel

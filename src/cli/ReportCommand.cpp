@@ -1,0 +1,96 @@
+#include "cli/ReportCommand.hpp"
+
+#include <variant>
+
+#include "cli/MessageText.hpp"
+#include "cli/ScaleChoices.hpp"
+#include "norms/FieldCaptions.hpp"
+#include "scoring/ComputeRun.hpp"
+#include "scoring/ResultsReport.hpp"
+
+namespace varnel {
+
+namespace {
+
+constexpr int EntryErrorExit = 2;
+
+std::vector<std::string> SplitScores(std::string_view scores) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    for (;;) {
+        const auto comma = scores.find(',', start);
+        items.emplace_back(scores.substr(start, comma == std::string_view::npos ? comma : comma - start));
+        if (comma == std::string_view::npos) {
+            return items;
+        }
+        start = comma + 1;
+    }
+}
+
+std::string ScoreCountMessage(const ScaleChoice& scale) {
+    std::string names;
+    for (int i = 0; i < scale.fieldCount; ++i) {
+        if (i > 0) {
+            names += ',';
+        }
+        names += scale.slotKeys[static_cast<std::size_t>(i)];
+    }
+    return "varnel-score: --scores takes " + std::to_string(scale.fieldCount) + " comma-separated scores for the " +
+           std::string(scale.title) + " (" + names + "); leave one empty for a blank field";
+}
+
+WorksheetEntries EntriesOf(const ReportOptions& options, const std::vector<std::string>& scores) {
+    WorksheetEntries entries;
+    entries.scale = options.scale;
+    entries.genderSelectorEnabled = options.scale == ScaleKind::Hads;
+    entries.gender = options.gender;
+    const auto captions = FieldCaptions(options.scale);
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        entries.fieldTexts[i] = scores[i];
+        entries.fieldCaptions[i] = std::string(captions[i]);
+    }
+    return entries;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitNotes(std::string_view notes) {
+    std::vector<std::string> lines;
+    while (!notes.empty()) {
+        const auto end = notes.find_first_of("\r\n");
+        lines.emplace_back(notes.substr(0, end));
+        if (end == std::string_view::npos) {
+            break;
+        }
+        const bool crlf = notes[end] == '\r' && end + 1 < notes.size() && notes[end + 1] == '\n';
+        notes.remove_prefix(end + (crlf ? 2 : 1));
+    }
+    return lines;
+}
+
+int RunReport(const ReportOptions& options, char decimalSeparator, std::ostream& out, std::ostream& err) {
+    const ScaleChoice& scale = ScaleChoiceOf(options.scale);
+    const std::vector<std::string> scores = SplitScores(options.scores);
+    if (static_cast<int>(scores.size()) != scale.fieldCount) {
+        err << ScoreCountMessage(scale) << '\n';
+        return EntryErrorExit;
+    }
+    const auto checked = CheckWorksheetEntries(EntriesOf(options, scores), decimalSeparator);
+    if (const auto* message = std::get_if<UserMessage>(&checked)) {
+        err << MessageLines(message->text) << '\n';
+        return EntryErrorExit;
+    }
+    ReportInput input;
+    input.scale = options.scale;
+    input.gender = options.gender.value_or(PatientGender::Female);
+    input.listSummary = options.listSummary;
+    input.notesLines = SplitNotes(options.notes);
+    input.results = ScoreCase(options.scale, input.gender, std::get<CheckedEntries>(checked), options.method,
+                              static_cast<Real>(options.level));
+    for (const std::string& line : WriteResultsReport(input, true, decimalSeparator)) {
+        out << line << '\n';
+    }
+    return 0;
+}
+
+}  // namespace varnel

@@ -1,0 +1,33 @@
+// `varnel-score report`: the worksheet's report for one case.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engines/interval_engines.hpp"
+#include "norms/ScaleNorms.hpp"
+
+namespace varnel {
+
+struct ReportOptions {
+    ScaleKind scale = ScaleKind::DassFull;
+    std::string scores;  // "A,B[,C]"; an empty item is a blank field
+    std::optional<PatientGender> gender;
+    IntervalMethod method = IntervalMethod::Bayesian;
+    int level = 95;
+    bool listSummary = true;
+    std::string notes;
+};
+
+// Prints the report to out and returns 0; on bad entries prints the
+// worksheet's message (a line per line break) to err and returns 2.
+int RunReport(const ReportOptions& options, char decimalSeparator, std::ostream& out, std::ostream& err);
+
+// The notes as lines: a new line at every LF, CR LF or CR; a final line break
+// ends the last line rather than opening an empty one.
+std::vector<std::string> SplitNotes(std::string_view notes);
+
+}  // namespace varnel

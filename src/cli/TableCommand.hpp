@@ -1,0 +1,25 @@
+// `varnel-score table`: the conversion table of a scale.
+#pragma once
+
+#include <optional>
+#include <ostream>
+
+#include "cli/DistinctIntervals.hpp"
+#include "norms/ScaleNorms.hpp"
+
+namespace varnel {
+
+struct TableOptions {
+    ScaleKind scale = ScaleKind::DassFull;
+    std::optional<PatientGender> gender;  // needed for the HADS
+    IntervalMethod method = IntervalMethod::Bayesian;
+    int level = 95;
+    bool csv = false;
+};
+
+// Prints the table and returns 0; the HADS without a gender prints the
+// worksheet's gender message to err and returns 2.
+int RunTable(const TableOptions& options, const WorkOptions& work, char decimalSeparator, std::ostream& out,
+             std::ostream& err);
+
+}  // namespace varnel

@@ -1,0 +1,92 @@
+#include "cli/TableFormat.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "cli/CsvWriter.hpp"
+#include "cli/ScaleChoices.hpp"
+#include "scoring/ReportNumberFormat.hpp"
+
+namespace varnel {
+
+namespace {
+
+constexpr int PercentDecimals = 4;
+constexpr std::size_t ColumnCount = 7;
+constexpr std::string_view ColumnGap = "  ";
+using Cells = std::array<std::string, ColumnCount>;
+
+Cells RowCells(std::string_view subscale, const SubscaleResult& result, char decimalSeparator) {
+    return {std::string(subscale),
+            std::to_string(result.rawScore),
+            FormatInteger(static_cast<long long>(result.countAt), 0),
+            FormatInteger(static_cast<long long>(result.countBelow), 0),
+            FormatFixed(result.pr, 0, PercentDecimals, decimalSeparator),
+            FormatFixed(result.lower * 100, 0, PercentDecimals, decimalSeparator),
+            FormatFixed(result.upper * 100, 0, PercentDecimals, decimalSeparator)};
+}
+
+std::string TitleLine(const TableRequest& request) {
+    ScaleNorms norms;
+    LoadScaleNorms(norms, request.scale, request.gender);
+    std::string title = std::string(ScaleChoiceOf(request.scale).title) + " conversion table";
+    if (request.scale == ScaleKind::Hads) {
+        title += request.gender == PatientGender::Male ? ", male norms" : ", female norms";
+    }
+    return title + ": " + std::string(MethodTitle(request.method)) + " " +
+           std::to_string(static_cast<int>(request.intervalLevel)) + "% intervals, N = " +
+           std::to_string(norms.SampleSize);
+}
+
+void AppendAligned(std::string& out, const Cells& cells, const std::array<std::size_t, ColumnCount>& widths) {
+    std::string line;
+    for (std::size_t c = 0; c < ColumnCount; ++c) {
+        const std::string padding(widths[c] - cells[c].size(), ' ');
+        if (c == 0) {
+            line += cells[c] + padding;  // names to the left, numbers to the right
+        } else {
+            line += std::string(ColumnGap) + padding + cells[c];
+        }
+    }
+    out += line + '\n';
+}
+
+}  // namespace
+
+std::string FormatTableText(const TableRequest& request, const std::vector<TableRow>& rows, char decimalSeparator) {
+    const ScaleChoice& scale = ScaleChoiceOf(request.scale);
+    const Cells heads = {"Subscale", "Raw", "Count at", "Count below", "PR", "Lower", "Upper"};
+    std::vector<Cells> body;
+    for (const TableRow& row : rows) {
+        body.push_back(RowCells(scale.slotNames[static_cast<std::size_t>(row.slot - 1)], row.result, decimalSeparator));
+    }
+    std::array<std::size_t, ColumnCount> widths{};
+    for (std::size_t c = 0; c < ColumnCount; ++c) {
+        widths[c] = heads[c].size();
+        for (const Cells& cells : body) {
+            widths[c] = std::max(widths[c], cells[c].size());
+        }
+    }
+    std::string out = TitleLine(request) + "\n\n";
+    AppendAligned(out, heads, widths);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0 && rows[i].slot != rows[i - 1].slot) {
+            out += '\n';
+        }
+        AppendAligned(out, body[i], widths);
+    }
+    return out;
+}
+
+std::string FormatTableCsv(const TableRequest& request, const std::vector<TableRow>& rows) {
+    const ScaleChoice& scale = ScaleChoiceOf(request.scale);
+    std::string out;
+    AppendCsvRow(out, {"subscale", "raw", "count_at", "count_below", "pr", "lower", "upper"}, "\n");
+    for (const TableRow& row : rows) {
+        const Cells cells = RowCells(scale.slotKeys[static_cast<std::size_t>(row.slot - 1)], row.result, '.');
+        AppendCsvRow(out, std::vector<std::string>(cells.begin(), cells.end()), "\n");
+    }
+    return out;
+}
+
+}  // namespace varnel
