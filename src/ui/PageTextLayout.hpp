@@ -1,0 +1,54 @@
+// Places plain text on pages the way a line printer would: a line per line
+// feed, a lone carriage return moves nothing, a form feed starts a new page,
+// tabs jump to the next tab stop, over-wide lines continue on the next line,
+// and a page ends when the next line would come closer to its bottom than
+// twice the line height. Pages are started only when something is drawn on
+// them, so trailing breaks print no empty sheet.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+namespace varnel {
+
+struct PageMetrics {
+    int pageWidth = 0;
+    int pageHeight = 0;
+    int lineHeight = 0;
+    int tabWidth = 0;
+};
+
+class PageTextLayout {
+public:
+    struct Sink {
+        virtual ~Sink() = default;
+        virtual void newPage() = 0;
+        // text starts at x on the line whose top is y.
+        virtual void draw(int x, int y, const QString& text) = 0;
+    };
+    using Advance = std::function<int(QChar)>;
+
+    PageTextLayout(const PageMetrics& metrics, Advance advance, Sink& sink);
+
+    void write(const QString& text);
+    // Draws what is still pending on the current line.
+    void flush();
+
+private:
+    void put(QChar c);
+    void tab();
+    void newLine();
+    void newPage();
+
+    PageMetrics metrics_;
+    Advance advance_;
+    Sink& sink_;
+    int x_ = 0;
+    int y_ = 0;
+    int pendingPages_ = 0;
+    QString run_;
+    int runX_ = 0;
+};
+
+}  // namespace varnel

@@ -1,0 +1,41 @@
+// A text stream to a printer (or a PDF file): opening it starts the print job,
+// closing it ends the job; the text is laid out by PageTextLayout.
+#pragma once
+
+#include <memory>
+
+#include <QFont>
+#include <QPainter>
+#include <QString>
+
+class QPrinter;
+
+namespace varnel {
+
+class PageTextLayout;
+
+class PrinterTextStream {
+public:
+    PrinterTextStream(QPrinter& printer, const QFont& font);
+    ~PrinterTextStream();
+    PrinterTextStream(const PrinterTextStream&) = delete;
+    PrinterTextStream& operator=(const PrinterTextStream&) = delete;
+
+    // False when the print job could not be started.
+    bool isOpen() const;
+    void write(const QString& text);
+    void close();
+
+private:
+    class PainterSink;
+
+    QPrinter& printer_;
+    QPainter painter_;
+    std::unique_ptr<PainterSink> sink_;
+    std::unique_ptr<PageTextLayout> layout_;
+};
+
+// Prints the text as one job; an empty text when it went well, else what failed.
+QString PrintPlainText(QPrinter& printer, const QFont& font, const QString& text);
+
+}  // namespace varnel

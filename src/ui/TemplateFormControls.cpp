@@ -1,0 +1,129 @@
+// Creation and placement of the worksheet's controls.
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "ui/FixedPitchFont.hpp"
+#include "ui/NotesMemo.hpp"
+#include "ui/RadioGroup.hpp"
+#include "ui/TemplateForm.hpp"
+#include "ui/WindowFrame.hpp"
+
+namespace varnel {
+
+namespace {
+
+constexpr int NotesMaxLength = 250;
+constexpr int NotesLineHeight = 25;
+constexpr int ScoreLabelWidth = 495;
+constexpr int ScoreLabelLeft = 137;
+constexpr int ScoreFieldLeft = 559;
+constexpr int FirstScoreRowTop = 216;
+constexpr int ScoreRowStep = 40;
+
+RadioGroup* createRadioGroup(const char* name, const QString& caption, const QStringList& items, int itemIndex,
+                             const QRect& place, QWidget* parent) {
+    auto* group = new RadioGroup(caption, items, parent);
+    group->setObjectName(QLatin1String(name));
+    group->setItemIndex(itemIndex);
+    group->setGeometry(place);
+    return group;
+}
+
+QPlainTextEdit* createDescription(QWidget* parent) {
+    auto* field = new QPlainTextEdit(parent);
+    field->setObjectName(QStringLiteral("DescripFld"));
+    field->setGeometry(12, 7, 768, 94);
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    field->setPalette(palette);
+    return field;
+}
+
+NotesMemo* createNotes(QWidget* parent) {
+    auto* memo = new NotesMemo(parent);
+    memo->setObjectName(QStringLiteral("memoComments"));
+    memo->setGeometry(112, 110, 666, NotesLineHeight);
+    memo->setMaxLength(NotesMaxLength);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont font = FixedPitchFont();
+    font.setPixelSize(12);
+    memo->setFont(font);
+    return memo;
+}
+
+}  // namespace
+
+void TfrmTemplate::createControls() {
+    DescripFld = createDescription(this);
+    Panel3 = CreatePanel("Panel3", QFrame::Raised, {12, 106, 768, 33}, this);
+    lblComments = new QLabel(QStringLiteral("User's Notes:"), Panel3);
+    lblComments->setObjectName(QStringLiteral("lblComments"));
+    lblComments->move(6, 8);
+    SetBold(lblComments);
+    Panel1 = CreatePanel("Panel1", QFrame::Raised, {12, 143, 768, 346}, this);
+    createSelectors(Panel1);
+    createScoreRows(Panel1);
+    pan1 = CreatePanel("pan1", QFrame::Sunken, {12, 500, 768, 49}, this);
+    createButtons();
+    // Created last so that, grown, the notes field lies over the panel below it.
+    memoComments = createNotes(this);
+}
+
+void TfrmTemplate::createSelectors(QFrame* panel) {
+    RadioGroup1 = createRadioGroup("RadioGroup1", QStringLiteral("Select scale.."),
+                                   {QStringLiteral("DASS full-length"), QStringLiteral("DASS-21"),
+                                    QStringLiteral("HADS"), QStringLiteral("PANAS"), QStringLiteral("sAD")},
+                                   0, {8, 8, 161, 169}, panel);
+    Interval_reqd = createRadioGroup(
+        "Interval_reqd", QStringLiteral("Interval estimate required..."),
+        {QStringLiteral("95% two-sided"), QStringLiteral("90% two-sided (provides 95% one-sided intervals)")}, 0,
+        {184, 16, 369, 65}, panel);
+    freq_vs_bayes = createRadioGroup("freq_vs_bayes", QStringLiteral("Method to be used to obtain interval estimates..."),
+                                     {QStringLiteral("Bayesian method"), QStringLiteral("Classical (frequentist) method"),
+                                      QStringLiteral("Classical (frequentist) method: Mid-p variant")},
+                                     0, {184, 96, 369, 81}, panel);
+    RadioGroup3 = createRadioGroup("RadioGroup3", QStringLiteral("Summary data on norms..."),
+                                   {QStringLiteral("List"), QStringLiteral("Suppress listing")}, 0,
+                                   {568, 8, 193, 73}, panel);
+    RadioGroup2 = createRadioGroup("RadioGroup2", QStringLiteral("Patient's gender is..."),
+                                   {QStringLiteral("Female"), QStringLiteral("Male")}, -1, {568, 96, 193, 81},
+                                   panel);
+}
+
+void TfrmTemplate::createScoreRows(QFrame* panel) {
+    for (int row = 0; row < 3; ++row) {
+        const int top = FirstScoreRowTop + row * ScoreRowStep;
+        auto* label = new QLabel(panel);
+        label->setObjectName(QStringLiteral("Label%1").arg(row + 1));
+        label->setGeometry(ScoreLabelLeft, top + 4, ScoreLabelWidth, 16);
+        auto* field = new QLineEdit(panel);
+        field->setObjectName(QStringLiteral("txtInput%1").arg(row + 1));
+        field->setGeometry(ScoreFieldLeft, top, 56, 24);
+        SetBold(field);
+        field->installEventFilter(this);
+        Labels[row] = label;
+        txtInputs[row] = field;
+    }
+}
+
+void TfrmTemplate::createButtons() {
+    cmdCompute = CreateButton("cmdCompute", QStringLiteral("Compute"), {28, 506, 165, 37}, this);
+    btnclearData = CreateButton("btnclearData", QStringLiteral("Clear Data "), {220, 506, 161, 37}, this);
+    ExitBtn = CreateButton("ExitBtn", QStringLiteral("Exit"), {603, 506, 161, 37}, this);
+}
+
+void TfrmTemplate::connectHandlers() {
+    connect(DescripFld, &QPlainTextEdit::textChanged, this, &TfrmTemplate::DescripFldChange);
+    connect(RadioGroup1, &RadioGroup::clicked, this, &TfrmTemplate::RadioGroup1Click);
+    connect(cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
+    connect(btnclearData, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);
+    connect(ExitBtn, &QPushButton::clicked, this, &TfrmTemplate::ExitBtnClick);
+    memoComments->installEventFilter(this);
+}
+
+}  // namespace varnel

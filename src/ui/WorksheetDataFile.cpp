@@ -1,0 +1,42 @@
+#include "ui/WorksheetDataFile.hpp"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace varnel {
+
+namespace {
+
+constexpr int DataFilePositions = 8;
+
+}  // namespace
+
+QString GetProgramFolder() {
+    return QCoreApplication::applicationDirPath();
+}
+
+QString DataFilePath(const QString& DataFileName) {
+    return GetProgramFolder() + QDir::separator() + DataFileName;
+}
+
+QByteArray DataFileContent(const std::array<QString, 3>& fieldTexts) {
+    QByteArray content;
+    for (int position = 0; position < DataFilePositions; ++position) {
+        if (position < int(fieldTexts.size())) content += fieldTexts[position].toUtf8();
+        content += ' ';
+    }
+    return content;
+}
+
+QString WriteDataFile(const QString& path, const QByteArray& content) {
+    if (QFile::exists(path)) QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return file.errorString();
+    if (file.write(content) != content.size()) return file.errorString();
+    file.close();
+    if (file.error() != QFileDevice::NoError) return file.errorString();
+    return {};
+}
+
+}  // namespace varnel

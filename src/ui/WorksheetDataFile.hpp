@@ -1,0 +1,23 @@
+// The worksheet data file beside the program: a record of the last computed
+// raw scores, written by every computation and never read back.
+#pragma once
+
+#include <array>
+
+#include <QByteArray>
+#include <QString>
+
+namespace varnel {
+
+// The folder of the running executable, without a trailing separator.
+QString GetProgramFolder();
+QString DataFilePath(const QString& DataFileName);
+
+// Eight positions, each a text followed by one blank: the three score field
+// texts, then five empty ones. No line break.
+QByteArray DataFileContent(const std::array<QString, 3>& fieldTexts);
+
+// Replaces the file; the system's error text on failure, else an empty text.
+QString WriteDataFile(const QString& path, const QByteArray& content);
+
+}  // namespace varnel
