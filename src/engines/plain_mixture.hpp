@@ -1,0 +1,11 @@
+// The mixture evaluated term by term through the distribution object, exactly
+// as written: the reference the fast path must match bit for bit.
+#pragma once
+
+#include "engines/mixture.hpp"
+
+namespace varnel {
+
+Real PlainMixtureValue(tBeta_distribution& beta, const Mixture& mixture, Real x);
+
+}  // namespace varnel

@@ -1,0 +1,66 @@
+// The fast evaluation must give the plain term-by-term limits bit for bit.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "count_sweep.hpp"
+#include "engines/evaluation_path.hpp"
+
+namespace varnel {
+namespace {
+
+using testing_support::CountSweep;
+using testing_support::SampleCounts;
+using testing_support::SampleSizes;
+
+// The plain path costs about 50 microseconds per tied case, so the sweep
+// keeps the tied counts moderate and adds the largest real case once.
+constexpr Real MaxSweptTied = 60;
+
+std::vector<SampleCounts> BitIdentitySweep()
+{
+    std::vector<SampleCounts> sweep;
+    for (const Real n : SampleSizes) {
+        for (const SampleCounts& c : CountSweep(n)) {
+            if (c.at <= MaxSweptTied) {
+                sweep.push_back(c);
+            }
+        }
+    }
+    // Many different roots in one sample: the count below stepped across it.
+    for (Real below = 3; below + 33 <= 758; below += 37) {
+        sweep.push_back({758, below, 33});
+    }
+    sweep.push_back({2928, 0, 1147});
+    return sweep;
+}
+
+class FastPath : public testing::TestWithParam<IntervalMethod> {};
+
+TEST_P(FastPath, GivesThePlainLimitsBitForBit)
+{
+    const IntervalMethod method = GetParam();
+    for (const SampleCounts& c : BitIdentitySweep()) {
+        for (const Real level : {95.0L, 90.0L}) {
+            Real fastLower = -1;
+            Real fastUpper = -1;
+            Real plainLower = -2;
+            Real plainUpper = -2;
+            EstimateInterval(EvaluationPath::Fast, method, fastLower, fastUpper, c.n, c.below, c.at, level);
+            EstimateInterval(EvaluationPath::Plain, method, plainLower, plainUpper, c.n, c.below, c.at, level);
+            EXPECT_EQ(fastLower, plainLower) << "N " << static_cast<double>(c.n) << ", b "
+                                             << static_cast<double>(c.below) << ", k "
+                                             << static_cast<double>(c.at) << ", L " << static_cast<double>(level);
+            EXPECT_EQ(fastUpper, plainUpper) << "N " << static_cast<double>(c.n) << ", b "
+                                             << static_cast<double>(c.below) << ", k "
+                                             << static_cast<double>(c.at) << ", L " << static_cast<double>(level);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FastPath,
+                         testing::Values(IntervalMethod::Bayesian, IntervalMethod::Classical,
+                                         IntervalMethod::MidP));
+
+}  // namespace
+}  // namespace varnel
