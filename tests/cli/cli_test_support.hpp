@@ -1,0 +1,105 @@
+// Shared helpers of the command-line tests: running the tool in-process,
+// scratch folders, and scoring a case the way the worksheet does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "cli/CliApp.hpp"
+#include "norms/FieldCaptions.hpp"
+#include "scoring/ComputeRun.hpp"
+
+namespace varnel::testing {
+
+struct ToolRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+inline ToolRun RunTool(const std::vector<std::string>& args, const std::string& input = "",
+                       char decimalSeparator = '.', unsigned threads = 0) {
+    std::vector<const char*> argv{"varnel-score"};
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    const CliContext context{in, out, err, decimalSeparator, false, threads};
+    const int code = RunCli(static_cast<int>(argv.size()), argv.data(), context);
+    return {code, out.str(), err.str()};
+}
+
+// A fresh folder, removed with everything in it at the end of the test.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::random_device seed;
+        path_ = std::filesystem::temp_directory_path() / ("varnel-cli-test-" + std::to_string(seed()));
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline WorksheetEntries Worksheet(ScaleKind scale, std::optional<PatientGender> gender,
+                                  const std::array<std::string, 3>& texts) {
+    WorksheetEntries entries;
+    entries.scale = scale;
+    entries.genderSelectorEnabled = scale == ScaleKind::Hads;
+    entries.gender = gender;
+    entries.fieldTexts = texts;
+    const auto captions = FieldCaptions(scale);
+    for (std::size_t i = 0; i < captions.size(); ++i) entries.fieldCaptions[i] = std::string(captions[i]);
+    return entries;
+}
+
+// The worksheet's run for these field texts: its message, or its results.
+inline std::variant<CaseResults, UserMessage> WorksheetRun(ScaleKind scale, std::optional<PatientGender> gender,
+                                                            const std::array<std::string, 3>& texts,
+                                                            IntervalMethod method, Real level,
+                                                            char decimalSeparator = '.') {
+    const auto checked = CheckWorksheetEntries(Worksheet(scale, gender, texts), decimalSeparator);
+    if (const auto* message = std::get_if<UserMessage>(&checked)) return *message;
+    return ScoreCase(scale, gender.value_or(PatientGender::Female), std::get<CheckedEntries>(checked), method,
+                     level);
+}
+
+inline std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+// Every field equal, the doubles bit for bit.
+inline void ExpectSameResult(const SubscaleResult& actual, const SubscaleResult& expected, const std::string& where) {
+    EXPECT_EQ(actual.entered, expected.entered) << where;
+    EXPECT_EQ(actual.rawScore, expected.rawScore) << where;
+    EXPECT_EQ(actual.countAt, expected.countAt) << where;
+    EXPECT_EQ(actual.countBelow, expected.countBelow) << where;
+    EXPECT_EQ(Bits(actual.pr), Bits(expected.pr)) << where;
+    EXPECT_EQ(Bits(actual.lower), Bits(expected.lower)) << where;
+    EXPECT_EQ(Bits(actual.upper), Bits(expected.upper)) << where;
+}
+
+}  // namespace varnel::testing

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "cli/MessageText.hpp"
+#include "cli/ReportCommand.hpp"
+
+namespace varnel {
+namespace {
+
+TEST(MessageText, OneLineJoinsLineBreakRunsAndDropsEndBlanks) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"INPUT ERROR\r(  Raw score:  1x  )\r\rEnter numeric data only.",
+         "INPUT ERROR; (  Raw score:  1x  ); Enter numeric data only."},
+        {"INPUT ERROR\r(  Raw score:  22.000  )\rThe valid range for HADS raw scores is from  0 to 21  ",
+         "INPUT ERROR; (  Raw score:  22.000  ); The valid range for HADS raw scores is from  0 to 21"},
+        {"You must specify the individual's gender when scoring the HADS",
+         "You must specify the individual's gender when scoring the HADS"},
+        {"\r\rleading and trailing\r\r", "leading and trailing"},
+    };
+    for (const auto& [message, line] : cases) EXPECT_EQ(MessageOneLine(message), line);
+}
+
+TEST(MessageText, LinesTurnEveryCarriageReturnIntoALineFeed) {
+    EXPECT_EQ(MessageLines("INPUT ERROR\r(  x  )\r\rEnter"), "INPUT ERROR\n(  x  )\n\nEnter");
+}
+
+TEST(ReportNotes, SplitAtEveryKindOfLineBreak) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"", {}},
+        {"one", {"one"}},
+        {"one\ntwo", {"one", "two"}},
+        {"one\r\ntwo\r\n", {"one", "two"}},
+        {"one\rtwo", {"one", "two"}},
+        {"one\n\nthree", {"one", "", "three"}},
+        {"\nsecond", {"", "second"}},
+    };
+    for (const auto& [notes, lines] : cases) EXPECT_EQ(SplitNotes(notes), lines) << notes;
+}
+
+}  // namespace
+}  // namespace varnel

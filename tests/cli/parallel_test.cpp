@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "cli/DistinctIntervals.hpp"
+#include "cli/ParallelFor.hpp"
+#include "cli/ProgressBar.hpp"
+
+namespace varnel {
+namespace {
+
+TEST(ParallelFor, RunsEveryPieceExactlyOnce) {
+    for (const unsigned threads : {1u, 2u, 4u, 16u}) {
+        for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{1000}}) {
+            std::vector<std::atomic<int>> runs(count);
+            std::size_t lastDone = 0;
+            ParallelFor(
+                count, threads, [&runs](std::size_t i) { runs[i].fetch_add(1); },
+                [&lastDone, count](std::size_t done) {
+                    EXPECT_GE(done, lastDone);
+                    EXPECT_LE(done, count);
+                    lastDone = done;
+                });
+            for (std::size_t i = 0; i < count; ++i) {
+                EXPECT_EQ(runs[i].load(), 1) << "piece " << i << " of " << count << ", " << threads << " threads";
+            }
+        }
+    }
+}
+
+TEST(ParallelFor, RethrowsAFailureAfterEveryThreadStopped) {
+    for (const unsigned threads : {1u, 3u}) {
+        std::atomic<int> started{0};
+        EXPECT_THROW(ParallelFor(100, threads,
+                                 [&started](std::size_t i) {
+                                     started.fetch_add(1);
+                                     if (i == 5) throw std::runtime_error("piece 5");
+                                 }),
+                     std::runtime_error);
+        EXPECT_LT(started.load(), 100 + static_cast<int>(threads));
+    }
+}
+
+TEST(ProgressBar, DrawsOnlyAfterItsDelayAndErasesItself) {
+    std::ostringstream quiet;
+    {
+        ProgressBar bar(quiet, 10, std::chrono::hours(1));
+        bar.Update(5);
+    }
+    EXPECT_EQ(quiet.str(), "");
+
+    std::ostringstream shown;
+    ProgressBar bar(shown, 4, std::chrono::milliseconds(0));
+    bar.Update(1);
+    bar.Update(1);  // same percentage: not redrawn
+    bar.Update(4);
+    const std::string drawn = shown.str();
+    EXPECT_NE(drawn.find("] 25%"), std::string::npos);
+    EXPECT_EQ(drawn.find("25%"), drawn.rfind("25%"));
+    EXPECT_NE(drawn.find("] 100%"), std::string::npos);
+    bar.Finish();
+    EXPECT_EQ(shown.str().back(), '\r');
+    EXPECT_EQ(shown.str().find('\n'), std::string::npos);
+}
+
+TEST(DistinctIntervals, EqualInputsShareOneIndex) {
+    DistinctIntervals intervals(IntervalMethod::Classical, 95);
+    const std::size_t first = intervals.Add({100, 10, 5});
+    const std::size_t second = intervals.Add({100, 11, 5});
+    EXPECT_NE(first, second);
+    EXPECT_EQ(intervals.Add({100, 10, 5}), first);
+    EXPECT_EQ(intervals.Size(), 2u);
+    intervals.ComputeAll({2, nullptr});
+    Real lower = 0;
+    Real upper = 0;
+    ClassicalInterval(lower, upper, 100, 11, 5, 95);
+    EXPECT_EQ(intervals.Limits(second).lower, lower);
+    EXPECT_EQ(intervals.Limits(second).upper, upper);
+}
+
+}  // namespace
+}  // namespace varnel
