@@ -31,6 +31,14 @@ std::vector<SampleCounts> BitIdentitySweep()
     for (Real below = 3; below + 33 <= 758; below += 37) {
         sweep.push_back({758, below, 33});
     }
+    // A small sample, where single terms weigh much.
+    for (Real below = 0; below <= 100; below += 9) {
+        for (const Real at : {0.0L, 3.0L, 40.0L}) {
+            if (below + at <= 100) {
+                sweep.push_back({100, below, at});
+            }
+        }
+    }
     sweep.push_back({2928, 0, 1147});
     return sweep;
 }
@@ -42,18 +50,17 @@ TEST_P(FastPath, GivesThePlainLimitsBitForBit)
     const IntervalMethod method = GetParam();
     for (const SampleCounts& c : BitIdentitySweep()) {
         for (const Real level : {95.0L, 90.0L}) {
+            SCOPED_TRACE(testing::Message() << "N " << static_cast<double>(c.n) << ", b "
+                                            << static_cast<double>(c.below) << ", k "
+                                            << static_cast<double>(c.at) << ", L " << static_cast<double>(level));
             Real fastLower = -1;
             Real fastUpper = -1;
             Real plainLower = -2;
             Real plainUpper = -2;
             EstimateInterval(EvaluationPath::Fast, method, fastLower, fastUpper, c.n, c.below, c.at, level);
             EstimateInterval(EvaluationPath::Plain, method, plainLower, plainUpper, c.n, c.below, c.at, level);
-            EXPECT_EQ(fastLower, plainLower) << "N " << static_cast<double>(c.n) << ", b "
-                                             << static_cast<double>(c.below) << ", k "
-                                             << static_cast<double>(c.at) << ", L " << static_cast<double>(level);
-            EXPECT_EQ(fastUpper, plainUpper) << "N " << static_cast<double>(c.n) << ", b "
-                                             << static_cast<double>(c.below) << ", k "
-                                             << static_cast<double>(c.at) << ", L " << static_cast<double>(level);
+            EXPECT_EQ(fastLower, plainLower);
+            EXPECT_EQ(fastUpper, plainUpper);
         }
     }
 }
