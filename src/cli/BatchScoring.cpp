@@ -5,6 +5,7 @@
 
 #include "cli/CaseCounts.hpp"
 #include "cli/MessageText.hpp"
+#include "cli/ProgressBar.hpp"
 #include "cli/ScaleChoices.hpp"
 #include "norms/FieldCaptions.hpp"
 #include "scoring/ComputeRun.hpp"
@@ -15,6 +16,7 @@ namespace {
 
 // CSV files are the same in every locale: messages print a point.
 constexpr char BatchDecimalSeparator = '.';
+constexpr std::size_t RowsPerProgressUpdate = 4096;
 
 class RowScorer {
 public:
@@ -92,9 +94,17 @@ BatchScores ScoreBatchRows(const std::vector<std::vector<std::string>>& rows, co
     RowScorer scorer(columns, request);
     BatchScores scores;
     scores.rows.reserve(rows.size());
+    std::optional<ProgressBar> bar;
+    if (work.progress != nullptr) {
+        bar.emplace(*work.progress, "Checking rows", rows.size());
+    }
     for (const auto& cells : rows) {
         scores.rows.push_back(scorer.Score(cells));
+        if (bar && scores.rows.size() % RowsPerProgressUpdate == 0) {
+            bar->Update(scores.rows.size());
+        }
     }
+    bar.reset();
     DistinctIntervals& intervals = scorer.Intervals();
     intervals.ComputeAll(work);
     for (BatchRow& row : scores.rows) {

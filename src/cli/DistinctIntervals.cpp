@@ -25,7 +25,7 @@ void DistinctIntervals::ComputeAll(const WorkOptions& options) {
     limits_.resize(inputs_.size());
     std::unique_ptr<ProgressBar> bar;
     if (options.progress != nullptr) {
-        bar = std::make_unique<ProgressBar>(*options.progress, count);
+        bar = std::make_unique<ProgressBar>(*options.progress, "Computing intervals", count);
     }
     ParallelFor(
         count, WorkerThreads(options.threads),

@@ -1,6 +1,7 @@
 #include "cli/ProgressBar.hpp"
 
 #include <string>
+#include <utility>
 
 namespace varnel {
 
@@ -10,8 +11,8 @@ constexpr int BarWidth = 40;
 
 }  // namespace
 
-ProgressBar::ProgressBar(std::ostream& out, std::size_t total, std::chrono::milliseconds delay)
-    : out_(out), total_(total), showFrom_(std::chrono::steady_clock::now() + delay) {}
+ProgressBar::ProgressBar(std::ostream& out, std::string label, std::size_t total, std::chrono::milliseconds delay)
+    : out_(out), label_(std::move(label)), total_(total), showFrom_(std::chrono::steady_clock::now() + delay) {}
 
 ProgressBar::~ProgressBar() { Finish(); }
 
@@ -25,7 +26,7 @@ void ProgressBar::Update(std::size_t done) {
     }
     shownPercent_ = percent;
     const int filled = percent * BarWidth / 100;
-    out_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
+    out_ << '\r' << label_ << " [" << std::string(static_cast<std::size_t>(filled), '#')
          << std::string(static_cast<std::size_t>(BarWidth - filled), ' ') << "] " << percent << "%" << std::flush;
     drawn_ = true;
 }
@@ -34,7 +35,7 @@ void ProgressBar::Finish() {
     if (!drawn_) {
         return;
     }
-    out_ << '\r' << std::string(BarWidth + 8, ' ') << '\r' << std::flush;
+    out_ << '\r' << std::string(label_.size() + BarWidth + 9, ' ') << '\r' << std::flush;
     drawn_ = false;
 }
 

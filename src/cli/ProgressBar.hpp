@@ -4,13 +4,14 @@
 #include <chrono>
 #include <cstddef>
 #include <ostream>
+#include <string>
 
 namespace varnel {
 
 class ProgressBar {
 public:
     // Draws nothing until `delay` has passed, so that short runs stay quiet.
-    ProgressBar(std::ostream& out, std::size_t total,
+    ProgressBar(std::ostream& out, std::string label, std::size_t total,
                 std::chrono::milliseconds delay = std::chrono::milliseconds(300));
     ~ProgressBar();
     ProgressBar(const ProgressBar&) = delete;
@@ -23,6 +24,7 @@ public:
 
 private:
     std::ostream& out_;
+    std::string label_;
     std::size_t total_;
     std::chrono::steady_clock::time_point showFrom_;
     int shownPercent_ = -1;

@@ -47,17 +47,18 @@ TEST(ParallelFor, RethrowsAFailureAfterEveryThreadStopped) {
 TEST(ProgressBar, DrawsOnlyAfterItsDelayAndErasesItself) {
     std::ostringstream quiet;
     {
-        ProgressBar bar(quiet, 10, std::chrono::hours(1));
+        ProgressBar bar(quiet, "Quiet", 10, std::chrono::hours(1));
         bar.Update(5);
     }
     EXPECT_EQ(quiet.str(), "");
 
     std::ostringstream shown;
-    ProgressBar bar(shown, 4, std::chrono::milliseconds(0));
+    ProgressBar bar(shown, "Scoring", 4, std::chrono::milliseconds(0));
     bar.Update(1);
     bar.Update(1);  // same percentage: not redrawn
     bar.Update(4);
     const std::string drawn = shown.str();
+    EXPECT_EQ(drawn.rfind("\rScoring [##########", 0), 0u) << drawn;
     EXPECT_NE(drawn.find("] 25%"), std::string::npos);
     EXPECT_EQ(drawn.find("25%"), drawn.rfind("25%"));
     EXPECT_NE(drawn.find("] 100%"), std::string::npos);
