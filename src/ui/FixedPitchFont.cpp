@@ -7,12 +7,13 @@ namespace varnel {
 
 QFont FixedPitchFont() {
     const QString preferred = QStringLiteral("Courier New");
-    if (QFontDatabase::families().contains(preferred)) {
-        QFont font(preferred);
-        font.setStyleHint(QFont::Monospace);
-        return font;
-    }
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = QFontDatabase::families().contains(preferred) ? QFont(preferred)
+                                                               : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::Monospace);
+    // Whole-pixel advances, so that a report line of 101 characters fits the
+    // results field instead of wrapping its last character.
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
 }
 
 }  // namespace varnel
