@@ -3,9 +3,21 @@
 
 #include <QtTest>
 
+#include "ui/FileDialog.hpp"
 #include "ui/MessageBox.hpp"
 
 namespace varnel::testing {
+
+// No box or dialog is ever shown: each takes the answer a test sets in advance.
+inline void AnswerDialogsInAdvance() {
+    MessageBox::setSuppressed(true);
+    FileDialog::setSuppressed(true);
+}
+
+inline QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
 
 template <typename T>
 T* Control(const QObject* window, const char* name) {

@@ -12,15 +12,12 @@
 #include "WindowTestSupport.hpp"
 
 using namespace varnel;
+using varnel::testing::AnswerDialogsInAdvance;
 using varnel::testing::Control;
+using varnel::testing::FileBytes;
 using varnel::testing::ShownTexts;
 
 namespace {
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // The text of each page of a PDF file, page by page.
 QStringList PdfPages(const QString& path) {
@@ -63,10 +60,7 @@ class ResultsTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        MessageBox::setSuppressed(true);
-        FileDialog::setSuppressed(true);
-    }
+    void initTestCase() { AnswerDialogsInAdvance(); }
 
     void init() {
         MessageBox::reset();
@@ -89,6 +83,9 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(results.get(), "cmdReturn"));
         QCOMPARE(results->centralWidget()->size(), QSize(792, 554));
         QVERIFY(!(results->windowFlags() & Qt::WindowCloseButtonHint));
+        // Closing by the keyboard is refused too: only the buttons leave it.
+        QVERIFY(!results->close());
+        QVERIFY(results->isVisible());
     }
 
     void appendedLinesFollowTheText() {

@@ -23,7 +23,9 @@
 #include "WindowTestSupport.hpp"
 
 using namespace varnel;
+using varnel::testing::AnswerDialogsInAdvance;
 using varnel::testing::Control;
+using varnel::testing::FileBytes;
 using varnel::testing::ShownTexts;
 
 namespace {
@@ -35,11 +37,6 @@ const QString SixAtMost = QStringLiteral("Maximum length of input is 6 character
 
 QString DataPath(const QString& name = DataName) {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
-}
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QString Joined(const std::vector<std::string>& lines) {
@@ -94,10 +91,7 @@ class WorksheetTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        MessageBox::setSuppressed(true);
-        FileDialog::setSuppressed(true);
-    }
+    void initTestCase() { AnswerDialogsInAdvance(); }
 
     void init() {
         MessageBox::reset();
@@ -450,6 +444,11 @@ private slots:
         QCOMPARE(MessageBox::shown().front().kind, MessageBox::Kind::Question);
         QCOMPARE(MessageBox::shown().front().text, QStringLiteral("Exit from program?"));
         QVERIFY(form->isVisible());
+    }
+
+    void closeBoxAsksNothing() {
+        QVERIFY(form->close());
+        QVERIFY(MessageBox::shown().isEmpty());
     }
 };
 
