@@ -3,6 +3,8 @@
 // bounds and interior cases with few and many tied cases.
 #pragma once
 
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "stats/distrib.hpp"
@@ -31,6 +33,14 @@ inline std::vector<SampleCounts> CountSweep(Real n)
         sweep.push_back({n, pair[0], pair[1]});
     }
     return sweep;
+}
+
+inline std::string Describe(const SampleCounts& c, Real level)
+{
+    std::ostringstream text;
+    text << "N " << static_cast<double>(c.n) << ", b " << static_cast<double>(c.below) << ", k "
+         << static_cast<double>(c.at) << ", L " << static_cast<double>(level);
+    return text.str();
 }
 
 }  // namespace varnel::testing_support

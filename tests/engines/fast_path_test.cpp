@@ -50,9 +50,7 @@ TEST_P(FastPath, GivesThePlainLimitsBitForBit)
     const IntervalMethod method = GetParam();
     for (const SampleCounts& c : BitIdentitySweep()) {
         for (const Real level : {95.0L, 90.0L}) {
-            SCOPED_TRACE(testing::Message() << "N " << static_cast<double>(c.n) << ", b "
-                                            << static_cast<double>(c.below) << ", k "
-                                            << static_cast<double>(c.at) << ", L " << static_cast<double>(level));
+            SCOPED_TRACE(testing_support::Describe(c, level));
             Real fastLower = -1;
             Real fastUpper = -1;
             Real plainLower = -2;

@@ -43,9 +43,7 @@ TEST_P(IntervalProperties, LimitsAreOrderedSearchResultsOrTheShortcutEnds)
     for (const Real n : SampleSizes) {
         for (const SampleCounts& c : CountSweep(n)) {
             for (const Real level : {95.0L, 90.0L}) {
-                SCOPED_TRACE(testing::Message() << "N " << static_cast<double>(c.n) << ", b "
-                                                << static_cast<double>(c.below) << ", k "
-                                                << static_cast<double>(c.at) << ", L " << static_cast<double>(level));
+                SCOPED_TRACE(testing_support::Describe(c, level));
                 Real lower = -1;
                 Real upper = -1;
                 EstimateInterval(method, lower, upper, c.n, c.below, c.at, level);
