@@ -19,11 +19,11 @@ constexpr int UsageExit = 2;
 constexpr int InternalErrorExit = 3;
 
 constexpr const char* ToolDescription =
-    "Converts raw scores on the DASS, DASS-21, HADS, PANAS and sAD into percentile ranks with interval "
-    "estimates, with the norms, entry rules, engines and report of the Varnel_PRs worksheet.";
+    "Converts raw scores on the DASS, DASS-21, HADS, PANAS and sAD into percentile ranks with\n"
+    "interval estimates, with the norms, entry rules, engines and report of the Varnel_PRs worksheet.";
 constexpr const char* ExitCodes =
-    "Exit codes: 0 done; 1 batch rows with errors (see their error column); 2 bad entries, an unusable "
-    "input file or bad arguments.";
+    "Exit codes: 0 done; 1 batch rows with errors (see their error column); 2 bad entries,\n"
+    "an unusable input file or bad arguments.";
 
 constexpr std::size_t HelpNameWidth = 34;
 
@@ -99,7 +99,7 @@ struct Commands {
 
 void AddReport(CLI::App& app, Commands& commands) {
     CLI::App* report = app.add_subcommand(
-        "report", "Print the report the worksheet appends to an empty results window for one case");
+        "report", "Print the report the worksheet gives for one case");
     AddScale(*report, commands.choices);
     report->add_option("--scores", commands.report.scores,
                        "Raw scores in field order, comma-separated: A,B for two-subscale scales, A,B,C for the "
@@ -129,18 +129,19 @@ void AddBatch(CLI::App& app, Commands& commands) {
         ->type_name("OUTPUT.csv");
     AddInterval(*batch, commands.choices);
     batch->footer(
-        "Score columns are found by name, case ignored: depression, anxiety, stress (DASS forms), positive, "
-        "negative (PANAS); the HADS also needs a gender column (female, male, f or m). Every input column is "
-        "carried through; then come <slot>_raw, <slot>_pr, <slot>_lower and <slot>_upper for every slot of the "
-        "scale, GPD included (percent, four decimals, point as decimal separator), and error. A blank cell is a "
-        "blank field. A row with a bad score or a missing HADS gender gets the worksheet's message in error and "
-        "empty results; the exit code is then 1.");
+        "Score columns are found by name, case ignored: depression, anxiety and stress (DASS forms),\n"
+        "positive and negative (PANAS); the HADS also needs a gender column (female, male, f or m).\n"
+        "Every input column is carried through, followed by <slot>_raw, <slot>_pr, <slot>_lower and\n"
+        "<slot>_upper for every slot of the scale, GPD included (percent, four decimals, a point as\n"
+        "decimal separator), and error. A blank cell is a blank field. A row with a bad score or a\n"
+        "missing HADS gender gets the worksheet's message in error and empty results, and the exit\n"
+        "code is then 1.");
     commands.batchCommand = batch;
 }
 
 void AddTable(CLI::App& app, Commands& commands) {
     CLI::App* table = app.add_subcommand(
-        "table", "Print the conversion table of a scale: count at, count below, PR and limits of every raw score");
+        "table", "Print a scale's conversion table: counts, PR and limits of every raw score");
     AddScale(*table, commands.choices);
     AddGender(*table, commands.choices);
     AddInterval(*table, commands.choices);
