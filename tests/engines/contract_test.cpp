@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "engines/evaluation_path.hpp"
@@ -20,6 +21,12 @@ struct FailingCase {
     Real n, below, at;
     Real lower, upper;  // outputs after the failure; NaN: a completed limit
 };
+
+// Keeps test listings readable: gtest would otherwise dump the raw bytes.
+void PrintTo(const FailingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 constexpr Real Completed = std::numeric_limits<Real>::quiet_NaN();
 
