@@ -14,9 +14,8 @@ constexpr Real WorstTied = 1147;
 // Counts at raw score 0 of the DASS-21 subscales and composite.
 constexpr Real Dass21TiedAtZero[] = {948, 1147, 396, 237};
 
-void RunCall(benchmark::State& state, EvaluationPath path)
+void RunCall(benchmark::State& state, EvaluationPath path, IntervalMethod method)
 {
-    const auto method = static_cast<IntervalMethod>(state.range(0));
     for (auto _ : state) {
         Real lower = 0;
         Real upper = 0;
@@ -26,19 +25,18 @@ void RunCall(benchmark::State& state, EvaluationPath path)
     }
 }
 
-void BM_WorstCall(benchmark::State& state)
+void BM_WorstCall(benchmark::State& state, IntervalMethod method)
 {
-    RunCall(state, EvaluationPath::Fast);
+    RunCall(state, EvaluationPath::Fast, method);
 }
 
-void BM_WorstCallPlain(benchmark::State& state)
+void BM_WorstCallPlain(benchmark::State& state, IntervalMethod method)
 {
-    RunCall(state, EvaluationPath::Plain);
+    RunCall(state, EvaluationPath::Plain, method);
 }
 
-void BM_Dass21CaseAtZero(benchmark::State& state)
+void BM_Dass21CaseAtZero(benchmark::State& state, IntervalMethod method)
 {
-    const auto method = static_cast<IntervalMethod>(state.range(0));
     for (auto _ : state) {
         for (const Real tied : Dass21TiedAtZero) {
             Real lower = 0;
@@ -50,10 +48,14 @@ void BM_Dass21CaseAtZero(benchmark::State& state)
     }
 }
 
-// Argument: the method (0 Bayesian, 1 classical, 2 mid-p).
-BENCHMARK(BM_WorstCall)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Dass21CaseAtZero)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WorstCallPlain)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+#define VARNEL_METHOD_BENCHMARKS(function)                                                       \
+    BENCHMARK_CAPTURE(function, bayesian, IntervalMethod::Bayesian)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(function, classical, IntervalMethod::Classical)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(function, midp, IntervalMethod::MidP)->Unit(benchmark::kMillisecond)
+
+VARNEL_METHOD_BENCHMARKS(BM_WorstCall);
+VARNEL_METHOD_BENCHMARKS(BM_Dass21CaseAtZero);
+VARNEL_METHOD_BENCHMARKS(BM_WorstCallPlain);
 
 }  // namespace
 }  // namespace varnel
