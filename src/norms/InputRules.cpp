@@ -16,6 +16,18 @@ constexpr char Enter = 13;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Field texts are UTF-8 (a pasted text may hold any character): the byte
+// length of the first `count` characters, so that no character is split.
+std::size_t LeadingCharactersSize(const std::string& text, std::size_t count) {
+    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < text.size() && characters < count; ++characters) {
+        ++end;
+        while (end < text.size() && continuation(text[end])) ++end;
+    }
+    return end;
+}
+
 // "INPUT ERROR\r(  caption  shown  )\r": how both entry checks open their messages.
 std::string EntryErrorHeading(const std::string& label, const std::string& shown) {
     return "INPUT ERROR\r(  " + label + "  " + shown + "  )\r";
@@ -43,7 +55,7 @@ KeyFilterResult FilterNumericKey(char key) {
 
 LengthLimitResult LimitInputLength(const std::string& text) {
     if (text.empty()) return {text, false, {}};
-    return {text.substr(0, MaximumInputLength), true, MaximumLengthMessage};
+    return {text.substr(0, LeadingCharactersSize(text, MaximumInputLength)), true, MaximumLengthMessage};
 }
 
 ParsedField ParseFieldNumber(const std::string& text, const std::string& label) {

@@ -38,6 +38,17 @@ TEST(LimitInputLength, CutsToSixCharactersWithBeepAndWarning) {
     EXPECT_TRUE(empty.warning.empty());
 }
 
+// A pasted text may hold non-ASCII characters (UTF-8): six characters, never six bytes.
+TEST(LimitInputLength, CountsCharactersNotBytes) {
+    struct Case { const char* text; const char* cut; };
+    const Case cases[] = {
+        {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"},
+        {"12345\u00e97", "12345\u00e9"},
+        {"1\u20ac3456789", "1\u20ac3456"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LimitInputLength(c.text).text, c.cut) << c.text;
+}
+
 TEST(ParseFieldNumber, ReadsTheFieldTextOrReportsIt) {
     struct Case { const char* text; double value; bool error; };
     const Case cases[] = {
