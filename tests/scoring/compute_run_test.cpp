@@ -113,6 +113,30 @@ TEST(ScoreCase, DassRunMatchesDirectScoringAndEngineCalls) {
     }
 }
 
+// Method and level change the limits only; the PANAS never forms a composite.
+TEST(ScoreCase, PanasPrsIndependentOfMethodAndLevel) {
+    CheckedEntries entries;
+    entries.entered = {true, true, false};
+    entries.values = {31, 17, 0};
+    const auto score = [&](IntervalMethod method, Real level) {
+        return ScoreCase(ScaleKind::Panas, PatientGender::Female, entries, method, level);
+    };
+    const CaseResults reference = score(IntervalMethod::Bayesian, 95);
+    for (IntervalMethod method : {IntervalMethod::Bayesian, IntervalMethod::Classical, IntervalMethod::MidP}) {
+        const CaseResults wide = score(method, 95);
+        const CaseResults narrow = score(method, 90);
+        for (std::size_t k : {0u, 1u}) {
+            SCOPED_TRACE(testing::Message() << "method " << static_cast<int>(method) << ", slot " << k + 1);
+            EXPECT_EQ(wide[k].pr, reference[k].pr);
+            EXPECT_EQ(narrow[k].pr, reference[k].pr);
+            EXPECT_LT(wide[k].lower, narrow[k].lower);
+            EXPECT_LT(narrow[k].upper, wide[k].upper);
+        }
+        EXPECT_FALSE(wide[2].entered);
+        EXPECT_FALSE(wide[3].entered);
+    }
+}
+
 TEST(ScoreCase, BlankSlotsAndMissingCompositeAreNotScored) {
     CheckedEntries entries;
     entries.entered = {true, false, true};  // a third value has no slot on the HADS

@@ -130,7 +130,13 @@ TEST(Citation, NeutralPlaceholderOfShortLines) {
         EXPECT_FALSE(line.empty());
         EXPECT_LE(line.size(), 95u);
     }
-    EXPECT_EQ(DescriptionCitation.substr(0, CitationLines[0].size()), CitationLines[0]);
+    // The worksheet's running text is the same citation: the report's lines joined by blanks.
+    std::string joined;
+    for (std::string_view line : CitationLines) {
+        if (!joined.empty()) joined += ' ';
+        joined += line;
+    }
+    EXPECT_EQ(DescriptionCitation, joined);
 }
 
 }  // namespace
