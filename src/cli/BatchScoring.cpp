@@ -70,7 +70,7 @@ private:
         const std::string& cell = cells[static_cast<std::size_t>(columns_.gender)];
         entries_.gender = ParseGender(cell);
         if (!entries_.gender && !TrimBlanks(cell).empty()) {
-            error = UnknownGenderMessage(cell);
+            error = MessageOneLine(UnknownGenderMessage(cell));
             return false;
         }
         return true;

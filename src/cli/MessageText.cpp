@@ -18,7 +18,7 @@ std::string MessageOneLine(std::string_view message) {
     std::string line;
     bool inBreak = false;
     for (const char c : message) {
-        if (c == '\r') {
+        if (c == '\r' || c == '\n') {
             inBreak = true;
             continue;
         }

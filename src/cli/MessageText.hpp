@@ -10,7 +10,8 @@ namespace varnel {
 // Every '\r' becomes a line feed.
 std::string MessageLines(std::string_view message);
 
-// Every run of '\r' becomes "; "; blanks at either end are dropped.
+// Every run of line breaks becomes "; ": the worksheet's '\r' and any CR or
+// LF in a quoted entry it repeats. Blanks at either end are dropped.
 std::string MessageOneLine(std::string_view message);
 
 }  // namespace varnel

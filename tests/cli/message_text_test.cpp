@@ -15,6 +15,9 @@ TEST(MessageText, OneLineJoinsLineBreakRunsAndDropsEndBlanks) {
         {"You must specify the individual's gender when scoring the HADS",
          "You must specify the individual's gender when scoring the HADS"},
         {"\r\rleading and trailing\r\r", "leading and trailing"},
+        // A quoted CSV entry with line breaks, repeated by the parse message.
+        {"INPUT ERROR\r(  Raw score:  1\r\n2\n3  )\r\rEnter numeric data only.",
+         "INPUT ERROR; (  Raw score:  1; 2; 3  ); Enter numeric data only."},
     };
     for (const auto& [message, line] : cases) EXPECT_EQ(MessageOneLine(message), line);
 }
