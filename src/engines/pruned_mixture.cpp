@@ -42,8 +42,11 @@ void PrunedMixture::Prepare(tBeta_distribution& beta, const Mixture& mixture)
     }
     prepared_ = false;
     previous_.swap(terms_);
+    // Terms are kept only once their shapes have passed the check, so a
+    // failure here leaves no shape that the next Prepare could take over.
+    terms_.clear();
     const auto count = static_cast<std::size_t>(mixture.termCount);
-    terms_.resize(count);
+    terms_.reserve(count);
     weightBefore_.resize(count + 1);
     values_.assign(count, 0);
     gaps_.clear();
@@ -54,13 +57,10 @@ void PrunedMixture::Prepare(tBeta_distribution& beta, const Mixture& mixture)
     weightBefore_[0] = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const MixtureTerm term = mixture.Term(static_cast<std::int64_t>(i));
-        PreparedTerm& prepared = terms_[i];
-        prepared = {term.alpha, term.beta, 0, TermContribution(term.halfWeight, 1, divisor_),
-                    term.halfWeight, term.constantOne};
-        if (!term.constantOne) {
-            prepared.logNormaliser = LogNormaliser(beta, term, match);
-        }
-        weightBefore_[i + 1] = weightBefore_[i] + prepared.weight;
+        const Real logNormaliser = term.constantOne ? 0 : LogNormaliser(beta, term, match);
+        const Real weight = TermContribution(term.halfWeight, 1, divisor_);
+        terms_.push_back({term.alpha, term.beta, logNormaliser, weight, term.halfWeight, term.constantOne});
+        weightBefore_[i + 1] = weightBefore_[i] + weight;
     }
     totalWeight_ = weightBefore_[count];
     mixture_ = mixture;

@@ -51,5 +51,25 @@ TEST(PrunedMixture, AnswersLikeThePlainSumAtAndNextToTheMixtureValue)
     }
 }
 
+// Jeffreys posteriors for j = 0, 1, ...: with more terms than cases above
+// the count below, the last term's second shape drops to -0.5.
+MixtureTerm PosteriorTerm(const Counts& counts, std::int64_t j, std::int64_t /*termCount*/)
+{
+    const Real u = counts.below + static_cast<Real>(j);
+    return {.alpha = u + 0.5L, .beta = (counts.n - u) + 0.5L};
+}
+
+TEST(PrunedMixture, ChecksAShapeAgainAfterItFailedItsCheck)
+{
+    tBeta_distribution beta(0.5L, 0.5L);
+    PrunedMixture pruned;
+    const Mixture valid{{100, 50, 11}, 12, PosteriorTerm};
+    const Mixture lastTermInvalid{{100, 90, 11}, 12, PosteriorTerm};
+    pruned.Prepare(beta, valid);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_THROW(pruned.Prepare(beta, lastTermInvalid), EArgumentError) << "attempt " << attempt;
+    }
+}
+
 }  // namespace
 }  // namespace varnel
