@@ -19,8 +19,12 @@ FileError SystemError(const std::string& what, const std::string& path, int erro
     return FileError(what + " " + path + ": " + std::strerror(error));
 }
 
-// The mode a newly created file gets: 0666 less the umask.
-mode_t NewFileMode() {
+// The mode of the file being replaced, or for a new file 0666 less the umask.
+mode_t ReplacementMode(const std::string& path) {
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0) {
+        return existing.st_mode & 0777;
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return static_cast<mode_t>(0666 & ~mask);
@@ -38,6 +42,33 @@ bool WriteAll(int fd, std::string_view content) {
         content.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+// A device, a pipe or a folder is no file to replace, nor is /dev/stdout or
+// /dev/fd/N even when it leads to one: that stream is already open, perhaps
+// for appending.
+bool NamesNoFileToReplace(const std::string& path) {
+    std::error_code ignored;
+    const auto status = std::filesystem::status(path, ignored);
+    return (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) ||
+           path.starts_with("/dev/") || path.starts_with("/proc/");
+}
+
+// Writes where such a path leads (a folder refuses), at the end: a shell's
+// ">>" behind /dev/stdout keeps what the file held.
+void WriteInPlace(const std::string& path, std::string_view content) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+    if (fd < 0) {
+        throw SystemError("cannot write", path, errno);
+    }
+    const bool written = WriteAll(fd, content);
+    const int error = errno;
+    if (::close(fd) != 0 && written) {
+        throw SystemError("cannot write", path, errno);
+    }
+    if (!written) {
+        throw SystemError("cannot write", path, error);
+    }
 }
 
 // mkstemp's pattern for a hidden file beside path.
@@ -73,18 +104,26 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view content) {
-    std::vector<char> name = TemporaryPattern(path);
+    if (NamesNoFileToReplace(path)) {
+        WriteInPlace(path, content);
+        return;
+    }
+    // Through a link, the file it names is replaced and the link stays.
+    std::error_code ignored;
+    const std::filesystem::path resolved = std::filesystem::canonical(path, ignored);
+    const std::string target = resolved.empty() ? path : resolved.string();
+    std::vector<char> name = TemporaryPattern(target);
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
         throw SystemError("cannot write", path, errno);
     }
-    bool ok = ::fchmod(fd, NewFileMode()) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, ReplacementMode(target)) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
     int error = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
         error = errno;
     }
-    if (ok && ::rename(name.data(), path.c_str()) != 0) {
+    if (ok && ::rename(name.data(), target.c_str()) != 0) {
         ok = false;
         error = errno;
     }

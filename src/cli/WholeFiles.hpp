@@ -16,8 +16,10 @@ public:
 std::string ReadWholeFile(const std::string& path);
 
 // Writes content to a temporary file in the same folder, then renames it over
-// path. On any failure the temporary file is removed, path is untouched, and
-// FileError says what went wrong.
+// path (over the file a link names, keeping the link and the file's mode). On
+// any failure the temporary file is removed, path is untouched, and FileError
+// says what went wrong. A device or pipe (/dev/stdout, a FIFO) is written
+// directly, never replaced.
 void WriteFileAtomically(const std::string& path, std::string_view content);
 
 }  // namespace varnel

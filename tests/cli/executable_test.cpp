@@ -58,6 +58,21 @@ TEST(Executable, BatchAndTableExitCodes) {
     EXPECT_EQ(malformed.out, "");
 }
 
+// -o /dev/stdout writes into the stream the shell opened, appending where
+// it appends, rather than replacing what the link leads to.
+TEST(Executable, OutputToStandardOutputByNameFollowsTheShellsRedirection) {
+    ScratchFolder folder;
+    const std::string log = folder.File("log.csv");
+    WriteFileAtomically(log, "prior\n");
+    const std::string command = std::string("'") + VARNEL_SCORE_EXE + "' batch '" + VARNEL_CLI_TEST_DATA +
+                                "/hads_study.csv' --scale hads -o /dev/stdout >>'" + log + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    const std::string written = ReadWholeFile(log);
+    EXPECT_EQ(written.rfind("prior\nid,Participant,", 0), 0u) << written;
+    EXPECT_EQ(ReadCsvTable(written.substr(6)).rows.size(), 10u);
+}
+
 TEST(Executable, VersionAndUsage) {
     ScratchFolder folder;
     const ToolRun version = RunExecutable("--version", folder);
