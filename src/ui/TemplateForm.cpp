@@ -185,8 +185,8 @@ void TfrmTemplate::cmdComputeClick() {
                   IntervalLevelFromIndex(Interval_reqd->itemIndex()));
     const ReportInput report = reportInput(results);
     results_->show();
-    results_->setWindowTitle(QStringLiteral("Results viewer: ") + ProgramTitle_);
     hide();
+    results_->setWindowTitle(QStringLiteral("Results viewer: ") + ProgramTitle_);
     results_->appendLines(WriteResultsReport(report, results_->isTextEmpty(), decimalSeparator_));
 }
 

@@ -37,7 +37,8 @@ QPlainTextEdit* createDescription(QWidget* parent) {
     field->setObjectName(QStringLiteral("DescripFld"));
     field->setGeometry(12, 7, 768, 94);
     field->setReadOnly(true);
-    field->setFocusPolicy(Qt::NoFocus);
+    // Not a tab stop, but a click still lets the user select and copy.
+    field->setFocusPolicy(Qt::ClickFocus);
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     field->setPalette(palette);

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QtTest>
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
 
 #include "ui/FileDialog.hpp"
 #include "ui/MessageBox.hpp"
@@ -24,6 +27,26 @@ T* Control(const QObject* window, const char* name) {
     T* control = window->findChild<T*>(QLatin1String(name));
     if (!control) qFatal("no control named %s", name);
     return control;
+}
+
+// A control's caption: a label's or button's text, a group box's title.
+inline QString Caption(const QWidget* control) {
+    if (const auto* label = qobject_cast<const QLabel*>(control)) return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
+    if (const auto* group = qobject_cast<const QGroupBox*>(control)) return group->title();
+    return {};
+}
+
+// Checks one control's parent, place and caption. A width or height of 0 in
+// the place, and an empty caption, are left to the control.
+inline void VerifyControl(const QObject* window, const QString& name, const QString& parentName,
+                          const QRect& place, const QString& caption) {
+    const auto* control = Control<QWidget>(window, name.toLatin1().constData());
+    QCOMPARE(control->parentWidget()->objectName(), parentName);
+    QCOMPARE(control->pos(), place.topLeft());
+    if (place.width() > 0) QCOMPARE(control->width(), place.width());
+    if (place.height() > 0) QCOMPARE(control->height(), place.height());
+    if (!caption.isEmpty()) QCOMPARE(Caption(control), caption);
 }
 
 inline QStringList ShownTexts() {

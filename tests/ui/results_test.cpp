@@ -3,6 +3,8 @@
 #include <memory>
 
 #include <QtTest>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -82,10 +84,47 @@ private slots:
         QVERIFY(results->isTextEmpty());
         QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(results.get(), "cmdReturn"));
         QCOMPARE(results->centralWidget()->size(), QSize(792, 554));
+        // The report's columns line up only in a fixed-pitch font.
+        const QFontMetrics metrics(memo()->font());
+        QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
+        QCOMPARE(memo()->font().pixelSize(), 12);
         QVERIFY(!(results->windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!(results->windowFlags() & Qt::WindowSystemMenuHint));
+        QCOMPARE(results->minimumSize(), results->maximumSize());
         // Closing by the keyboard is refused too: only the buttons leave it.
         QVERIFY(!results->close());
         QVERIFY(results->isVisible());
+    }
+
+    void controlsStandInTheirPlaces_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<QString>("caption");
+        const QString client;  // the client area below the menu bar has no name
+        QTest::newRow("Panel1") << "Panel1" << client << QRect(12, 2, 765, 468) << "";
+        QTest::newRow("memoResults") << "memoResults" << "Panel1" << QRect(8, 8, 749, 452) << "";
+        QTest::newRow("Panel2") << "Panel2" << client << QRect(12, 482, 765, 49) << "";
+        QTest::newRow("cmdSaveOutput") << "cmdSaveOutput" << client << QRect(28, 488, 161, 37) << "Save Output";
+        QTest::newRow("cmdClearResults") << "cmdClearResults" << client << QRect(220, 488, 161, 37) << "Clear Results";
+        QTest::newRow("cmdReturn") << "cmdReturn" << client << QRect(411, 488, 161, 37) << "Return to Worksheet";
+        QTest::newRow("cmdExit") << "cmdExit" << client << QRect(603, 488, 161, 37) << "Exit";
+    }
+    void controlsStandInTheirPlaces() {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, place);
+        QFETCH(QString, caption);
+        varnel::testing::VerifyControl(results.get(), name, parent, place, caption);
+    }
+
+    void menuOffersBothWaysOfPrinting() {
+        const QList<QAction*> menus = results->menuBar()->actions();
+        QCOMPARE(menus.size(), 1);
+        QCOMPARE(menus.front()->text(), QStringLiteral("Printer options..."));
+        QStringList items;
+        for (const QAction* item : menus.front()->menu()->actions()) items.append(item->objectName() + ':' + item->text());
+        QCOMPARE(items, QStringList({"mnuPrint:Print All", "mnuPrintSelection:Print Selection"}));
     }
 
     void appendedLinesFollowTheText() {

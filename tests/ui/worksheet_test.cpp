@@ -112,6 +112,10 @@ private slots:
     void startsOnTheFullLengthDass() {
         QCOMPARE(form->windowTitle(), Title);
         QCOMPARE(form->size(), QSize(792, 573));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(group("RadioGroup1")->itemIndex(), 0);
         QVERIFY(!group("RadioGroup2")->isEnabled());
         QCOMPARE(group("RadioGroup2")->itemIndex(), -1);
@@ -122,6 +126,92 @@ private slots:
         QCOMPARE(label(2)->text(), QStringLiteral("Raw score on full-length DASS Stress Scale:"));
         QCOMPARE(QApplication::focusWidget(), field(0));
         QVERIFY(results->isHidden());
+    }
+
+    void controlsStandInTheirPlaces_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<QString>("caption");
+        const QString window = QStringLiteral("frmTemplate");
+        const QString panel = QStringLiteral("Panel1");
+        const auto row = [](const char* name, const QString& parent, const QRect& place, const char* caption = "") {
+            QTest::newRow(name) << QString::fromLatin1(name) << parent << place << QString::fromLatin1(caption);
+        };
+        row("DescripFld", window, {12, 7, 768, 94});
+        row("Panel3", window, {12, 106, 768, 33});
+        row("lblComments", "Panel3", {6, 8, 0, 0}, "User's Notes:");
+        row("memoComments", window, {112, 110, 666, 25});
+        row("Panel1", window, {12, 143, 768, 346});
+        row("RadioGroup1", panel, {8, 8, 161, 169}, "Select scale..");
+        row("Interval_reqd", panel, {184, 16, 369, 65}, "Interval estimate required...");
+        row("freq_vs_bayes", panel, {184, 96, 369, 81}, "Method to be used to obtain interval estimates...");
+        row("RadioGroup3", panel, {568, 8, 193, 73}, "Summary data on norms...");
+        row("RadioGroup2", panel, {568, 96, 193, 81}, "Patient's gender is...");
+        row("Label1", panel, {137, 220, 495, 0}, "Raw score on the full-length DASS Depression scale:");
+        row("txtInput1", panel, {559, 216, 56, 24});
+        row("Label2", panel, {137, 260, 495, 0}, "Raw score on full-length DASS Anxiety scale:");
+        row("txtInput2", panel, {559, 256, 56, 24});
+        row("Label3", panel, {137, 300, 495, 0}, "Raw score on full-length DASS Stress Scale:");
+        row("txtInput3", panel, {559, 296, 56, 24});
+        row("pan1", window, {12, 500, 768, 49});
+        row("cmdCompute", window, {28, 506, 165, 37}, "Compute");
+        row("btnclearData", window, {220, 506, 161, 37}, "Clear Data ");
+        row("ExitBtn", window, {603, 506, 161, 37}, "Exit");
+    }
+    void controlsStandInTheirPlaces() {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, place);
+        QFETCH(QString, caption);
+        varnel::testing::VerifyControl(form.get(), name, parent, place, caption);
+    }
+
+    void selectorsOfferTheirItems_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<int>("itemIndex");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("scale") << "RadioGroup1" << QStringList{"DASS full-length", "DASS-21", "HADS", "PANAS", "sAD"}
+                               << 0 << true;
+        QTest::newRow("level") << "Interval_reqd"
+                               << QStringList{"95% two-sided", "90% two-sided (provides 95% one-sided intervals)"} << 0
+                               << true;
+        QTest::newRow("method") << "freq_vs_bayes"
+                                << QStringList{"Bayesian method", "Classical (frequentist) method",
+                                               "Classical (frequentist) method: Mid-p variant"}
+                                << 0 << true;
+        QTest::newRow("listing") << "RadioGroup3" << QStringList{"List", "Suppress listing"} << 0 << true;
+        QTest::newRow("gender") << "RadioGroup2" << QStringList{"Female", "Male"} << -1 << false;
+    }
+    void selectorsOfferTheirItems() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, items);
+        QFETCH(int, itemIndex);
+        QFETCH(bool, enabled);
+        RadioGroup* selector = group(name.toLatin1().constData());
+        QStringList captions;
+        for (int i = 0; selector->item(i); ++i) captions.append(selector->item(i)->text());
+        QCOMPARE(captions, items);
+        QCOMPARE(selector->itemIndex(), itemIndex);
+        QCOMPARE(selector->isEnabled(), enabled);
+    }
+
+    void tabGoesThroughTheWorksheetInReadingOrder() {
+        const QStringList expected{"memoComments", "RadioGroup1", "Interval_reqd", "freq_vs_bayes", "RadioGroup3",
+                                   "txtInput1",    "txtInput2",   "txtInput3",     "cmdCompute",    "btnclearData",
+                                   "ExitBtn",      "memoComments"};
+        notes()->setFocus();
+        QStringList visited;
+        for (int step = 0; step < expected.size(); ++step) {
+            QWidget* focused = QApplication::focusWidget();
+            // A radio button stands for its selector.
+            visited.append(focused->objectName().isEmpty() ? focused->parentWidget()->objectName()
+                                                           : focused->objectName());
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        QCOMPARE(visited, expected);
+        QVERIFY(MessageBox::shown().isEmpty());
     }
 
     void descriptionNamesTheBuildAndScrolls() {
@@ -137,6 +227,9 @@ private slots:
                               LongTime(locale, built.time()) + QStringLiteral(").")));
         QCOMPARE(description->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(description->isReadOnly());
+        // Not a tab stop, but a click gives it the focus so its text can be copied.
+        QTest::mouseClick(description->viewport(), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), description);
     }
 
     void typingFollowsTheKeyRules_data() {
