@@ -16,6 +16,7 @@ namespace varnel {
 namespace {
 
 constexpr int UsageExit = 2;
+constexpr int OutputFailedExit = 2;
 constexpr int InternalErrorExit = 3;
 
 constexpr const char* ToolDescription =
@@ -23,7 +24,7 @@ constexpr const char* ToolDescription =
     "interval estimates, with the norms, entry rules, engines and report of the Varnel_PRs worksheet.";
 constexpr const char* ExitCodes =
     "Exit codes: 0 done; 1 batch rows with errors (see their error column); 2 bad entries,\n"
-    "an unusable input file or bad arguments.";
+    "an unusable input file, output that cannot be written, or bad arguments.";
 
 constexpr std::size_t HelpNameWidth = 34;
 
@@ -177,9 +178,7 @@ int RunChosenCommand(Commands& commands, const CliContext& context) {
     return RunTable(table, work, context.decimalSeparator, context.out, context.err);
 }
 
-}  // namespace
-
-int RunCli(int argc, const char* const* argv, const CliContext& context) {
+int ParseAndRun(int argc, const char* const* argv, const CliContext& context) {
     CLI::App app(ToolDescription, "varnel-score");
     app.set_version_flag("--version", std::string("varnel-score ") + VARNEL_VERSION);
     app.require_subcommand(1);
@@ -200,6 +199,18 @@ int RunCli(int argc, const char* const* argv, const CliContext& context) {
         context.err << "varnel-score: " << error.what() << '\n';
         return InternalErrorExit;
     }
+}
+
+}  // namespace
+
+int RunCli(int argc, const char* const* argv, const CliContext& context) {
+    const int code = ParseAndRun(argc, argv, context);
+    // A full disk behind a redirection must not pass for a finished run.
+    if (!context.out.flush()) {
+        context.err << "varnel-score: cannot write standard output\n";
+        return OutputFailedExit;
+    }
+    return code;
 }
 
 }  // namespace varnel

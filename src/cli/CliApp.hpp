@@ -16,8 +16,9 @@ struct CliContext {
 };
 
 // Exit codes: 0 done; 1 a batch in which some row got an error message;
-// 2 bad entries, an unusable input file or bad arguments; 3 an unexpected
-// failure inside the tool (its message on err).
+// 2 bad entries, an unusable input file, output that cannot be written (an
+// output file, or out refusing), or bad arguments; 3 an unexpected failure
+// inside the tool (its message on err).
 int RunCli(int argc, const char* const* argv, const CliContext& context);
 
 }  // namespace varnel

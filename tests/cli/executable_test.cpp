@@ -73,6 +73,23 @@ TEST(Executable, OutputToStandardOutputByNameFollowsTheShellsRedirection) {
     EXPECT_EQ(ReadCsvTable(written.substr(6)).rows.size(), 10u);
 }
 
+// Standard output on a full disk: the run fails and says so.
+TEST(Executable, UnwritableStandardOutputIsAFailure) {
+    if (!std::filesystem::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ScratchFolder folder;
+    const std::string err = folder.File("stderr.txt");
+    const std::vector<std::string> runs = {"--help", "report --scale sad --scores 1,2", "table --scale panas",
+                                           std::string("batch '") + VARNEL_CLI_TEST_DATA +
+                                               "/hads_study.csv' --scale hads"};
+    for (const std::string& arguments : runs) {
+        const std::string command =
+            std::string("'") + VARNEL_SCORE_EXE + "' " + arguments + " >/dev/full 2>'" + err + "'";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << arguments;
+        EXPECT_EQ(ReadWholeFile(err), "varnel-score: cannot write standard output\n") << arguments;
+    }
+}
+
 TEST(Executable, VersionAndUsage) {
     ScratchFolder folder;
     const ToolRun version = RunExecutable("--version", folder);
