@@ -103,8 +103,9 @@ void AddReport(CLI::App& app, Commands& commands) {
         "report", "Print the report the worksheet gives for one case");
     AddScale(*report, commands.choices);
     report->add_option("--scores", commands.report.scores,
-                       "Raw scores in field order, comma-separated: A,B for two-subscale scales, A,B,C for the "
-                       "DASS forms; an empty score (12,,20) is a blank field")
+                       "Raw scores in field order, comma-separated: A,B for\n"
+                       "two-subscale scales, A,B,C for the DASS forms; an empty\n"
+                       "score (12,,20) is a blank field")
         ->required()
         ->type_name("A,B[,C]");
     AddGender(*report, commands.choices);
@@ -113,8 +114,9 @@ void AddReport(CLI::App& app, Commands& commands) {
     CLI::Option* suppress = report->add_flag("--suppress", commands.suppress, "Leave out the summary statistics");
     list->excludes(suppress);
     report->add_option("--notes", commands.report.notes,
-                       "User's notes; every line break in TEXT starts a new notes line. Long lines are printed "
-                       "as they are: unlike the worksheet's notes field, nothing wraps them")
+                       "User's notes; every line break in TEXT starts a new notes\n"
+                       "line. Long lines are printed as they are: unlike the\n"
+                       "worksheet's notes field, nothing wraps them")
         ->type_name("TEXT");
     report->footer("Bad entries print the worksheet's message to standard error and exit with 2.");
     commands.reportCommand = report;
@@ -142,7 +144,7 @@ void AddBatch(CLI::App& app, Commands& commands) {
 
 void AddTable(CLI::App& app, Commands& commands) {
     CLI::App* table = app.add_subcommand(
-        "table", "Print a scale's conversion table: counts, PR and limits of every raw score");
+        "table", "Print the conversion table of a scale: counts, PR and limits");
     AddScale(*table, commands.choices);
     AddGender(*table, commands.choices);
     AddInterval(*table, commands.choices);
