@@ -50,6 +50,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The notes field is one line high, and grows while it holds several lines.
+    static constexpr int NotesShrunkHeight = 25;
+    static constexpr int NotesGrownHeight = 70;
+
     void createControls();
     void createSelectors(QFrame* panel);
     void createScoreRows(QFrame* panel);

@@ -16,7 +16,6 @@ namespace varnel {
 namespace {
 
 constexpr int NotesMaxLength = 250;
-constexpr int NotesLineHeight = 25;
 constexpr int ScoreLabelWidth = 495;
 constexpr int ScoreLabelLeft = 137;
 constexpr int ScoreFieldLeft = 559;
@@ -45,10 +44,10 @@ QPlainTextEdit* createDescription(QWidget* parent) {
     return field;
 }
 
-NotesMemo* createNotes(QWidget* parent) {
+NotesMemo* createNotes(QWidget* parent, int height) {
     auto* memo = new NotesMemo(parent);
     memo->setObjectName(QStringLiteral("memoComments"));
-    memo->setGeometry(112, 110, 666, NotesLineHeight);
+    memo->setGeometry(112, 110, 666, height);
     memo->setMaxLength(NotesMaxLength);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont font = FixedPitchFont();
@@ -72,7 +71,7 @@ void TfrmTemplate::createControls() {
     pan1 = CreatePanel("pan1", QFrame::Sunken, {12, 500, 768, 49}, this);
     createButtons();
     // Created last so that, grown, the notes field lies over the panel below it.
-    memoComments = createNotes(this);
+    memoComments = createNotes(this, NotesShrunkHeight);
 }
 
 void TfrmTemplate::createSelectors(QFrame* panel) {

@@ -14,8 +14,6 @@ namespace varnel {
 namespace {
 
 constexpr int ScoreFieldMaxLength = 6;
-constexpr int NotesShrunkHeight = 25;
-constexpr int NotesGrownHeight = 70;
 
 // The character a key press types, or '\0' for keys that type none (arrows,
 // Home, Delete). Ctrl with a letter types the letter's control character.

@@ -37,12 +37,27 @@ inline QString Caption(const QWidget* control) {
     return {};
 }
 
-// Checks one control's parent, place and caption. A width or height of 0 in
-// the place, and an empty caption, are left to the control.
-inline void VerifyControl(const QObject* window, const QString& name, const QString& parentName,
-                          const QRect& place, const QString& caption) {
+// Rows of a table of controls: name, parent's name, place and caption. A width
+// or height of 0 in the place, and an empty caption, are left to the control.
+inline void AddControlColumns() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("caption");
+}
+
+inline void AddControlRow(const char* name, const QString& parent, const QRect& place, const char* caption = "") {
+    QTest::newRow(name) << QString::fromLatin1(name) << parent << place << QString::fromLatin1(caption);
+}
+
+// Checks the control of the current row.
+inline void VerifyControlRow(const QObject* window) {
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, place);
+    QFETCH(QString, caption);
     const auto* control = Control<QWidget>(window, name.toLatin1().constData());
-    QCOMPARE(control->parentWidget()->objectName(), parentName);
+    QCOMPARE(control->parentWidget()->objectName(), parent);
     QCOMPARE(control->pos(), place.topLeft());
     if (place.width() > 0) QCOMPARE(control->width(), place.width());
     if (place.height() > 0) QCOMPARE(control->height(), place.height());

@@ -97,26 +97,18 @@ private slots:
     }
 
     void controlsStandInTheirPlaces_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("parent");
-        QTest::addColumn<QRect>("place");
-        QTest::addColumn<QString>("caption");
+        using varnel::testing::AddControlRow;
+        varnel::testing::AddControlColumns();
         const QString client;  // the client area below the menu bar has no name
-        QTest::newRow("Panel1") << "Panel1" << client << QRect(12, 2, 765, 468) << "";
-        QTest::newRow("memoResults") << "memoResults" << "Panel1" << QRect(8, 8, 749, 452) << "";
-        QTest::newRow("Panel2") << "Panel2" << client << QRect(12, 482, 765, 49) << "";
-        QTest::newRow("cmdSaveOutput") << "cmdSaveOutput" << client << QRect(28, 488, 161, 37) << "Save Output";
-        QTest::newRow("cmdClearResults") << "cmdClearResults" << client << QRect(220, 488, 161, 37) << "Clear Results";
-        QTest::newRow("cmdReturn") << "cmdReturn" << client << QRect(411, 488, 161, 37) << "Return to Worksheet";
-        QTest::newRow("cmdExit") << "cmdExit" << client << QRect(603, 488, 161, 37) << "Exit";
+        AddControlRow("Panel1", client, {12, 2, 765, 468});
+        AddControlRow("memoResults", "Panel1", {8, 8, 749, 452});
+        AddControlRow("Panel2", client, {12, 482, 765, 49});
+        AddControlRow("cmdSaveOutput", client, {28, 488, 161, 37}, "Save Output");
+        AddControlRow("cmdClearResults", client, {220, 488, 161, 37}, "Clear Results");
+        AddControlRow("cmdReturn", client, {411, 488, 161, 37}, "Return to Worksheet");
+        AddControlRow("cmdExit", client, {603, 488, 161, 37}, "Exit");
     }
-    void controlsStandInTheirPlaces() {
-        QFETCH(QString, name);
-        QFETCH(QString, parent);
-        QFETCH(QRect, place);
-        QFETCH(QString, caption);
-        varnel::testing::VerifyControl(results.get(), name, parent, place, caption);
-    }
+    void controlsStandInTheirPlaces() { varnel::testing::VerifyControlRow(results.get()); }
 
     void menuOffersBothWaysOfPrinting() {
         const QList<QAction*> menus = results->menuBar()->actions();

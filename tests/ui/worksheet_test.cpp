@@ -129,43 +129,32 @@ private slots:
     }
 
     void controlsStandInTheirPlaces_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("parent");
-        QTest::addColumn<QRect>("place");
-        QTest::addColumn<QString>("caption");
+        using varnel::testing::AddControlRow;
+        varnel::testing::AddControlColumns();
         const QString window = QStringLiteral("frmTemplate");
         const QString panel = QStringLiteral("Panel1");
-        const auto row = [](const char* name, const QString& parent, const QRect& place, const char* caption = "") {
-            QTest::newRow(name) << QString::fromLatin1(name) << parent << place << QString::fromLatin1(caption);
-        };
-        row("DescripFld", window, {12, 7, 768, 94});
-        row("Panel3", window, {12, 106, 768, 33});
-        row("lblComments", "Panel3", {6, 8, 0, 0}, "User's Notes:");
-        row("memoComments", window, {112, 110, 666, 25});
-        row("Panel1", window, {12, 143, 768, 346});
-        row("RadioGroup1", panel, {8, 8, 161, 169}, "Select scale..");
-        row("Interval_reqd", panel, {184, 16, 369, 65}, "Interval estimate required...");
-        row("freq_vs_bayes", panel, {184, 96, 369, 81}, "Method to be used to obtain interval estimates...");
-        row("RadioGroup3", panel, {568, 8, 193, 73}, "Summary data on norms...");
-        row("RadioGroup2", panel, {568, 96, 193, 81}, "Patient's gender is...");
-        row("Label1", panel, {137, 220, 495, 0}, "Raw score on the full-length DASS Depression scale:");
-        row("txtInput1", panel, {559, 216, 56, 24});
-        row("Label2", panel, {137, 260, 495, 0}, "Raw score on full-length DASS Anxiety scale:");
-        row("txtInput2", panel, {559, 256, 56, 24});
-        row("Label3", panel, {137, 300, 495, 0}, "Raw score on full-length DASS Stress Scale:");
-        row("txtInput3", panel, {559, 296, 56, 24});
-        row("pan1", window, {12, 500, 768, 49});
-        row("cmdCompute", window, {28, 506, 165, 37}, "Compute");
-        row("btnclearData", window, {220, 506, 161, 37}, "Clear Data ");
-        row("ExitBtn", window, {603, 506, 161, 37}, "Exit");
+        AddControlRow("DescripFld", window, {12, 7, 768, 94});
+        AddControlRow("Panel3", window, {12, 106, 768, 33});
+        AddControlRow("lblComments", "Panel3", {6, 8, 0, 0}, "User's Notes:");
+        AddControlRow("memoComments", window, {112, 110, 666, 25});
+        AddControlRow("Panel1", window, {12, 143, 768, 346});
+        AddControlRow("RadioGroup1", panel, {8, 8, 161, 169}, "Select scale..");
+        AddControlRow("Interval_reqd", panel, {184, 16, 369, 65}, "Interval estimate required...");
+        AddControlRow("freq_vs_bayes", panel, {184, 96, 369, 81}, "Method to be used to obtain interval estimates...");
+        AddControlRow("RadioGroup3", panel, {568, 8, 193, 73}, "Summary data on norms...");
+        AddControlRow("RadioGroup2", panel, {568, 96, 193, 81}, "Patient's gender is...");
+        AddControlRow("Label1", panel, {137, 220, 495, 0}, "Raw score on the full-length DASS Depression scale:");
+        AddControlRow("txtInput1", panel, {559, 216, 56, 24});
+        AddControlRow("Label2", panel, {137, 260, 495, 0}, "Raw score on full-length DASS Anxiety scale:");
+        AddControlRow("txtInput2", panel, {559, 256, 56, 24});
+        AddControlRow("Label3", panel, {137, 300, 495, 0}, "Raw score on full-length DASS Stress Scale:");
+        AddControlRow("txtInput3", panel, {559, 296, 56, 24});
+        AddControlRow("pan1", window, {12, 500, 768, 49});
+        AddControlRow("cmdCompute", window, {28, 506, 165, 37}, "Compute");
+        AddControlRow("btnclearData", window, {220, 506, 161, 37}, "Clear Data ");
+        AddControlRow("ExitBtn", window, {603, 506, 161, 37}, "Exit");
     }
-    void controlsStandInTheirPlaces() {
-        QFETCH(QString, name);
-        QFETCH(QString, parent);
-        QFETCH(QRect, place);
-        QFETCH(QString, caption);
-        varnel::testing::VerifyControl(form.get(), name, parent, place, caption);
-    }
+    void controlsStandInTheirPlaces() { varnel::testing::VerifyControlRow(form.get()); }
 
     void selectorsOfferTheirItems_data() {
         QTest::addColumn<QString>("name");
