@@ -29,7 +29,11 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget
         buttons_->addButton(button, i);
         layout->addWidget(button);
     }
-    connect(buttons_, &QButtonGroup::idClicked, this, [this] { emit clicked(); });
+    connect(buttons_, &QButtonGroup::idClicked, this, [this](int id) {
+        if (id == chosen_) return;
+        chosen_ = id;
+        emit clicked();
+    });
 }
 
 int RadioGroup::itemIndex() const {
@@ -37,7 +41,9 @@ int RadioGroup::itemIndex() const {
 }
 
 void RadioGroup::setItemIndex(int index) {
-    if (QAbstractButton* button = buttons_->button(index)) {
+    QAbstractButton* button = buttons_->button(index);
+    chosen_ = button ? index : -1;
+    if (button) {
         button->setChecked(true);
         return;
     }

@@ -20,11 +20,13 @@ public:
     QRadioButton* item(int index) const;
 
 signals:
-    // The user chose an item (not sent by setItemIndex).
+    // The user chose another item. Not sent when the chosen item is clicked
+    // again, nor by setItemIndex.
     void clicked();
 
 private:
     QButtonGroup* buttons_;
+    int chosen_ = -1;
 };
 
 }  // namespace varnel

@@ -323,6 +323,14 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), expectedFocus);
     }
 
+    void clickingTheChosenScaleAgainChangesNothing() {
+        setFields({"1", "2", "3"});
+        chooseScale(0);
+        QCOMPARE(field(0)->text(), QStringLiteral("1"));
+        QCOMPARE(field(2)->text(), QStringLiteral("3"));
+        QCOMPARE(label(2)->text(), QStringLiteral("Raw score on full-length DASS Stress Scale:"));
+    }
+
     void genderChoiceSurvivesOtherScales() {
         chooseScale(2);
         chooseItem("RadioGroup2", 1);
