@@ -12,8 +12,10 @@ TEST(WholeFiles, WritingReplacesTheFileAndLeavesNothingElse) {
     ScratchFolder folder;
     const std::string path = folder.File("out.csv");
     WriteFileAtomically(path, "first\n");
-    WriteFileAtomically(path, std::string("a,b\r\n1,2\r\n\0x", 14));
-    EXPECT_EQ(ReadWholeFile(path), std::string("a,b\r\n1,2\r\n\0x", 14));
+    using namespace std::string_literals;
+    const std::string content = "a,b\r\n1,2\r\n\0x"s;  // bytes after a NUL too
+    WriteFileAtomically(path, content);
+    EXPECT_EQ(ReadWholeFile(path), content);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.csv"});
 }
 
