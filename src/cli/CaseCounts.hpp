@@ -1,5 +1,6 @@
 // Scoring a checked case in two steps, so that many cases can share engine
-// calls: first the counts and PRs, then the limits of each distinct input.
+// calls: first the counts and PRs (ScoreCaseCounts), then the limits of each
+// distinct engine input.
 #pragma once
 
 #include "cli/DistinctIntervals.hpp"
@@ -8,13 +9,6 @@
 #include "scoring/PercentileRank.hpp"
 
 namespace varnel {
-
-// Raw score, counts and PR of every present, entered slot and of the
-// composite when its rule holds; the limits stay 0.
-CaseResults ScoreCaseCounts(const ScaleNorms& norms, ScaleKind scale, const CheckedEntries& entries);
-
-// Counts and PR of one slot (1 to 4) at the result's raw score.
-void ScoreSlotCounts(const ScaleNorms& norms, int slot, SubscaleResult& result);
 
 // What the engine receives for a scored slot.
 EngineInput EngineInputOf(const ScaleNorms& norms, const SubscaleResult& result);

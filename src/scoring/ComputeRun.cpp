@@ -39,29 +39,41 @@ std::variant<CheckedEntries, UserMessage> CheckWorksheetEntries(const WorksheetE
 
 Real IntervalLevelFromIndex(int itemIndex) { return itemIndex == 1 ? 90 : 95; }
 
+CaseResults ScoreCaseCounts(const ScaleNorms& norms, ScaleKind scale, const CheckedEntries& entries) {
+    CaseResults results{};
+    for (std::size_t k = 0; k < entries.entered.size(); ++k) {
+        results[k].entered = norms.Present[k] && entries.entered[k];
+        if (results[k].entered) results[k].rawScore = TruncateRawScore(entries.values[k]);
+    }
+    SubscaleResult& composite = results[SlotCount - 1];
+    composite.entered = norms.Present[SlotCount - 1] && CompositeFormed(scale, results);
+    if (composite.entered) composite.rawScore = CompositeRawScore(results);
+
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        if (results[k].entered) ScoreSlotCounts(norms, static_cast<int>(k) + 1, results[k]);
+    }
+    return results;
+}
+
+void ScoreSlotCounts(const ScaleNorms& norms, int slot, SubscaleResult& result) {
+    const SubscaleScore score = ScoreSubscale(norms, slot, result.rawScore);
+    result.countBelow = score.countBelow;
+    result.countAt = score.countAt;
+    result.pr = score.pr;
+}
+
 CaseResults ScoreCase(ScaleKind scale, PatientGender gender, const CheckedEntries& entries,
                       IntervalMethod method, Real intervalLevel) {
     ScaleNorms norms;
     LoadScaleNorms(norms, scale, gender);
 
-    CaseResults results{};
-    for (std::size_t k = 0; k < 3; ++k) {
-        results[k].entered = norms.Present[k] && entries.entered[k];
-        if (results[k].entered) results[k].rawScore = TruncateRawScore(entries.values[k]);
-    }
-    results[3].entered = norms.Present[3] && CompositeFormed(scale, results);
-    if (results[3].entered) results[3].rawScore = CompositeRawScore(results);
-
-    for (std::size_t k = 0; k < SlotCount; ++k) {
-        SubscaleResult& result = results[k];
+    CaseResults results = ScoreCaseCounts(norms, scale, entries);
+    for (SubscaleResult& result : results) {
         if (!result.entered) continue;
-        const SubscaleScore score = ScoreSubscale(norms, static_cast<int>(k) + 1, result.rawScore);
-        result.countBelow = score.countBelow;
-        result.countAt = score.countAt;
-        result.pr = score.pr;
         Real lower = 0;
         Real upper = 0;
-        EstimateInterval(method, lower, upper, norms.SampleSize, score.countBelow, score.countAt, intervalLevel);
+        EstimateInterval(method, lower, upper, norms.SampleSize, result.countBelow, result.countAt,
+                         intervalLevel);
         result.lower = static_cast<double>(lower);
         result.upper = static_cast<double>(upper);
     }

@@ -44,6 +44,13 @@ std::variant<CheckedEntries, UserMessage> CheckWorksheetEntries(const WorksheetE
 // 95 for the first item of the level selector, 90 for the second.
 Real IntervalLevelFromIndex(int itemIndex);
 
+// Raw score, counts and PR of every present, entered slot and of the
+// composite when its rule holds; the limits stay 0.
+CaseResults ScoreCaseCounts(const ScaleNorms& norms, ScaleKind scale, const CheckedEntries& entries);
+
+// Counts and PR of one slot (1 to 4) at the result's raw score.
+void ScoreSlotCounts(const ScaleNorms& norms, int slot, SubscaleResult& result);
+
 // Loads the norms of the scale and scores every present, entered slot (the
 // composite when its rule holds) with the engine of the method.
 CaseResults ScoreCase(ScaleKind scale, PatientGender gender, const CheckedEntries& entries,
