@@ -1,8 +1,11 @@
 // printf rounds the exact binary value with ties to even, so 2.5 would print
 // as 2 and 0.125 as 0.12. The report rounds half away from zero on the decimal
-// expansion to 18 significant digits instead, which "%.17e" yields exactly.
+// expansion to 18 significant digits instead. std::to_chars gives that
+// expansion exactly (as "%.17e" would) and, unlike printf, never depends on
+// the process's numeric locale, which a windowed program inherits from the user.
 #include "scoring/ReportNumberFormat.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -23,8 +26,9 @@ std::string PadLeft(std::string text, int width) {
 // an unsigned integer as a decimal string without leading zeros ("0" for zero).
 std::string ScaledRoundedDigits(double value, int decimals) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", SignificantDigits - 1, std::fabs(value));
-    const std::string text = buffer;  // d.ddddddddddddddddde±XX
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                       std::chars_format::scientific, SignificantDigits - 1);
+    const std::string text(buffer, written.ptr);  // d.ddddddddddddddddde±XX
     std::string digits = text.substr(0, 1) + text.substr(2, SignificantDigits - 1);
     const int exponent = std::stoi(text.substr(text.find('e') + 1));
 

@@ -31,10 +31,12 @@ constexpr int DescriptionScrollLimit = 550;
 
 }  // namespace
 
+// The report is plain ASCII in fixed columns: a separator that is not one
+// ASCII character falls back to a point.
 char SystemDecimalSeparator() {
     const QString point = QLocale::system().decimalPoint();
-    const char separator = point.isEmpty() ? '.' : point.front().toLatin1();
-    return separator == '\0' ? '.' : separator;
+    if (point.size() != 1 || point.front().unicode() < 0x20 || point.front().unicode() > 0x7e) return '.';
+    return static_cast<char>(point.front().unicode());
 }
 
 TfrmTemplate::TfrmTemplate(const QString& ProgramTitle, const QString& DataFileName)
