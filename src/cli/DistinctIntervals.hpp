@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engines/interval_engines.hpp"
-#include "stats/distrib.hpp"
+#include "engines/IntervalEngines.hpp"
+#include "stats/Real.hpp"
 
 namespace varnel {
 

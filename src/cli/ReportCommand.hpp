@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engines/interval_engines.hpp"
+#include "engines/IntervalEngines.hpp"
 #include "norms/ScaleNorms.hpp"
 
 namespace varnel {

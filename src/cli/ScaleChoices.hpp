@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engines/interval_engines.hpp"
+#include "engines/IntervalEngines.hpp"
 #include "norms/ScaleNorms.hpp"
 
 namespace varnel {

@@ -5,7 +5,7 @@
 
 #include "cli/CsvWriter.hpp"
 #include "cli/ScaleChoices.hpp"
-#include "scoring/ReportNumberFormat.hpp"
+#include "format/ReportNumberFormat.hpp"
 
 namespace varnel {
 

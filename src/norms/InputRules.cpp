@@ -1,7 +1,7 @@
 // Key filter, length limit, number reader and range check of the score fields.
 #include "norms/InputRules.hpp"
 
-#include "scoring/ReportNumberFormat.hpp"
+#include "format/ReportNumberFormat.hpp"
 
 namespace varnel {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "engines/interval_engines.hpp"
+#include "engines/IntervalEngines.hpp"
 #include "norms/ScaleNorms.hpp"
 #include "scoring/PercentileRank.hpp"
 

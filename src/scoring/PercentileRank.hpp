@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "norms/ScaleNorms.hpp"
-#include "stats/distrib.hpp"
+#include "stats/Real.hpp"
 
 namespace varnel {
 

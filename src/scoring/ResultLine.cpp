@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "scoring/ReportNumberFormat.hpp"
+#include "format/ReportNumberFormat.hpp"
 
 namespace varnel {
 namespace {

@@ -8,7 +8,7 @@
 #include "ui/FileDialog.hpp"
 #include "ui/MessageBox.hpp"
 #include "ui/PrinterTextStream.hpp"
-#include "ui/TemplateResults.hpp"
+#include "ui/ResultsWindow.hpp"
 
 namespace varnel {
 
@@ -19,16 +19,16 @@ constexpr const char* PrintTitle = "Print";
 
 }  // namespace
 
-void TfrmTemplateResults::setDefaultPrinterLookup(std::function<QPrinterInfo()> lookup) {
-    defaultPrinter_ = std::move(lookup);
+void ResultsWindow::setDefaultPrinterLookup(std::function<QPrinterInfo()> lookup) {
+    m_defaultPrinter = std::move(lookup);
 }
 
-void TfrmTemplateResults::mnuPrintClick() {
-    printText(memoResults->toPlainText());
+void ResultsWindow::onPrintAllTriggered() {
+    printText(m_resultsText->toPlainText());
 }
 
-void TfrmTemplateResults::mnuPrintSelectionClick() {
-    const QTextCursor cursor = memoResults->textCursor();
+void ResultsWindow::onPrintSelectionTriggered() {
+    const QTextCursor cursor = m_resultsText->textCursor();
     if (!cursor.hasSelection()) {
         MessageBox::warning(this, QStringLiteral("Warning"), QStringLiteral("You have not selected any text."));
         return;
@@ -37,9 +37,9 @@ void TfrmTemplateResults::mnuPrintSelectionClick() {
 }
 
 // The text and one line break, in the results field's font at 8 points.
-void TfrmTemplateResults::printText(const QString& text) {
-    const QPrinterInfo printerInfo = defaultPrinter_();
-    QFont font = memoResults->font();
+void ResultsWindow::printText(const QString& text) {
+    const QPrinterInfo printerInfo = m_defaultPrinter();
+    QFont font = m_resultsText->font();
     font.setPointSize(PrintPointSize);
     const QString printout = text + QLatin1Char('\n');
     if (printerInfo.isNull()) {
@@ -50,7 +50,7 @@ void TfrmTemplateResults::printText(const QString& text) {
     showPrintError(PrintPlainText(printer, font, printout));
 }
 
-void TfrmTemplateResults::printToPdfInstead(const QFont& font, const QString& printout) {
+void ResultsWindow::printToPdfInstead(const QFont& font, const QString& printout) {
     const bool wanted = MessageBox::question(
         this, QLatin1String(PrintTitle),
         QStringLiteral("No printer is installed.\r\rSave the printout as a PDF file instead?"));
@@ -65,7 +65,7 @@ void TfrmTemplateResults::printToPdfInstead(const QFont& font, const QString& pr
     showPrintError(PrintPlainText(printer, font, printout));
 }
 
-void TfrmTemplateResults::showPrintError(const QString& error) {
+void ResultsWindow::showPrintError(const QString& error) {
     if (!error.isEmpty()) MessageBox::error(this, QLatin1String(PrintTitle), error);
 }
 

@@ -1,0 +1,61 @@
+// Interval engines on the program's hot path: the call with the most terms
+// (N = 2928, nothing below, 1147 tied cases) and the whole DASS-21 case at
+// raw score 0 (four calls), per method; the plain path of the worst call for
+// comparison.
+#include <benchmark/benchmark.h>
+
+#include "engines/EvaluationPath.hpp"
+
+namespace varnel {
+namespace {
+
+constexpr Real LargestSample = 2928;
+constexpr Real WorstTied = 1147;
+// Counts at raw score 0 of the DASS-21 subscales and composite.
+constexpr Real Dass21TiedAtZero[] = {948, 1147, 396, 237};
+
+void RunCall(benchmark::State& state, EvaluationPath path, IntervalMethod method)
+{
+    for (auto _ : state) {
+        Real lower = 0;
+        Real upper = 0;
+        EstimateInterval(path, method, lower, upper, LargestSample, 0, WorstTied, 95);
+        benchmark::DoNotOptimize(lower);
+        benchmark::DoNotOptimize(upper);
+    }
+}
+
+void BM_WorstCall(benchmark::State& state, IntervalMethod method)
+{
+    RunCall(state, EvaluationPath::Fast, method);
+}
+
+void BM_WorstCallPlain(benchmark::State& state, IntervalMethod method)
+{
+    RunCall(state, EvaluationPath::Plain, method);
+}
+
+void BM_Dass21CaseAtZero(benchmark::State& state, IntervalMethod method)
+{
+    for (auto _ : state) {
+        for (const Real tied : Dass21TiedAtZero) {
+            Real lower = 0;
+            Real upper = 0;
+            EstimateInterval(method, lower, upper, LargestSample, 0, tied, 95);
+            benchmark::DoNotOptimize(lower);
+            benchmark::DoNotOptimize(upper);
+        }
+    }
+}
+
+#define VARNEL_METHOD_BENCHMARKS(function)                                                       \
+    BENCHMARK_CAPTURE(function, bayesian, IntervalMethod::Bayesian)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(function, classical, IntervalMethod::Classical)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(function, midp, IntervalMethod::MidP)->Unit(benchmark::kMillisecond)
+
+VARNEL_METHOD_BENCHMARKS(BM_WorstCall);
+VARNEL_METHOD_BENCHMARKS(BM_Dass21CaseAtZero);
+VARNEL_METHOD_BENCHMARKS(BM_WorstCallPlain);
+
+}  // namespace
+}  // namespace varnel

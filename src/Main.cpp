@@ -1,0 +1,23 @@
+// Program entry: the worksheet as main window and the results window, hidden
+// until the first computation.
+#include <QApplication>
+
+#include "ui/WorksheetWindow.hpp"
+#include "ui/ResultsWindow.hpp"
+
+namespace {
+
+const QString ProgramTitle = QStringLiteral(
+    "Varnel_PRs.exe: Conversion of raw scores to percentile ranks (with 95% interval estimates) for mood scales");
+const QString DataFileName = QStringLiteral("varnel.txt");
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    varnel::WorksheetWindow worksheet(ProgramTitle, DataFileName);
+    varnel::ResultsWindow results;
+    worksheet.attachResults(&results);
+    worksheet.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,60 @@
+// Classical (exact binomial) limits averaged over the ways of counting the
+// tied cases as below. The lower limit inverts P(X >= u), the upper limit
+// P(X >= u + 1), X binomial with N trials, both written as beta distribution
+// functions.
+#include "engines/EvaluationPath.hpp"
+#include "engines/IntervalTargets.hpp"
+#include "engines/LimitFinder.hpp"
+
+namespace varnel {
+namespace {
+
+// P(X >= 0) is 1 whatever the proportion.
+MixtureTerm LowerTailTerm(const Counts& counts, std::int64_t j, std::int64_t /*termCount*/)
+{
+    const Real u = counts.below + static_cast<Real>(j);
+    if (u == 0) {
+        return {.constantOne = true};
+    }
+    return {.alpha = u, .beta = (counts.n - u) + 1};
+}
+
+// With every case at or below, P(X >= N + 1) would be 0; the term uses
+// Beta(N + 1, 1) instead.
+MixtureTerm UpperTailTerm(const Counts& counts, std::int64_t j, std::int64_t /*termCount*/)
+{
+    const Real u = counts.below + static_cast<Real>(j);
+    Real r = counts.n - u;
+    if (r == 0) {
+        r = 1;
+    }
+    return {.alpha = u + 1, .beta = r};
+}
+
+}  // namespace
+
+void ClassicalInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Real countBelow,
+                       Real countAt, Real intervalLevel)
+{
+    lower = 0;
+    upper = 0;
+    const IntervalTargets targets = TargetsForLevel(intervalLevel);
+    // With few tied cases and none beyond them, the mixture never gets down to
+    // the target at that end: the limit is the end itself.
+    const bool fewTied = countAt + 1 <= 1 / targets.low;
+    const bool lowerAtZero = countBelow == 0 && fewTied;
+    const bool upperAtOne = countBelow + countAt == n && fewTied;
+
+    LimitFinder finder(path);
+    const Counts counts{n, countBelow, countAt};
+    const std::int64_t terms = TiedCaseTerms(countAt);
+    lower = lowerAtZero ? 0 : finder.Find(targets.low, {counts, terms, LowerTailTerm});
+    upper = upperAtOne ? 1 : finder.Find(targets.high, {counts, terms, UpperTailTerm});
+}
+
+void ClassicalInterval(Real& lower, Real& upper, Real n, Real countBelow, Real countAt, Real intervalLevel)
+{
+    ClassicalInterval(EvaluationPath::Fast, lower, upper, n, countBelow, countAt, intervalLevel);
+}
+
+}  // namespace varnel

@@ -1,0 +1,25 @@
+// Runs the limit search over a mixture for one engine call. It owns the
+// call's beta object (constructed with (0.5, 0.5), destroyed with the finder)
+// and the buffers of the fast path, so engine calls share no state.
+#pragma once
+
+#include "engines/EvaluationPath.hpp"
+#include "engines/Mixture.hpp"
+#include "engines/PrunedMixture.hpp"
+
+namespace varnel {
+
+class LimitFinder {
+public:
+    explicit LimitFinder(EvaluationPath path);
+
+    // S(target, M) for the mixture M.
+    Real Find(Real target, const Mixture& mixture);
+
+private:
+    EvaluationPath path_;
+    BetaDistribution beta_;
+    PrunedMixture pruned_;
+};
+
+}  // namespace varnel

@@ -1,0 +1,50 @@
+// A mixture of beta distribution functions: the quantity whose quantiles the
+// interval engines search for. Each engine only says what its terms are.
+#pragma once
+
+#include <cstdint>
+
+#include "stats/Real.hpp"
+
+namespace varnel {
+
+// Normative counts of one engine call.
+struct Counts {
+    Real n;
+    Real below;
+    Real at;
+};
+
+struct MixtureTerm {
+    Real alpha = 0;
+    Real beta = 0;
+    bool halfWeight = false;
+    // A distribution function that is 1 everywhere; no beta is evaluated.
+    bool constantOne = false;
+};
+
+// Term `index` of a mixture of `termCount` terms, in summation order.
+using TermMaker = MixtureTerm (*)(const Counts& counts, std::int64_t index, std::int64_t termCount);
+
+struct Mixture {
+    Counts counts;
+    std::int64_t termCount;
+    TermMaker maker;
+
+    MixtureTerm Term(std::int64_t index) const { return maker(counts, index, termCount); }
+    // Every term is divided by this (the number of ways to split the tied cases).
+    Real Divisor() const { return counts.at + 1; }
+};
+
+// Number of terms j = 0, 1, ..., K, where K is `at` rounded to the nearest
+// whole number; 0 when K is negative or undefined.
+std::int64_t TiedCaseTerms(Real at);
+
+// What one term adds to the running sum. Every evaluation path uses this, so
+// that they all round alike.
+inline Real TermContribution(bool halfWeight, Real value, Real divisor)
+{
+    return (halfWeight ? value * 0.5L : value) / divisor;
+}
+
+}  // namespace varnel

@@ -1,0 +1,140 @@
+#include "ui/ResultsWindow.hpp"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+
+#include "ui/FileDialog.hpp"
+#include "ui/FixedPitchFont.hpp"
+#include "ui/MessageBox.hpp"
+#include "ui/QtText.hpp"
+#include "ui/ResultsTextFile.hpp"
+#include "ui/WindowFrame.hpp"
+
+namespace varnel {
+
+namespace {
+
+constexpr int ClientWidth = 792;
+constexpr int ClientHeight = 554;
+constexpr int ResultsFontPixels = 12;
+
+QPlainTextEdit* createResultsField(QWidget* parent) {
+    auto* field = new QPlainTextEdit(parent);
+    field->setObjectName(QStringLiteral("memoResults"));
+    field->setGeometry(8, 8, 749, 452);
+    field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    field->setTabChangesFocus(true);
+    QFont font = FixedPitchFont();
+    font.setPixelSize(ResultsFontPixels);
+    field->setFont(font);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, Qt::black);
+    // The selection stays visible when the field loses the focus, as printing
+    // the selection is chosen from the menu.
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    field->setPalette(palette);
+    return field;
+}
+
+}  // namespace
+
+ResultsWindow::ResultsWindow()
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_lastSaveName(QStringLiteral("results.txt")),
+      m_defaultPrinter([] { return QPrinterInfo::defaultPrinter(); }) {
+    setObjectName(QStringLiteral("frmTemplateResults"));
+    setWindowTitle(QStringLiteral("Output"));
+    createControls();
+    createMenu();
+    FixSizeAndCentre(this, {ClientWidth, ClientHeight + menuBar()->sizeHint().height()});
+    resetToStartState();
+}
+
+void ResultsWindow::createControls() {
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    m_textPanel = CreatePanel("Panel1", QFrame::Raised, {12, 2, 765, 468}, client);
+    m_resultsText = createResultsField(m_textPanel);
+    m_buttonPanel = CreatePanel("Panel2", QFrame::Sunken, {12, 482, 765, 49}, client);
+    m_saveOutputButton = CreateButton("cmdSaveOutput", QStringLiteral("Save Output"), {28, 488, 161, 37}, client);
+    m_clearResultsButton = CreateButton("cmdClearResults", QStringLiteral("Clear Results"), {220, 488, 161, 37}, client);
+    m_returnButton = CreateButton("cmdReturn", QStringLiteral("Return to Worksheet"), {411, 488, 161, 37}, client);
+    m_exitButton = CreateButton("cmdExit", QStringLiteral("Exit"), {603, 488, 161, 37}, client);
+    connect(m_saveOutputButton, &QPushButton::clicked, this, &ResultsWindow::onSaveOutputClicked);
+    connect(m_clearResultsButton, &QPushButton::clicked, this, &ResultsWindow::onClearResultsClicked);
+    connect(m_returnButton, &QPushButton::clicked, this, &ResultsWindow::onReturnClicked);
+    connect(m_exitButton, &QPushButton::clicked, this, &ResultsWindow::onExitClicked);
+}
+
+void ResultsWindow::createMenu() {
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("Printer options..."));
+    m_printAllAction = menu->addAction(QStringLiteral("Print All"), this, &ResultsWindow::onPrintAllTriggered);
+    m_printAllAction->setObjectName(QStringLiteral("mnuPrint"));
+    m_printSelectionAction =
+        menu->addAction(QStringLiteral("Print Selection"), this, &ResultsWindow::onPrintSelectionTriggered);
+    m_printSelectionAction->setObjectName(QStringLiteral("mnuPrintSelection"));
+}
+
+void ResultsWindow::resetToStartState() {
+    m_resultsText->clear();
+}
+
+void ResultsWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) onShown();
+}
+
+void ResultsWindow::onShown() {
+    raise();
+    activateWindow();
+    m_returnButton->setFocus();
+}
+
+void ResultsWindow::closeEvent(QCloseEvent* event) {
+    // No close box: the user leaves through the buttons only.
+    event->ignore();
+}
+
+bool ResultsWindow::isTextEmpty() const {
+    return m_resultsText->document()->isEmpty();
+}
+
+void ResultsWindow::appendLines(const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    QStringList texts;
+    for (const std::string& line : lines) texts.append(ToQString(line));
+    const QString separator = isTextEmpty() ? QString() : QStringLiteral("\n");
+    QTextCursor cursor(m_resultsText->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(separator + texts.join(QLatin1Char('\n')));
+    m_resultsText->setTextCursor(cursor);
+    m_resultsText->ensureCursorVisible();
+}
+
+void ResultsWindow::onSaveOutputClicked() {
+    const QString fileName = FileDialog::getSaveFileName(this, QStringLiteral("Save Output"), m_lastSaveName,
+                                                         QStringLiteral("Text files (*.txt)"));
+    if (fileName.isEmpty()) return;
+    m_lastSaveName = fileName;
+    const QString error = SaveTextWithCrLf(fileName, m_resultsText->toPlainText());
+    if (!error.isEmpty()) MessageBox::error(this, QStringLiteral("Error"), error);
+}
+
+void ResultsWindow::onClearResultsClicked() {
+    m_resultsText->clear();
+}
+
+void ResultsWindow::onReturnClicked() {
+    hide();
+    emit returnToWorksheet();
+}
+
+void ResultsWindow::onExitClicked() {
+    ExitAfterConfirmation(this);
+}
+
+}  // namespace varnel

@@ -1,0 +1,195 @@
+#include "ui/WorksheetWindow.hpp"
+
+#include <variant>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+
+#include "norms/FieldCaptions.hpp"
+#include "ui/DescriptionText.hpp"
+#include "ui/MessageBox.hpp"
+#include "ui/NotesMemo.hpp"
+#include "ui/QtText.hpp"
+#include "ui/RadioGroup.hpp"
+#include "ui/ResultsWindow.hpp"
+#include "ui/WindowFrame.hpp"
+#include "ui/WorksheetDataFile.hpp"
+
+namespace varnel {
+
+namespace {
+
+constexpr QSize ClientSize{792, 573};
+// Before the user picks a scale the third caption has a capital S.
+constexpr const char* StartStressCaption = "Raw score on full-length DASS Stress Scale:";
+constexpr int DescriptionScrollLimit = 550;
+
+}  // namespace
+
+// The report is plain ASCII in fixed columns: a separator that is not one
+// ASCII character falls back to a point.
+char SystemDecimalSeparator() {
+    const QString point = QLocale::system().decimalPoint();
+    if (point.size() != 1 || point.front().unicode() < 0x20 || point.front().unicode() > 0x7e) return '.';
+    return static_cast<char>(point.front().unicode());
+}
+
+WorksheetWindow::WorksheetWindow(const QString& ProgramTitle, const QString& DataFileName)
+    : QWidget(nullptr,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_programTitle(ProgramTitle),
+      m_dataFileName(DataFileName),
+      m_decimalSeparator(SystemDecimalSeparator()) {
+    setObjectName(QStringLiteral("frmTemplate"));
+    createControls();
+    connectHandlers();
+    FixSizeAndCentre(this, ClientSize);
+    resetToStartState();
+}
+
+void WorksheetWindow::attachResults(ResultsWindow* results) {
+    m_results = results;
+    connect(m_results, &ResultsWindow::returnToWorksheet, this, &QWidget::show);
+}
+
+void WorksheetWindow::resetToStartState() {
+    m_notes->clear();
+    for (QLineEdit* field : m_scoreFields) field->clear();
+    setWindowTitle(m_programTitle);
+    m_description->setPlainText(DescriptionText(QLocale::system()));
+    const auto captions = FieldCaptions(ScaleKind::DassFull);
+    m_scoreCaptions[0]->setText(ToQString(captions[0]));
+    m_scoreCaptions[1]->setText(ToQString(captions[1]));
+    m_scoreCaptions[2]->setText(QLatin1String(StartStressCaption));
+    m_genderSelector->setEnabled(false);
+    m_presentSlots = PresentSlots(ScaleKind::DassFull);
+}
+
+void WorksheetWindow::onDescriptionChanged() {
+    const bool scrolls = m_description->toPlainText().size() > DescriptionScrollLimit;
+    m_description->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void WorksheetWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) onShown();
+}
+
+void WorksheetWindow::onShown() {
+    if (m_scoreFields[0]->text().isEmpty()) {
+        m_scoreFields[0]->setFocus();
+        return;
+    }
+    raise();
+    activateWindow();
+}
+
+void WorksheetWindow::closeEvent(QCloseEvent* event) {
+    // The close box ends the program without a question.
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void WorksheetWindow::onExitClicked() {
+    ExitAfterConfirmation(this);
+}
+
+ScaleKind WorksheetWindow::selectedScale() const {
+    return static_cast<ScaleKind>(m_scaleSelector->itemIndex());
+}
+
+// Male loads the male norms; no choice, like Female, the female ones.
+PatientGender WorksheetWindow::selectedGender() const {
+    return m_genderSelector->itemIndex() == 1 ? PatientGender::Male : PatientGender::Female;
+}
+
+void WorksheetWindow::onScaleChosen() {
+    const ScaleKind scale = selectedScale();
+    for (QLineEdit* field : m_scoreFields) field->clear();
+    const bool thirdRow = scale == ScaleKind::DassFull || scale == ScaleKind::Dass21;
+    m_scoreCaptions[2]->setVisible(thirdRow);
+    m_scoreFields[2]->setVisible(thirdRow);
+    m_presentSlots = PresentSlots(scale);
+    const auto captions = FieldCaptions(scale);
+    for (int row = 0; row < 3; ++row)
+        if (!captions[row].empty()) m_scoreCaptions[row]->setText(ToQString(captions[row]));
+    const bool genderMatters = scale == ScaleKind::Hads;
+    m_genderSelector->setEnabled(genderMatters);
+    if (!genderMatters) m_scoreFields[0]->setFocus();
+}
+
+void WorksheetWindow::onClearDataClicked() {
+    for (QLineEdit* field : m_scoreFields) field->clear();
+    m_notes->clear();
+    // A file that cannot be deleted stays, without a message.
+    QFile::remove(DataFilePath(m_dataFileName));
+    m_scoreFields[0]->setFocus();
+}
+
+bool WorksheetWindow::saveCurrentData() {
+    const QByteArray content =
+        DataFileContent({m_scoreFields[0]->text(), m_scoreFields[1]->text(), m_scoreFields[2]->text()});
+    const QString error = WriteDataFile(DataFilePath(m_dataFileName), content);
+    if (error.isEmpty()) return true;
+    MessageBox::error(this, QStringLiteral("Error"), error);
+    return false;
+}
+
+WorksheetEntries WorksheetWindow::worksheetEntries() const {
+    WorksheetEntries entries;
+    entries.scale = selectedScale();
+    entries.genderSelectorEnabled = m_genderSelector->isEnabled();
+    if (m_genderSelector->itemIndex() >= 0) entries.gender = static_cast<PatientGender>(m_genderSelector->itemIndex());
+    for (int row = 0; row < 3; ++row) {
+        entries.fieldTexts[row] = ToStdString(m_scoreFields[row]->text());
+        entries.fieldCaptions[row] = ToStdString(m_scoreCaptions[row]->text());
+    }
+    return entries;
+}
+
+ReportInput WorksheetWindow::reportInput(const CaseResults& results) const {
+    ReportInput input;
+    input.scale = selectedScale();
+    input.gender = selectedGender();
+    input.listSummary = m_summarySelector->itemIndex() == 0;
+    input.notesCaption = ToStdString(m_notesCaption->text());
+    for (const QString& line : m_notes->shownLines()) input.notesLines.push_back(ToStdString(line));
+    input.results = results;
+    return input;
+}
+
+void WorksheetWindow::showUserMessage(const UserMessage& message) {
+    const QString title = ToQString(message.title);
+    const QString text = ToQString(message.text);
+    if (message.kind == UserMessage::Kind::Information)
+        MessageBox::information(this, title, text);
+    else
+        MessageBox::warning(this, title, text);
+    if (message.focusField >= 0) m_scoreFields[message.focusField]->setFocus();
+}
+
+void WorksheetWindow::onComputeClicked() {
+    const auto checked = CheckWorksheetEntries(worksheetEntries(), m_decimalSeparator);
+    if (const auto* message = std::get_if<UserMessage>(&checked)) {
+        showUserMessage(*message);
+        return;
+    }
+    if (!saveCurrentData()) return;
+    const CaseResults results =
+        ScoreCase(selectedScale(), selectedGender(), std::get<CheckedEntries>(checked),
+                  static_cast<IntervalMethod>(m_methodSelector->itemIndex()),
+                  IntervalLevelFromIndex(m_levelSelector->itemIndex()));
+    const ReportInput report = reportInput(results);
+    m_results->show();
+    hide();
+    m_results->setWindowTitle(QStringLiteral("Results viewer: ") + m_programTitle);
+    m_results->appendLines(WriteResultsReport(report, m_results->isTextEmpty(), m_decimalSeparator));
+}
+
+}  // namespace varnel

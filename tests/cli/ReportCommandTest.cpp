@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "cli/ReportCommand.hpp"
+#include "CliTestSupport.hpp"
+#include "scoring/ResultsReport.hpp"
+
+namespace varnel {
+namespace {
+
+using testing::RunTool;
+using testing::WorksheetRun;
+
+// What the worksheet appends to an empty results window.
+std::string WorksheetReport(ScaleKind scale, std::optional<PatientGender> gender,
+                            const std::array<std::string, 3>& texts, IntervalMethod method, Real level, bool list,
+                            const std::vector<std::string>& notes, char decimalSeparator) {
+    const auto run = WorksheetRun(scale, gender, texts, method, level, decimalSeparator);
+    ReportInput input;
+    input.scale = scale;
+    input.gender = gender.value_or(PatientGender::Female);
+    input.listSummary = list;
+    input.notesLines = notes;
+    input.results = std::get<CaseResults>(run);
+    std::string text;
+    for (const std::string& line : WriteResultsReport(input, true, decimalSeparator)) text += line + '\n';
+    return text;
+}
+
+struct ReportCase {
+    std::vector<std::string> args;
+    ScaleKind scale;
+    std::optional<PatientGender> gender;
+    std::array<std::string, 3> texts;
+    IntervalMethod method;
+    Real level;
+    bool list;
+    std::vector<std::string> notes;
+};
+
+TEST(ReportCommand, PrintsTheWorksheetsReportForEachScale) {
+    const std::vector<ReportCase> cases = {
+        {{"--scale", "dass", "--scores", "12,30.5,", "--notes", "first\nsecond"},
+         ScaleKind::DassFull, {}, {"12", "30.5", ""}, IntervalMethod::Bayesian, 95, true, {"first", "second"}},
+        {{"--scale", "DASS21", "--scores", "3,0,21", "--method", "classical", "--level", "90", "--suppress"},
+         ScaleKind::Dass21, {}, {"3", "0", "21"}, IntervalMethod::Classical, 90, false, {}},
+        {{"--scale", "hads", "--scores", "7,9", "--gender", "male", "--method", "midp", "--list"},
+         ScaleKind::Hads, PatientGender::Male, {"7", "9", ""}, IntervalMethod::MidP, 95, true, {}},
+        {{"--scale", "panas", "--scores", "10,", "--gender", "m"},
+         ScaleKind::Panas, {}, {"10", "", ""}, IntervalMethod::Bayesian, 95, true, {}},
+        {{"--scale", "sad", "--scores", "1,0", "--level", "90"},
+         ScaleKind::Sad, {}, {"1", "0", ""}, IntervalMethod::Bayesian, 90, true, {}},
+    };
+    for (const ReportCase& c : cases) {
+        std::vector<std::string> args = {"report"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = RunTool(args);
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, WorksheetReport(c.scale, c.gender, c.texts, c.method, c.level, c.list, c.notes, '.'))
+            << args[2];
+    }
+}
+
+TEST(ReportCommand, ShowsNumbersWithTheGivenDecimalSeparator) {
+    const auto run = RunTool({"report", "--scale", "dass21", "--scores", "0,0,20"}, "", ',');
+    ASSERT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, WorksheetReport(ScaleKind::Dass21, {}, {"0", "0", "20"}, IntervalMethod::Bayesian, 95, true,
+                                       {}, ','));
+    EXPECT_NE(run.out.find(" DASS-21 Stress                    20                 99,5"), std::string::npos);
+}
+
+TEST(ReportCommand, BadEntriesPrintTheWorksheetsMessageOnly) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--scale", "hads", "--scores", "x,99"}, "You must specify the individual's gender when scoring the HADS\n"},
+        {{"--scale", "dass21", "--scores", "12,1x,"},
+         "INPUT ERROR\n(  Raw score on the DASS-21 Anxiety scale:  1x  )\n\nEnter numeric data only.\n"},
+        {{"--scale", "panas", "--scores=,9"},
+         "INPUT ERROR\n(  Raw score on the PANAS Negative Affect scale:  9.000  )\n"
+         "The valid range for PANAS raw scores is from  10 to 50  \n"},
+        {{"--scale", "sad", "--scores", "1,2,3"},
+         "varnel-score: --scores takes 2 comma-separated scores for the sAD (depression,anxiety); leave one empty "
+         "for a blank field\n"},
+        {{"--scale", "dass", "--scores", "1,2"},
+         "varnel-score: --scores takes 3 comma-separated scores for the DASS (depression,anxiety,stress); leave one "
+         "empty for a blank field\n"},
+    };
+    for (const auto& [args, message] : cases) {
+        std::vector<std::string> all = {"report"};
+        all.insert(all.end(), args.begin(), args.end());
+        const auto run = RunTool(all);
+        EXPECT_EQ(run.code, 2) << message;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, message);
+    }
+}
+
+TEST(ReportCommand, RejectsBadArguments) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"report", "--scores", "1,2"},
+        {"report", "--scale", "bdi", "--scores", "1,2"},
+        {"report", "--scale", "sad", "--scores", "1,2", "--level", "99"},
+        {"report", "--scale", "sad", "--scores", "1,2", "--method", "exact"},
+        {"report", "--scale", "sad", "--scores", "1,2", "--list", "--suppress"},
+        {"report", "--scale", "hads", "--scores", "1,2", "--gender", "x"},
+        {"score", "--scale", "sad"},
+        {},
+    };
+    for (const auto& args : cases) {
+        const auto run = RunTool(args);
+        EXPECT_EQ(run.code, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err, "");
+    }
+}
+
+TEST(ReportCommand, HelpAndVersionGoToStandardOutput) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"report", "--help"},
+                                                                  {"batch", "-h"}, {"table", "--help"}}) {
+        const auto run = RunTool(args);
+        EXPECT_EQ(run.code, 0);
+        EXPECT_NE(run.out.find("Usage: varnel-score"), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_NE(RunTool({"report", "--help"}).out.find("nothing wraps them"), std::string::npos);
+    const auto version = RunTool({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out.rfind("varnel-score ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace varnel

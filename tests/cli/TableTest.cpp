@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/BatchOutput.hpp"
+#include "cli/ConversionTable.hpp"
+#include "cli/CsvReader.hpp"
+#include "CliTestSupport.hpp"
+
+namespace varnel {
+namespace {
+
+using testing::RunTool;
+using testing::WorksheetRun;
+
+// Field texts that give `raw` in the slot (index 0 to 3): the slot's own field
+// for a subscale; for the composite, the fields filled up in order.
+std::array<std::string, 3> FieldsFor(ScaleKind scale, std::size_t slot, std::int32_t raw) {
+    std::array<std::string, 3> texts;
+    if (slot < 3) {
+        texts[slot] = std::to_string(raw);
+        return texts;
+    }
+    const int fields = (scale == ScaleKind::DassFull || scale == ScaleKind::Dass21) ? 3 : 2;
+    for (int i = 0; i < fields; ++i) {
+        const std::int32_t part = std::min(raw, HighestRawScore(scale));
+        texts[static_cast<std::size_t>(i)] = std::to_string(part);
+        raw -= part;
+    }
+    return texts;
+}
+
+TEST(ConversionTable, RowsEqualSingleCaseScoring) {
+    const std::vector<TableRequest> requests = {
+        {ScaleKind::DassFull, PatientGender::Female, IntervalMethod::Bayesian, 95},
+        {ScaleKind::Dass21, PatientGender::Female, IntervalMethod::Classical, 90},
+        {ScaleKind::Hads, PatientGender::Male, IntervalMethod::MidP, 95},
+        {ScaleKind::Hads, PatientGender::Female, IntervalMethod::Bayesian, 90},
+        {ScaleKind::Panas, PatientGender::Female, IntervalMethod::Bayesian, 95},
+        {ScaleKind::Sad, PatientGender::Female, IntervalMethod::MidP, 90},
+    };
+    for (const TableRequest& request : requests) {
+        ScaleNorms norms;
+        LoadScaleNorms(norms, request.scale, request.gender);
+        const std::vector<TableRow> rows = BuildConversionTable(request, {2, nullptr});
+        std::size_t next = 0;
+        for (std::size_t k = 0; k < SlotCount; ++k) {
+            if (!norms.Present[k]) continue;
+            for (std::int32_t raw = norms.LowestScore[k]; raw <= norms.HighestScore[k]; ++raw, ++next) {
+                ASSERT_LT(next, rows.size());
+                EXPECT_EQ(rows[next].slot, static_cast<int>(k) + 1);
+                EXPECT_EQ(rows[next].result.rawScore, raw);
+                if (raw % 5 != 0 && raw != norms.HighestScore[k]) continue;  // a sample is enough
+                const auto worksheet = WorksheetRun(request.scale, request.gender, FieldsFor(request.scale, k, raw),
+                                                    request.method, request.intervalLevel);
+                testing::ExpectSameResult(rows[next].result, std::get<CaseResults>(worksheet)[k],
+                                          "scale " + std::to_string(static_cast<int>(request.scale)) + " slot " +
+                                              std::to_string(k + 1) + " raw " + std::to_string(raw));
+            }
+        }
+        EXPECT_EQ(next, rows.size());
+    }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(TableCommand, TextIsLinedUpInColumns) {
+    const auto run = RunTool({"table", "--scale", "hads", "--gender", "f", "--method", "classical"}, "", ',');
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "HADS conversion table, female norms: classical 95% intervals, N = 2205");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2].substr(0, 48), "Subscale    Raw  Count at  Count below        PR");
+    EXPECT_EQ(lines[3].substr(0, 48), "Depression    0       240            0    5,4422");
+    std::size_t rows = 0;
+    std::size_t blanks = 0;
+    for (std::size_t i = 3; i < lines.size(); ++i) {
+        if (lines[i].empty()) {
+            ++blanks;
+            continue;
+        }
+        ++rows;
+        EXPECT_EQ(lines[i].size(), lines[2].size()) << lines[i];
+    }
+    EXPECT_EQ(rows, 22u + 22u + 43u);
+    EXPECT_EQ(blanks, 2u);  // between the three subscales
+}
+
+TEST(TableCommand, CsvHoldsTheTableWithAPoint) {
+    const auto run = RunTool({"table", "--scale", "panas", "--format", "csv", "--level", "90"}, "", ',');
+    ASSERT_EQ(run.code, 0) << run.err;
+    const CsvTable csv = ReadCsvTable(run.out);
+    EXPECT_EQ(csv.header,
+              (std::vector<std::string>{"subscale", "raw", "count_at", "count_below", "pr", "lower", "upper"}));
+    const std::vector<TableRow> rows =
+        BuildConversionTable({ScaleKind::Panas, PatientGender::Female, IntervalMethod::Bayesian, 90}, {1, nullptr});
+    ASSERT_EQ(csv.rows.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const SubscaleResult& r = rows[i].result;
+        EXPECT_EQ(csv.rows[i], (std::vector<std::string>{i < 41 ? "positive" : "negative", std::to_string(r.rawScore),
+                                                         std::to_string(static_cast<int>(r.countAt)),
+                                                         std::to_string(static_cast<int>(r.countBelow)),
+                                                         PercentCell(r.pr), PercentCell(r.lower * 100),
+                                                         PercentCell(r.upper * 100)}));
+    }
+    EXPECT_EQ(csv.rows[0][4], "0.0989");  // 5 / 2 / 2527, in percent
+}
+
+TEST(TableCommand, TheHadsNeedsAGender) {
+    const auto run = RunTool({"table", "--scale", "hads"});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "You must specify the individual's gender when scoring the HADS\n");
+}
+
+}  // namespace
+}  // namespace varnel

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "format/ReportNumberFormat.hpp"
+
+namespace varnel {
+namespace {
+
+TEST(FormatFixed, RoundsHalfAwayFromZeroOnTheDecimalExpansion) {
+    struct Case { double value; int width, decimals; const char* text; };
+    const Case cases[] = {
+        {12.5, 1, 0, "13"},       // printf: 12
+        {0.125, 1, 2, "0.13"},    // printf: 0.12
+        {2.675, 1, 2, "2.67"},    // 2.67499999999999982 is below the tie
+        {0.5, 1, 0, "1"},
+        {0.49, 1, 0, "0"},
+        {99.95, 1, 1, "100.0"},   // carry into a new digit
+        {9.96, 1, 1, "10.0"},
+        {0.04, 1, 0, "0"},        // far below the rounding position
+        {0, 1, 0, "0"},
+        {0, 3, 3, "0.000"},
+        {-5, 3, 3, "-5.000"},
+        {-2.5, 1, 0, "-3"},
+        {-0.0001, 3, 3, "0.000"},  // no minus sign on a zero
+        {1e20, 1, 0, "100000000000000000000"},
+        {123456.789, 1, 2, "123456.79"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatFixed(c.value, c.width, c.decimals, '.'), c.text) << c.value;
+}
+
+TEST(FormatFixed, RightAlignsAndWidensInsteadOfCutting) {
+    EXPECT_EQ(FormatFixed(65.1045, 8, 0, '.'), "      65");
+    EXPECT_EQ(FormatFixed(98.4, 6, 1, '.'), "  98.4");
+    EXPECT_EQ(FormatFixed(100, 4, 1, '.'), "100.0");
+    EXPECT_EQ(FormatFixed(42.5, 3, 3, ','), "42,500");
+}
+
+TEST(FormatInteger, RightAligned) {
+    EXPECT_EQ(FormatInteger(5, 6), "     5");
+    EXPECT_EQ(FormatInteger(-12, 6), "   -12");
+    EXPECT_EQ(FormatInteger(1234567, 6), "1234567");
+}
+
+}  // namespace
+}  // namespace varnel

@@ -1,0 +1,236 @@
+// The results window: saving the text, clearing it, and printing it (to a PDF
+// file, read back with pdftotext, since tests have no printer).
+#include <memory>
+
+#include <QtTest>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "ui/FileDialog.hpp"
+#include "ui/ResultsWindow.hpp"
+#include "WindowTestSupport.hpp"
+
+using namespace varnel;
+using varnel::testing::AnswerDialogsInAdvance;
+using varnel::testing::Control;
+using varnel::testing::FileBytes;
+using varnel::testing::ShownTexts;
+
+namespace {
+
+// The text of each page of a PDF file, page by page.
+QStringList PdfPages(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished() || process.exitCode() != 0) return {QStringLiteral("<pdftotext failed>")};
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+QStringList NonEmptyLines(const QStringList& pages) {
+    QStringList lines;
+    for (const QString& page : pages)
+        for (const QString& line : page.split(QLatin1Char('\n')))
+            if (!line.trimmed().isEmpty()) lines.append(line.simplified());
+    return lines;
+}
+
+}  // namespace
+
+class ResultsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ResultsWindow> results;
+    std::unique_ptr<QTemporaryDir> folder;
+
+    QPlainTextEdit* memo() const { return Control<QPlainTextEdit>(results.get(), "memoResults"); }
+    void click(const char* name) { QTest::mouseClick(Control<QPushButton>(results.get(), name), Qt::LeftButton); }
+    void trigger(const char* name) { Control<QAction>(results.get(), name)->trigger(); }
+    QString path(const QString& name) const { return folder->filePath(name); }
+
+    // Prints through the no-printer path, saving the printout as a PDF file.
+    QStringList printedPages(const char* menuItem) {
+        const QString pdf = path(QStringLiteral("printout.pdf"));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        FileDialog::setNextFileName(pdf);
+        trigger(menuItem);
+        return PdfPages(pdf);
+    }
+
+private slots:
+    void initTestCase() { AnswerDialogsInAdvance(); }
+
+    void init() {
+        MessageBox::reset();
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+        results = std::make_unique<ResultsWindow>();
+        results->setDefaultPrinterLookup([] { return QPrinterInfo(); });
+        results->show();
+        QVERIFY(QTest::qWaitForWindowActive(results.get()));
+    }
+
+    void cleanup() {
+        results.reset();
+        folder.reset();
+    }
+
+    void opensWithEmptyTextAndFocusOnReturn() {
+        QCOMPARE(results->windowTitle(), QStringLiteral("Output"));
+        QVERIFY(results->isTextEmpty());
+        QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(results.get(), "cmdReturn"));
+        QCOMPARE(results->centralWidget()->size(), QSize(792, 554));
+        // The report's columns line up only in a fixed-pitch font.
+        const QFontMetrics metrics(memo()->font());
+        QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
+        QCOMPARE(memo()->font().pixelSize(), 12);
+        QVERIFY(!(results->windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!(results->windowFlags() & Qt::WindowSystemMenuHint));
+        QCOMPARE(results->minimumSize(), results->maximumSize());
+        // Closing by the keyboard is refused too: only the buttons leave it.
+        QVERIFY(!results->close());
+        QVERIFY(results->isVisible());
+    }
+
+    void controlsStandInTheirPlaces_data() {
+        using varnel::testing::AddControlRow;
+        varnel::testing::AddControlColumns();
+        const QString client;  // the client area below the menu bar has no name
+        AddControlRow("Panel1", client, {12, 2, 765, 468});
+        AddControlRow("memoResults", "Panel1", {8, 8, 749, 452});
+        AddControlRow("Panel2", client, {12, 482, 765, 49});
+        AddControlRow("cmdSaveOutput", client, {28, 488, 161, 37}, "Save Output");
+        AddControlRow("cmdClearResults", client, {220, 488, 161, 37}, "Clear Results");
+        AddControlRow("cmdReturn", client, {411, 488, 161, 37}, "Return to Worksheet");
+        AddControlRow("cmdExit", client, {603, 488, 161, 37}, "Exit");
+    }
+    void controlsStandInTheirPlaces() { varnel::testing::VerifyControlRow(results.get()); }
+
+    void menuOffersBothWaysOfPrinting() {
+        const QList<QAction*> menus = results->menuBar()->actions();
+        QCOMPARE(menus.size(), 1);
+        QCOMPARE(menus.front()->text(), QStringLiteral("Printer options..."));
+        QStringList items;
+        for (const QAction* item : menus.front()->menu()->actions()) items.append(item->objectName() + ':' + item->text());
+        QCOMPARE(items, QStringList({"mnuPrint:Print All", "mnuPrintSelection:Print Selection"}));
+    }
+
+    void appendedLinesFollowTheText() {
+        results->appendLines({"", "first"});
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("\nfirst"));
+        results->appendLines({"second", ""});
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("\nfirst\nsecond\n"));
+    }
+
+    void saveOutputWritesTheTextWithCrLf_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("lines as typed") << "line one\n\n\tline three  \nlast" << QByteArray("line one\r\n\r\n\tline three  \r\nlast");
+        QTest::newRow("empty text") << "" << QByteArray();
+    }
+    void saveOutputWritesTheTextWithCrLf() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        memo()->setPlainText(text);
+        const QString target = path(QStringLiteral("saved"));
+        FileDialog::setNextFileName(target);
+        click("cmdSaveOutput");
+        QCOMPARE(FileDialog::lastOfferedName(), QStringLiteral("results.txt"));
+        QCOMPARE(FileBytes(target), bytes);
+        QVERIFY(MessageBox::shown().isEmpty());
+
+        // The next save offers the name chosen last.
+        click("cmdSaveOutput");
+        QCOMPARE(FileDialog::lastOfferedName(), target);
+    }
+
+    void cancellingTheSaveWritesNothing() {
+        memo()->setPlainText(QStringLiteral("text"));
+        click("cmdSaveOutput");
+        QVERIFY(QDir(folder->path()).isEmpty());
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    void failedSaveShowsTheErrorAndKeepsTheEarlierFile() {
+        const QString target = path(QStringLiteral("kept.txt"));
+        memo()->setPlainText(QStringLiteral("first"));
+        FileDialog::setNextFileName(target);
+        click("cmdSaveOutput");
+        memo()->setPlainText(QStringLiteral("second"));
+        FileDialog::setNextFileName(path(QStringLiteral("missing/folder/out.txt")));
+        click("cmdSaveOutput");
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().front().kind, MessageBox::Kind::Error);
+        QVERIFY(!MessageBox::shown().front().text.isEmpty());
+        QCOMPARE(FileBytes(target), QByteArray("first"));
+    }
+
+    void clearResultsEmptiesTheText() {
+        memo()->setPlainText(QStringLiteral("report"));
+        click("cmdClearResults");
+        QVERIFY(results->isTextEmpty());
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    void returnHidesTheWindowAndKeepsTheText() {
+        QSignalSpy returned(results.get(), &ResultsWindow::returnToWorksheet);
+        memo()->setPlainText(QStringLiteral("report"));
+        click("cmdReturn");
+        QCOMPARE(returned.size(), 1);
+        QVERIFY(results->isHidden());
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("report"));
+    }
+
+    void printSelectionNeedsASelection() {
+        memo()->setPlainText(QStringLiteral("report"));
+        trigger("mnuPrintSelection");
+        QCOMPARE(ShownTexts(), QStringList{QStringLiteral("You have not selected any text.")});
+        QCOMPARE(MessageBox::shown().front().kind, MessageBox::Kind::Warning);
+        QVERIFY(QDir(folder->path()).isEmpty());
+    }
+
+    void printAllPrintsEveryLineInOrder() {
+        memo()->setPlainText(QStringLiteral("alpha\n\n   beta  \n\tgamma\n  Scale      Raw Score"));
+        const QStringList pages = printedPages("mnuPrint");
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(NonEmptyLines(pages), QStringList({"alpha", "beta", "gamma", "Scale Raw Score"}));
+        QCOMPARE(MessageBox::shown().front().kind, MessageBox::Kind::Question);
+    }
+
+    void formFeedStartsANewPage() {
+        memo()->setPlainText(QStringLiteral("page one\fpage two"));
+        QCOMPARE(printedPages("mnuPrint"), QStringList({"page one\n", "page two\n"}));
+    }
+
+    void longTextSpansPages() {
+        QStringList lines;
+        for (int i = 1; i <= 150; ++i) lines.append(QStringLiteral("line %1").arg(i));
+        memo()->setPlainText(lines.join(QLatin1Char('\n')));
+        const QStringList pages = printedPages("mnuPrint");
+        QVERIFY(pages.size() >= 2);
+        QCOMPARE(NonEmptyLines(pages), lines);
+    }
+
+    void printSelectionPrintsOnlyTheSelection() {
+        memo()->setPlainText(QStringLiteral("first\nsecond\nthird"));
+        QTextCursor cursor = memo()->textCursor();
+        cursor.setPosition(6);
+        cursor.setPosition(18, QTextCursor::KeepAnchor);
+        memo()->setTextCursor(cursor);
+        QCOMPARE(NonEmptyLines(printedPages("mnuPrintSelection")), QStringList({"second", "third"}));
+    }
+
+    void declinedPdfPrintsNothing() {
+        memo()->setPlainText(QStringLiteral("report"));
+        trigger("mnuPrint");
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QVERIFY(QDir(folder->path()).isEmpty());
+    }
+};
+
+QTEST_MAIN(ResultsTest)
+#include "ResultsTest.moc"
