@@ -6,11 +6,14 @@ GENERATOR  ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 
 DEB_PACKAGES := cmake g++ make ninja-build pkg-config \
                 qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
-                libcli11-dev libboost-math-dev poppler-utils fonts-dejavu-core xvfb xauth
+                libcli11-dev libboost-math-dev poppler-utils fonts-dejavu-core xvfb xauth \
+                clang-format clang-tidy
 
-APP := $(BUILD_DIR)/bin/Varnel_PRs
+APP := $(BUILD_DIR)/bin/varnel-prs
+# The project's own sources, for the style checks.
+SOURCES = $(shell git ls-files '*.cpp' '*.hpp' 2>/dev/null || find src tests bench -name '*.[ch]pp')
 
-.PHONY: all deps configure build test bench run clean
+.PHONY: all deps configure build test bench run lint format clean
 
 all: build
 
@@ -24,7 +27,7 @@ deps:
 	    echo "Missing packages. Run: sudo apt-get update && sudo apt-get install -y$$missing"; exit 1; \
 	  fi; \
 	  echo "Installing:$$missing"; \
-	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	  apt-get -o DPkg::Lock::Timeout=900 update -qq && DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends $$missing; \
 	fi
 
 # Configure once; CMake re-runs itself when its files change.
@@ -41,6 +44,17 @@ test: build
 
 bench: build
 	$(BUILD_DIR)/bin/varnel_bench
+
+# Layout (.clang-format) and naming plus bug-prone constructs (.clang-tidy).
+# clang-tidy reads the build's compile commands and generated files.
+lint: build
+	clang-format --dry-run --Werror $(SOURCES)
+	run-clang-tidy -p $(BUILD_DIR) -quiet -j $(JOBS) '$(CURDIR)/(src|tests|bench)/' > $(BUILD_DIR)/clang-tidy.log 2>&1 \
+	  || { grep -v '^clang-tidy\|warnings generated' $(BUILD_DIR)/clang-tidy.log; exit 1; }
+	@echo "lint: clean"
+
+format:
+	clang-format -i $(SOURCES)
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \

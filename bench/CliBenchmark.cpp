@@ -16,7 +16,7 @@ namespace {
 // Every table of every scale (the HADS for both genders) with every method at
 // both levels: 36 tables. The argument is the thread count (0: one per
 // hardware thread, as the tool runs).
-void BM_AllConversionTables(benchmark::State& state) {
+void AllConversionTables(benchmark::State& state) {
     const WorkOptions work{static_cast<unsigned>(state.range(0)), nullptr};
     const std::pair<ScaleKind, PatientGender> norms[] = {
         {ScaleKind::DassFull, PatientGender::Female}, {ScaleKind::Dass21, PatientGender::Female},
@@ -36,7 +36,7 @@ void BM_AllConversionTables(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_AllConversionTables)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(AllConversionTables)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 100,000 DASS-21 rows of plausible entries, a blank now and then.
 std::string DassStudyCsv(std::size_t rows) {
@@ -56,7 +56,7 @@ std::string DassStudyCsv(std::size_t rows) {
 }
 
 // Reading the CSV, checking and scoring every row, writing the output CSV.
-void BM_BatchDass21(benchmark::State& state) {
+void BatchDass21(benchmark::State& state) {
     const std::string input = DassStudyCsv(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         const CsvTable table = ReadCsvTable(input);
@@ -66,7 +66,7 @@ void BM_BatchDass21(benchmark::State& state) {
         benchmark::DoNotOptimize(output.data());
     }
 }
-BENCHMARK(BM_BatchDass21)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BatchDass21)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace varnel

@@ -25,17 +25,17 @@ void RunCall(benchmark::State& state, EvaluationPath path, IntervalMethod method
     }
 }
 
-void BM_WorstCall(benchmark::State& state, IntervalMethod method)
+void WorstCall(benchmark::State& state, IntervalMethod method)
 {
     RunCall(state, EvaluationPath::Fast, method);
 }
 
-void BM_WorstCallPlain(benchmark::State& state, IntervalMethod method)
+void WorstCallPlain(benchmark::State& state, IntervalMethod method)
 {
     RunCall(state, EvaluationPath::Plain, method);
 }
 
-void BM_Dass21CaseAtZero(benchmark::State& state, IntervalMethod method)
+void Dass21CaseAtZero(benchmark::State& state, IntervalMethod method)
 {
     for (auto _ : state) {
         for (const Real tied : Dass21TiedAtZero) {
@@ -53,9 +53,9 @@ void BM_Dass21CaseAtZero(benchmark::State& state, IntervalMethod method)
     BENCHMARK_CAPTURE(function, classical, IntervalMethod::Classical)->Unit(benchmark::kMillisecond); \
     BENCHMARK_CAPTURE(function, midp, IntervalMethod::MidP)->Unit(benchmark::kMillisecond)
 
-VARNEL_METHOD_BENCHMARKS(BM_WorstCall);
-VARNEL_METHOD_BENCHMARKS(BM_Dass21CaseAtZero);
-VARNEL_METHOD_BENCHMARKS(BM_WorstCallPlain);
+VARNEL_METHOD_BENCHMARKS(WorstCall);
+VARNEL_METHOD_BENCHMARKS(Dass21CaseAtZero);
+VARNEL_METHOD_BENCHMARKS(WorstCallPlain);
 
 }  // namespace
 }  // namespace varnel

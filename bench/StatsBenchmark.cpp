@@ -30,7 +30,7 @@ Real PointOf(const Evaluation& e)
     return mean + e.deviations * sd;
 }
 
-void BM_SetParametersAndDistributionFunction(benchmark::State& state)
+void SetParametersAndDistributionFunction(benchmark::State& state)
 {
     const Evaluation& e = Evaluations[state.range(0)];
     const Real x = PointOf(e);
@@ -44,11 +44,11 @@ void BM_SetParametersAndDistributionFunction(benchmark::State& state)
                   static_cast<double>(e.b), static_cast<double>(e.deviations));
     state.SetLabel(label);
 }
-BENCHMARK(BM_SetParametersAndDistributionFunction)
+BENCHMARK(SetParametersAndDistributionFunction)
     ->DenseRange(0, static_cast<int>(std::size(Evaluations)) - 1);
 
 // The two halves on their own, at the balanced shape's mean.
-void BM_SetParametersOnly(benchmark::State& state)
+void SetParametersOnly(benchmark::State& state)
 {
     varnel::BetaDistribution beta(0.5L, 0.5L);
     for (auto _ : state) {
@@ -56,9 +56,9 @@ void BM_SetParametersOnly(benchmark::State& state)
         benchmark::DoNotOptimize(beta.logNormaliser);
     }
 }
-BENCHMARK(BM_SetParametersOnly);
+BENCHMARK(SetParametersOnly);
 
-void BM_DistributionFunctionOnly(benchmark::State& state)
+void DistributionFunctionOnly(benchmark::State& state)
 {
     const varnel::BetaDistribution beta(885.5L, 886.5L);
     const Real x = PointOf(Evaluations[0]);
@@ -66,6 +66,6 @@ void BM_DistributionFunctionOnly(benchmark::State& state)
         benchmark::DoNotOptimize(beta.distributionFunction(x));
     }
 }
-BENCHMARK(BM_DistributionFunctionOnly);
+BENCHMARK(DistributionFunctionOnly);
 
 }  // namespace

@@ -22,10 +22,10 @@ using PercentCells = std::array<std::string, 3>;
 
 class CellCache {
 public:
-    explicit CellCache(std::size_t size) : cells_(size) {}
+    explicit CellCache(std::size_t size) : m_cells(size) {}
 
-    const PercentCells& Of(long distinct, const SubscaleResult& result) {
-        auto& cached = cells_[static_cast<std::size_t>(distinct)];
+    const PercentCells& of(long distinct, const SubscaleResult& result) {
+        auto& cached = m_cells[static_cast<std::size_t>(distinct)];
         if (!cached) {
             cached = PercentCells{PercentCell(result.pr), PercentCell(result.lower * 100),
                                   PercentCell(result.upper * 100)};
@@ -34,7 +34,7 @@ public:
     }
 
 private:
-    std::vector<std::optional<PercentCells>> cells_;
+    std::vector<std::optional<PercentCells>> m_cells;
 };
 
 std::vector<std::size_t> ScaleSlots(ScaleKind scale) {
@@ -65,7 +65,7 @@ void AppendResultCells(std::string& out, const BatchRow& row, std::size_t k, Cel
         return;
     }
     const SubscaleResult& result = row.results[k];
-    const PercentCells& cells = cache.Of(row.distinct[k], result);
+    const PercentCells& cells = cache.of(row.distinct[k], result);
     out += ',';
     out += std::to_string(result.rawScore);
     for (const std::string& cell : cells) {

@@ -21,66 +21,66 @@ constexpr std::size_t RowsPerProgressUpdate = 4096;
 class RowScorer {
 public:
     RowScorer(const BatchColumns& columns, const BatchRequest& request)
-        : columns_(columns), request_(request), intervals_(request.method, request.intervalLevel) {
-        LoadScaleNorms(norms_[0], request.scale, PatientGender::Female);
-        LoadScaleNorms(norms_[1], request.scale, PatientGender::Male);
-        entries_.scale = request.scale;
-        entries_.genderSelectorEnabled = request.scale == ScaleKind::Hads;
+        : m_columns(columns), m_request(request), m_intervals(request.method, request.intervalLevel) {
+        LoadScaleNorms(m_norms[0], request.scale, PatientGender::Female);
+        LoadScaleNorms(m_norms[1], request.scale, PatientGender::Male);
+        m_entries.scale = request.scale;
+        m_entries.genderSelectorEnabled = request.scale == ScaleKind::Hads;
         const auto captions = FieldCaptions(request.scale);
         for (std::size_t i = 0; i < captions.size(); ++i) {
-            entries_.fieldCaptions[i] = std::string(captions[i]);
+            m_entries.fieldCaptions[i] = std::string(captions[i]);
         }
     }
 
-    BatchRow Score(const std::vector<std::string>& cells) {
+    BatchRow score(const std::vector<std::string>& cells) {
         BatchRow row;
-        if (!ReadGender(cells, row.error)) {
+        if (!readGender(cells, row.error)) {
             return row;
         }
-        for (std::size_t i = 0; i < columns_.score.size(); ++i) {
-            const int column = columns_.score[i];
+        for (std::size_t i = 0; i < m_columns.score.size(); ++i) {
+            const int column = m_columns.score[i];
             // A cell of blanks is a blank field, as an empty one is.
-            entries_.fieldTexts[i] = column < 0 || TrimBlanks(cells[static_cast<std::size_t>(column)]).empty()
+            m_entries.fieldTexts[i] = column < 0 || TrimBlanks(cells[static_cast<std::size_t>(column)]).empty()
                                          ? std::string()
                                          : cells[static_cast<std::size_t>(column)];
         }
-        const auto checked = CheckWorksheetEntries(entries_, BatchDecimalSeparator);
+        const auto checked = CheckWorksheetEntries(m_entries, BatchDecimalSeparator);
         if (const auto* message = std::get_if<UserMessage>(&checked)) {
             row.error = MessageOneLine(message->text);
             return row;
         }
-        const ScaleNorms& norms = norms_[entries_.gender == PatientGender::Male ? 1 : 0];
-        row.results = ScoreCaseCounts(norms, request_.scale, std::get<CheckedEntries>(checked));
+        const ScaleNorms& norms = m_norms[m_entries.gender == PatientGender::Male ? 1 : 0];
+        row.results = ScoreCaseCounts(norms, m_request.scale, std::get<CheckedEntries>(checked));
         for (std::size_t k = 0; k < SlotCount; ++k) {
             if (row.results[k].entered) {
-                row.distinct[k] = static_cast<long>(intervals_.Add(EngineInputOf(norms, row.results[k])));
+                row.distinct[k] = static_cast<long>(m_intervals.add(EngineInputOf(norms, row.results[k])));
             }
         }
         return row;
     }
 
-    DistinctIntervals& Intervals() { return intervals_; }
+    DistinctIntervals& intervals() { return m_intervals; }
 
 private:
     // False (with the message) for a gender cell that names no gender.
-    bool ReadGender(const std::vector<std::string>& cells, std::string& error) {
-        if (columns_.gender < 0) {
+    bool readGender(const std::vector<std::string>& cells, std::string& error) {
+        if (m_columns.gender < 0) {
             return true;
         }
-        const std::string& cell = cells[static_cast<std::size_t>(columns_.gender)];
-        entries_.gender = ParseGender(cell);
-        if (!entries_.gender && !TrimBlanks(cell).empty()) {
+        const std::string& cell = cells[static_cast<std::size_t>(m_columns.gender)];
+        m_entries.gender = ParseGender(cell);
+        if (!m_entries.gender && !TrimBlanks(cell).empty()) {
             error = MessageOneLine(UnknownGenderMessage(cell));
             return false;
         }
         return true;
     }
 
-    const BatchColumns& columns_;
-    const BatchRequest& request_;
-    std::array<ScaleNorms, 2> norms_{};  // female, male
-    WorksheetEntries entries_;
-    DistinctIntervals intervals_;
+    const BatchColumns& m_columns;
+    const BatchRequest& m_request;
+    std::array<ScaleNorms, 2> m_norms{};  // female, male
+    WorksheetEntries m_entries;
+    DistinctIntervals m_intervals;
 };
 
 }  // namespace
@@ -99,22 +99,22 @@ BatchScores ScoreBatchRows(const std::vector<std::vector<std::string>>& rows, co
         bar.emplace(*work.progress, "Checking rows", rows.size());
     }
     for (const auto& cells : rows) {
-        scores.rows.push_back(scorer.Score(cells));
+        scores.rows.push_back(scorer.score(cells));
         if (bar && scores.rows.size() % RowsPerProgressUpdate == 0) {
-            bar->Update(scores.rows.size());
+            bar->update(scores.rows.size());
         }
     }
     bar.reset();
-    DistinctIntervals& intervals = scorer.Intervals();
-    intervals.ComputeAll(work);
+    DistinctIntervals& intervals = scorer.intervals();
+    intervals.computeAll(work);
     for (BatchRow& row : scores.rows) {
         for (std::size_t k = 0; k < SlotCount; ++k) {
             if (row.distinct[k] >= 0) {
-                ApplyLimits(row.results[k], intervals.Limits(static_cast<std::size_t>(row.distinct[k])));
+                ApplyLimits(row.results[k], intervals.limits(static_cast<std::size_t>(row.distinct[k])));
             }
         }
     }
-    scores.distinctInputs = intervals.Size();
+    scores.distinctInputs = intervals.size();
     return scores;
 }
 

@@ -3,7 +3,7 @@
 namespace varnel {
 
 EngineInput EngineInputOf(const ScaleNorms& norms, const SubscaleResult& result) {
-    return {static_cast<Real>(norms.SampleSize), result.countBelow, result.countAt};
+    return {static_cast<Real>(norms.sampleSize), result.countBelow, result.countAt};
 }
 
 void ApplyLimits(SubscaleResult& result, const IntervalLimits& limits) {

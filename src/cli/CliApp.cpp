@@ -52,8 +52,8 @@ CLI::Validator NamedChoice(const std::map<std::string, Value>& keys, std::string
 }
 
 const std::map<std::string, int>& LevelKeys() {
-    static const std::map<std::string, int> keys = {{"95", 95}, {"90", 90}};
-    return keys;
+    static const std::map<std::string, int> Keys = {{"95", 95}, {"90", 90}};
+    return Keys;
 }
 
 void AddScale(CLI::App& command, Choices& choices) {
@@ -82,8 +82,8 @@ void AddInterval(CLI::App& command, Choices& choices) {
 }
 
 const std::map<std::string, bool>& FormatKeys() {
-    static const std::map<std::string, bool> keys = {{"text", false}, {"csv", true}};
-    return keys;
+    static const std::map<std::string, bool> Keys = {{"text", false}, {"csv", true}};
+    return Keys;
 }
 
 struct Commands {

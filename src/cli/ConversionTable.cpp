@@ -11,22 +11,22 @@ std::vector<TableRow> BuildConversionTable(const TableRequest& request, const Wo
     std::vector<TableRow> rows;
     std::vector<std::size_t> distinct;
     for (std::size_t k = 0; k < SlotCount; ++k) {
-        if (!norms.Present[k]) {
+        if (!norms.present[k]) {
             continue;
         }
         const int slot = static_cast<int>(k) + 1;
-        for (std::int32_t raw = norms.LowestScore[k]; raw <= norms.HighestScore[k]; ++raw) {
+        for (std::int32_t raw = norms.lowestScore[k]; raw <= norms.highestScore[k]; ++raw) {
             TableRow row{slot, {}};
             row.result.entered = true;
             row.result.rawScore = raw;
             ScoreSlotCounts(norms, slot, row.result);
-            distinct.push_back(intervals.Add(EngineInputOf(norms, row.result)));
+            distinct.push_back(intervals.add(EngineInputOf(norms, row.result)));
             rows.push_back(row);
         }
     }
-    intervals.ComputeAll(work);
+    intervals.computeAll(work);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        ApplyLimits(rows[i].result, intervals.Limits(distinct[i]));
+        ApplyLimits(rows[i].result, intervals.limits(distinct[i]));
     }
     return rows;
 }

@@ -10,104 +10,104 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 class CsvParser {
 public:
-    explicit CsvParser(std::string_view text) : text_(text) {
-        if (text_.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
-            pos_ = ByteOrderMark.size();
+    explicit CsvParser(std::string_view text) : m_text(text) {
+        if (m_text.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
+            m_pos = ByteOrderMark.size();
         }
     }
 
     // Reads the next record; false at the end of the text.
-    bool NextRecord(std::vector<std::string>& fields, std::size_t& line) {
-        while (pos_ < text_.size() && AtLineEnd()) {
-            SkipLineEnd();
+    bool nextRecord(std::vector<std::string>& fields, std::size_t& line) {
+        while (m_pos < m_text.size() && atLineEnd()) {
+            skipLineEnd();
         }
-        if (pos_ >= text_.size()) {
+        if (m_pos >= m_text.size()) {
             return false;
         }
-        line = line_;
+        line = m_line;
         fields.clear();
         do {
-            fields.push_back(ReadField());
-        } while (SkipComma());
-        SkipLineEnd();
+            fields.push_back(readField());
+        } while (skipComma());
+        skipLineEnd();
         return true;
     }
 
-    bool FirstLineEndWasCrLf() const { return firstLineEndCrLf_; }
+    bool firstLineEndWasCrLf() const { return m_firstLineEndCrLf; }
 
 private:
-    bool AtLineEnd() const { return text_[pos_] == '\r' || text_[pos_] == '\n'; }
+    bool atLineEnd() const { return m_text[m_pos] == '\r' || m_text[m_pos] == '\n'; }
 
-    bool SkipComma() {
-        if (pos_ < text_.size() && text_[pos_] == ',') {
-            ++pos_;
+    bool skipComma() {
+        if (m_pos < m_text.size() && m_text[m_pos] == ',') {
+            ++m_pos;
             return true;
         }
         return false;
     }
 
-    void SkipLineEnd() {
-        if (pos_ >= text_.size()) {
+    void skipLineEnd() {
+        if (m_pos >= m_text.size()) {
             return;
         }
-        const bool crlf = text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n';
-        if (!sawLineEnd_) {
-            sawLineEnd_ = true;
-            firstLineEndCrLf_ = crlf;
+        const bool crlf = m_text[m_pos] == '\r' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '\n';
+        if (!m_sawLineEnd) {
+            m_sawLineEnd = true;
+            m_firstLineEndCrLf = crlf;
         }
-        pos_ += crlf ? 2 : 1;
-        ++line_;
+        m_pos += crlf ? 2 : 1;
+        ++m_line;
     }
 
-    std::string ReadField() {
-        if (pos_ < text_.size() && text_[pos_] == '"') {
-            return ReadQuotedField();
+    std::string readField() {
+        if (m_pos < m_text.size() && m_text[m_pos] == '"') {
+            return readQuotedField();
         }
-        const auto end = text_.find_first_of(",\r\n", pos_);
-        const auto stop = end == std::string_view::npos ? text_.size() : end;
-        std::string field(text_.substr(pos_, stop - pos_));
-        pos_ = stop;
+        const auto end = m_text.find_first_of(",\r\n", m_pos);
+        const auto stop = end == std::string_view::npos ? m_text.size() : end;
+        std::string field(m_text.substr(m_pos, stop - m_pos));
+        m_pos = stop;
         return field;
     }
 
-    std::string ReadQuotedField() {
-        const std::size_t openedOn = line_;
+    std::string readQuotedField() {
+        const std::size_t openedOn = m_line;
         std::string field;
-        ++pos_;
+        ++m_pos;
         for (;;) {
-            if (pos_ >= text_.size()) {
+            if (m_pos >= m_text.size()) {
                 throw CsvError("line " + std::to_string(openedOn) + ": a quoted field is not closed");
             }
-            const char c = text_[pos_++];
+            const char c = m_text[m_pos++];
             if (c == '"') {
-                if (pos_ < text_.size() && text_[pos_] == '"') {
+                if (m_pos < m_text.size() && m_text[m_pos] == '"') {
                     field += '"';
-                    ++pos_;
+                    ++m_pos;
                     continue;
                 }
                 break;
             }
-            CountLineBreakInside(c);
+            countLineBreakInside(c);
             field += c;
         }
-        if (pos_ < text_.size() && text_[pos_] != ',' && !AtLineEnd()) {
-            throw CsvError("line " + std::to_string(line_) + ": text after a closing quote");
+        if (m_pos < m_text.size() && m_text[m_pos] != ',' && !atLineEnd()) {
+            throw CsvError("line " + std::to_string(m_line) + ": text after a closing quote");
         }
         return field;
     }
 
-    void CountLineBreakInside(char c) {
-        const bool crBeforeLf = c == '\r' && pos_ < text_.size() && text_[pos_] == '\n';
+    void countLineBreakInside(char c) {
+        const bool crBeforeLf = c == '\r' && m_pos < m_text.size() && m_text[m_pos] == '\n';
         if (c == '\n' || (c == '\r' && !crBeforeLf)) {
-            ++line_;
+            ++m_line;
         }
     }
 
-    std::string_view text_;
-    std::size_t pos_ = 0;
-    std::size_t line_ = 1;
-    bool sawLineEnd_ = false;
-    bool firstLineEndCrLf_ = false;
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+    std::size_t m_line = 1;
+    bool m_sawLineEnd = false;
+    bool m_firstLineEndCrLf = false;
 };
 
 std::string FieldCountError(std::size_t line, std::size_t fields, std::size_t wanted) {
@@ -121,18 +121,18 @@ CsvTable ReadCsvTable(std::string_view text) {
     CsvParser parser(text);
     CsvTable table;
     std::size_t line = 0;
-    if (!parser.NextRecord(table.header, line)) {
+    if (!parser.nextRecord(table.header, line)) {
         throw CsvError("no header row: the file holds no data");
     }
     std::vector<std::string> fields;
-    while (parser.NextRecord(fields, line)) {
+    while (parser.nextRecord(fields, line)) {
         if (fields.size() != table.header.size()) {
             throw CsvError(FieldCountError(line, fields.size(), table.header.size()));
         }
         table.rows.push_back(std::move(fields));
         fields = {};
     }
-    table.crlf = parser.FirstLineEndWasCrLf();
+    table.crlf = parser.firstLineEndWasCrLf();
     return table;
 }
 

@@ -8,21 +8,21 @@
 namespace varnel {
 
 DistinctIntervals::DistinctIntervals(IntervalMethod method, Real intervalLevel)
-    : method_(method), level_(intervalLevel) {}
+    : m_method(method), m_level(intervalLevel) {}
 
-std::size_t DistinctIntervals::Add(const EngineInput& input) {
+std::size_t DistinctIntervals::add(const EngineInput& input) {
     const auto [found, added] =
-        indexOf_.try_emplace(std::make_tuple(input.n, input.countBelow, input.countAt), inputs_.size());
+        m_indexOf.try_emplace(std::make_tuple(input.n, input.countBelow, input.countAt), m_inputs.size());
     if (added) {
-        inputs_.push_back(input);
+        m_inputs.push_back(input);
     }
     return found->second;
 }
 
-void DistinctIntervals::ComputeAll(const WorkOptions& options) {
-    const std::size_t first = limits_.size();
-    const std::size_t count = inputs_.size() - first;
-    limits_.resize(inputs_.size());
+void DistinctIntervals::computeAll(const WorkOptions& options) {
+    const std::size_t first = m_limits.size();
+    const std::size_t count = m_inputs.size() - first;
+    m_limits.resize(m_inputs.size());
     std::unique_ptr<ProgressBar> bar;
     if (options.progress != nullptr) {
         bar = std::make_unique<ProgressBar>(*options.progress, "Computing intervals", count);
@@ -30,13 +30,13 @@ void DistinctIntervals::ComputeAll(const WorkOptions& options) {
     ParallelFor(
         count, WorkerThreads(options.threads),
         [this, first](std::size_t i) {
-            const EngineInput& in = inputs_[first + i];
-            IntervalLimits& out = limits_[first + i];
-            EstimateInterval(method_, out.lower, out.upper, in.n, in.countBelow, in.countAt, level_);
+            const EngineInput& in = m_inputs[first + i];
+            IntervalLimits& out = m_limits[first + i];
+            EstimateInterval(m_method, out.lower, out.upper, in.n, in.countBelow, in.countAt, m_level);
         },
         [&bar](std::size_t done) {
             if (bar) {
-                bar->Update(done);
+                bar->update(done);
             }
         });
 }

@@ -37,20 +37,20 @@ public:
     DistinctIntervals(IntervalMethod method, Real intervalLevel);
 
     // The index under which the limits of this input will be found.
-    std::size_t Add(const EngineInput& input);
-    std::size_t Size() const { return inputs_.size(); }
+    std::size_t add(const EngineInput& input);
+    std::size_t size() const { return m_inputs.size(); }
 
     // Runs the engine once for every input added since the last call.
-    void ComputeAll(const WorkOptions& options);
+    void computeAll(const WorkOptions& options);
 
-    const IntervalLimits& Limits(std::size_t index) const { return limits_.at(index); }
+    const IntervalLimits& limits(std::size_t index) const { return m_limits.at(index); }
 
 private:
-    IntervalMethod method_;
-    Real level_;
-    std::map<std::tuple<Real, Real, Real>, std::size_t> indexOf_;
-    std::vector<EngineInput> inputs_;
-    std::vector<IntervalLimits> limits_;
+    IntervalMethod m_method;
+    Real m_level;
+    std::map<std::tuple<Real, Real, Real>, std::size_t> m_indexOf;
+    std::vector<EngineInput> m_inputs;
+    std::vector<IntervalLimits> m_limits;
 };
 
 }  // namespace varnel

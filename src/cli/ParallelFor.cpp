@@ -13,48 +13,48 @@ namespace {
 
 class SharedWork {
 public:
-    SharedWork(std::size_t count, const std::function<void(std::size_t)>& work) : count_(count), work_(work) {}
+    SharedWork(std::size_t count, const std::function<void(std::size_t)>& work) : m_count(count), m_work(work) {}
 
     // Takes pieces until none is left; returns false when the pool stops.
-    bool RunNext() {
-        const std::size_t index = next_.fetch_add(1);
-        if (index >= count_ || failed_.load()) {
+    bool runNext() {
+        const std::size_t index = m_next.fetch_add(1);
+        if (index >= m_count || m_failed.load()) {
             return false;
         }
         try {
-            work_(index);
+            m_work(index);
         } catch (...) {
-            Fail(std::current_exception());
+            fail(std::current_exception());
             return false;
         }
-        done_.fetch_add(1);
+        m_done.fetch_add(1);
         return true;
     }
 
-    std::size_t Done() const { return done_.load(); }
+    std::size_t done() const { return m_done.load(); }
 
-    void RethrowFailure() {
-        if (failure_) {
-            std::rethrow_exception(failure_);
+    void rethrowFailure() {
+        if (m_failure) {
+            std::rethrow_exception(m_failure);
         }
     }
 
 private:
-    void Fail(std::exception_ptr failure) {
-        const std::lock_guard lock(mutex_);
-        if (!failure_) {
-            failure_ = failure;
+    void fail(std::exception_ptr failure) {
+        const std::lock_guard lock(m_mutex);
+        if (!m_failure) {
+            m_failure = failure;
         }
-        failed_.store(true);
+        m_failed.store(true);
     }
 
-    const std::size_t count_;
-    const std::function<void(std::size_t)>& work_;
-    std::atomic<std::size_t> next_{0};
-    std::atomic<std::size_t> done_{0};
-    std::atomic<bool> failed_{false};
-    std::mutex mutex_;
-    std::exception_ptr failure_;
+    const std::size_t m_count;
+    const std::function<void(std::size_t)>& m_work;
+    std::atomic<std::size_t> m_next{0};
+    std::atomic<std::size_t> m_done{0};
+    std::atomic<bool> m_failed{false};
+    std::mutex m_mutex;
+    std::exception_ptr m_failure;
 };
 
 }  // namespace
@@ -74,17 +74,17 @@ void ParallelFor(std::size_t count, unsigned threads, const std::function<void(s
     pool.reserve(helpers);
     for (std::size_t i = 0; i < helpers; ++i) {
         pool.emplace_back([&shared] {
-            while (shared.RunNext()) {
+            while (shared.runNext()) {
             }
         });
     }
-    while (shared.RunNext()) {
+    while (shared.runNext()) {
         if (afterEach) {
-            afterEach(shared.Done());
+            afterEach(shared.done());
         }
     }
     pool.clear();  // joins
-    shared.RethrowFailure();
+    shared.rethrowFailure();
 }
 
 }  // namespace varnel

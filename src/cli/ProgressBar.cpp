@@ -12,31 +12,31 @@ constexpr int BarWidth = 40;
 }  // namespace
 
 ProgressBar::ProgressBar(std::ostream& out, std::string label, std::size_t total, std::chrono::milliseconds delay)
-    : out_(out), label_(std::move(label)), total_(total), showFrom_(std::chrono::steady_clock::now() + delay) {}
+    : m_out(out), m_label(std::move(label)), m_total(total), m_showFrom(std::chrono::steady_clock::now() + delay) {}
 
-ProgressBar::~ProgressBar() { Finish(); }
+ProgressBar::~ProgressBar() { finish(); }
 
-void ProgressBar::Update(std::size_t done) {
-    if (total_ == 0 || std::chrono::steady_clock::now() < showFrom_) {
+void ProgressBar::update(std::size_t done) {
+    if (m_total == 0 || std::chrono::steady_clock::now() < m_showFrom) {
         return;
     }
-    const int percent = static_cast<int>(done * 100 / total_);
-    if (percent == shownPercent_) {
+    const int percent = static_cast<int>(done * 100 / m_total);
+    if (percent == m_shownPercent) {
         return;
     }
-    shownPercent_ = percent;
+    m_shownPercent = percent;
     const int filled = percent * BarWidth / 100;
-    out_ << '\r' << label_ << " [" << std::string(static_cast<std::size_t>(filled), '#')
+    m_out << '\r' << m_label << " [" << std::string(static_cast<std::size_t>(filled), '#')
          << std::string(static_cast<std::size_t>(BarWidth - filled), ' ') << "] " << percent << "%" << std::flush;
-    drawn_ = true;
+    m_drawn = true;
 }
 
-void ProgressBar::Finish() {
-    if (!drawn_) {
+void ProgressBar::finish() {
+    if (!m_drawn) {
         return;
     }
-    out_ << '\r' << std::string(label_.size() + BarWidth + 9, ' ') << '\r' << std::flush;
-    drawn_ = false;
+    m_out << '\r' << std::string(m_label.size() + BarWidth + 9, ' ') << '\r' << std::flush;
+    m_drawn = false;
 }
 
 }  // namespace varnel

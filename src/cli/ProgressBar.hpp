@@ -18,17 +18,17 @@ public:
     ProgressBar& operator=(const ProgressBar&) = delete;
 
     // Redraws when the shown percentage changes.
-    void Update(std::size_t done);
+    void update(std::size_t done);
     // Erases the bar if it was drawn.
-    void Finish();
+    void finish();
 
 private:
-    std::ostream& out_;
-    std::string label_;
-    std::size_t total_;
-    std::chrono::steady_clock::time_point showFrom_;
-    int shownPercent_ = -1;
-    bool drawn_ = false;
+    std::ostream& m_out;
+    std::string m_label;
+    std::size_t m_total;
+    std::chrono::steady_clock::time_point m_showFrom;
+    int m_shownPercent = -1;
+    bool m_drawn = false;
 };
 
 }  // namespace varnel

@@ -21,31 +21,31 @@ const ScaleChoice& ScaleChoiceOf(ScaleKind scale) {
 }
 
 const std::map<std::string, ScaleKind>& ScaleKeys() {
-    static const std::map<std::string, ScaleKind> keys = [] {
+    static const std::map<std::string, ScaleKind> Keys = [] {
         std::map<std::string, ScaleKind> map;
         for (int i = 0; i < ScaleCount; ++i) {
             map.emplace(std::string(Choices[static_cast<std::size_t>(i)].key), static_cast<ScaleKind>(i));
         }
         return map;
     }();
-    return keys;
+    return Keys;
 }
 
 const std::map<std::string, PatientGender>& GenderKeys() {
-    static const std::map<std::string, PatientGender> keys = {
+    static const std::map<std::string, PatientGender> Keys = {
         {"female", PatientGender::Female}, {"f", PatientGender::Female},
         {"male", PatientGender::Male},     {"m", PatientGender::Male},
     };
-    return keys;
+    return Keys;
 }
 
 const std::map<std::string, IntervalMethod>& MethodKeys() {
-    static const std::map<std::string, IntervalMethod> keys = {
+    static const std::map<std::string, IntervalMethod> Keys = {
         {"bayesian", IntervalMethod::Bayesian},
         {"classical", IntervalMethod::Classical},
         {"midp", IntervalMethod::MidP},
     };
-    return keys;
+    return Keys;
 }
 
 std::optional<PatientGender> ParseGender(std::string_view text) {

@@ -35,7 +35,7 @@ std::string TitleLine(const TableRequest& request) {
     }
     return title + ": " + std::string(MethodTitle(request.method)) + " " +
            std::to_string(static_cast<int>(request.intervalLevel)) + "% intervals, N = " +
-           std::to_string(norms.SampleSize);
+           std::to_string(norms.sampleSize);
 }
 
 void AppendAligned(std::string& out, const Cells& cells, const std::array<std::size_t, ColumnCount>& widths) {

@@ -25,8 +25,8 @@ void BayesianInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Rea
     LimitFinder finder(path);
     const Mixture mixture{{n, countBelow, countAt}, TiedCaseTerms(countAt), JeffreysTerm};
     // Both searches run before either output is written: a failure leaves both untouched.
-    const Real low = finder.Find(targets.low, mixture);
-    const Real high = finder.Find(targets.high, mixture);
+    const Real low = finder.find(targets.low, mixture);
+    const Real high = finder.find(targets.high, mixture);
     lower = low;
     upper = high;
 }

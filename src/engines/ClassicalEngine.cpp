@@ -48,8 +48,8 @@ void ClassicalInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Re
     LimitFinder finder(path);
     const Counts counts{n, countBelow, countAt};
     const std::int64_t terms = TiedCaseTerms(countAt);
-    lower = lowerAtZero ? 0 : finder.Find(targets.low, {counts, terms, LowerTailTerm});
-    upper = upperAtOne ? 1 : finder.Find(targets.high, {counts, terms, UpperTailTerm});
+    lower = lowerAtZero ? 0 : finder.find(targets.low, {counts, terms, LowerTailTerm});
+    upper = upperAtOne ? 1 : finder.find(targets.high, {counts, terms, UpperTailTerm});
 }
 
 void ClassicalInterval(Real& lower, Real& upper, Real n, Real countBelow, Real countAt, Real intervalLevel)

@@ -5,15 +5,15 @@
 
 namespace varnel {
 
-LimitFinder::LimitFinder(EvaluationPath path) : path_(path), beta_(0.5L, 0.5L) {}
+LimitFinder::LimitFinder(EvaluationPath path) : m_path(path), m_beta(0.5L, 0.5L) {}
 
-Real LimitFinder::Find(Real target, const Mixture& mixture)
+Real LimitFinder::find(Real target, const Mixture& mixture)
 {
-    if (path_ == EvaluationPath::Fast && PrunedMixture::Handles(mixture)) {
-        pruned_.Prepare(beta_, mixture);
-        return SearchLimit([&](Real mid) { return pruned_.TargetAtOrAbove(target, mid); });
+    if (m_path == EvaluationPath::Fast && PrunedMixture::handles(mixture)) {
+        m_pruned.prepare(m_beta, mixture);
+        return SearchLimit([&](Real mid) { return m_pruned.targetAtOrAbove(target, mid); });
     }
-    return SearchLimit([&](Real mid) { return target >= PlainMixtureValue(beta_, mixture, mid); });
+    return SearchLimit([&](Real mid) { return target >= PlainMixtureValue(m_beta, mixture, mid); });
 }
 
 }  // namespace varnel

@@ -14,12 +14,12 @@ public:
     explicit LimitFinder(EvaluationPath path);
 
     // S(target, M) for the mixture M.
-    Real Find(Real target, const Mixture& mixture);
+    Real find(Real target, const Mixture& mixture);
 
 private:
-    EvaluationPath path_;
-    BetaDistribution beta_;
-    PrunedMixture pruned_;
+    EvaluationPath m_path;
+    BetaDistribution m_beta;
+    PrunedMixture m_pruned;
 };
 
 }  // namespace varnel

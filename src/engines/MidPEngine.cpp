@@ -46,8 +46,8 @@ void MidPInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Real co
     // The two outer terms around the inner ones t = 1, ..., K.
     const std::int64_t inner = std::max<std::int64_t>(TiedCaseTerms(countAt) - 1, 0);
     const Mixture mixture{{n, countBelow, countAt}, inner + 2, MidPTerm};
-    lower = finder.Find(targets.low, mixture);
-    upper = finder.Find(targets.high, mixture);
+    lower = finder.find(targets.low, mixture);
+    upper = finder.find(targets.high, mixture);
 }
 
 void MidPInterval(Real& lower, Real& upper, Real n, Real countBelow, Real countAt, Real intervalLevel)

@@ -31,9 +31,9 @@ struct Mixture {
     std::int64_t termCount;
     TermMaker maker;
 
-    MixtureTerm Term(std::int64_t index) const { return maker(counts, index, termCount); }
+    MixtureTerm term(std::int64_t index) const { return maker(counts, index, termCount); }
     // Every term is divided by this (the number of ways to split the tied cases).
-    Real Divisor() const { return counts.at + 1; }
+    Real divisor() const { return counts.at + 1; }
 };
 
 // Number of terms j = 0, 1, ..., K, where K is `at` rounded to the nearest

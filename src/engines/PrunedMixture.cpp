@@ -23,143 +23,143 @@ Real Allowance(Real value)
 
 }  // namespace
 
-bool PrunedMixture::Handles(const Mixture& mixture)
+bool PrunedMixture::handles(const Mixture& mixture)
 {
-    const Real divisor = mixture.Divisor();
+    const Real divisor = mixture.divisor();
     return mixture.termCount <= MaxPrunedTerms && divisor > 0 && std::isfinite(divisor);
 }
 
-bool PrunedMixture::IsPrepared(const Mixture& mixture) const
+bool PrunedMixture::isPrepared(const Mixture& mixture) const
 {
-    return prepared_ && mixture.maker == mixture_.maker && mixture.termCount == mixture_.termCount &&
-           mixture.counts.n == mixture_.counts.n && mixture.counts.below == mixture_.counts.below &&
-           mixture.counts.at == mixture_.counts.at;
+    return m_prepared && mixture.maker == m_mixture.maker && mixture.termCount == m_mixture.termCount &&
+           mixture.counts.n == m_mixture.counts.n && mixture.counts.below == m_mixture.counts.below &&
+           mixture.counts.at == m_mixture.counts.at;
 }
 
-void PrunedMixture::Prepare(BetaDistribution& beta, const Mixture& mixture)
+void PrunedMixture::prepare(BetaDistribution& beta, const Mixture& mixture)
 {
-    if (IsPrepared(mixture)) {
+    if (isPrepared(mixture)) {
         return;
     }
-    prepared_ = false;
-    previous_.swap(terms_);
+    m_prepared = false;
+    m_previous.swap(m_terms);
     // Terms are kept only once their shapes have passed the check, so a
     // failure here leaves no shape that the next Prepare could take over.
-    terms_.clear();
+    m_terms.clear();
     const auto count = static_cast<std::size_t>(mixture.termCount);
-    terms_.reserve(count);
-    weightBefore_.resize(count + 1);
-    values_.assign(count, 0);
-    gaps_.clear();
-    gaps_.reserve(count + 1);
+    m_terms.reserve(count);
+    m_weightBefore.resize(count + 1);
+    m_values.assign(count, 0);
+    m_gaps.clear();
+    m_gaps.reserve(count + 1);
 
-    divisor_ = mixture.Divisor();
+    m_divisor = mixture.divisor();
     std::size_t match = 0;
-    weightBefore_[0] = 0;
+    m_weightBefore[0] = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const MixtureTerm term = mixture.Term(static_cast<std::int64_t>(i));
-        const Real logNormaliser = term.constantOne ? 0 : LogNormaliser(beta, term, match);
-        const Real weight = TermContribution(term.halfWeight, 1, divisor_);
-        terms_.push_back({term.alpha, term.beta, logNormaliser, weight, term.halfWeight, term.constantOne});
-        weightBefore_[i + 1] = weightBefore_[i] + weight;
+        const MixtureTerm term = mixture.term(static_cast<std::int64_t>(i));
+        const Real logNormaliser = term.constantOne ? 0 : shapeLogNormaliser(beta, term, match);
+        const Real weight = TermContribution(term.halfWeight, 1, m_divisor);
+        m_terms.push_back({term.alpha, term.beta, logNormaliser, weight, term.halfWeight, term.constantOne});
+        m_weightBefore[i + 1] = m_weightBefore[i] + weight;
     }
-    totalWeight_ = weightBefore_[count];
-    mixture_ = mixture;
-    prepared_ = true;
+    m_totalWeight = m_weightBefore[count];
+    m_mixture = mixture;
+    m_prepared = true;
 }
 
 // A shape the previous mixture had passed its check then and has the same
 // normaliser now. Both lists run in rising alpha, so one forward scan finds it.
-Real PrunedMixture::LogNormaliser(BetaDistribution& beta, const MixtureTerm& term,
-                                  std::size_t& match) const
+Real PrunedMixture::shapeLogNormaliser(BetaDistribution& beta, const MixtureTerm& term,
+                                       std::size_t& match) const
 {
-    while (match < previous_.size() &&
-           (previous_[match].constantOne || previous_[match].alpha < term.alpha)) {
+    while (match < m_previous.size() &&
+           (m_previous[match].constantOne || m_previous[match].alpha < term.alpha)) {
         ++match;
     }
-    if (match < previous_.size() && previous_[match].alpha == term.alpha &&
-        previous_[match].beta == term.beta) {
-        return previous_[match].logNormaliser;
+    if (match < m_previous.size() && m_previous[match].alpha == term.alpha &&
+        m_previous[match].beta == term.beta) {
+        return m_previous[match].logNormaliser;
     }
     beta.setParameters(term.alpha, term.beta, 0);
     return beta.logNormaliser;
 }
 
-Real PrunedMixture::Evaluate(std::int64_t index) const
+Real PrunedMixture::evaluate(std::int64_t index) const
 {
-    const PreparedTerm& term = terms_[static_cast<std::size_t>(index)];
+    const PreparedTerm& term = m_terms[static_cast<std::size_t>(index)];
     if (term.constantOne) {
         return 1;
     }
-    return IncompleteBetaWithLogNormaliser(x_, term.alpha, term.beta, term.logNormaliser);
+    return IncompleteBetaWithLogNormaliser(m_x, term.alpha, term.beta, term.logNormaliser);
 }
 
 // Bounds on the exact value of an evaluated term; the ends of the mixture
 // are bounded by 1 before the first term and 0 after the last.
-Real PrunedMixture::ExactAtMost(std::int64_t index) const
+Real PrunedMixture::exactAtMost(std::int64_t index) const
 {
     if (index < 0) {
         return 1;
     }
-    const Real value = values_[static_cast<std::size_t>(index)];
+    const Real value = m_values[static_cast<std::size_t>(index)];
     return std::min<Real>(1, value + Allowance(value));
 }
 
-Real PrunedMixture::ExactAtLeast(std::int64_t index) const
+Real PrunedMixture::exactAtLeast(std::int64_t index) const
 {
-    if (index >= TermCount()) {
+    if (index >= termCount()) {
         return 0;
     }
-    const Real value = values_[static_cast<std::size_t>(index)];
+    const Real value = m_values[static_cast<std::size_t>(index)];
     return std::max<Real>(0, value - Allowance(value));
 }
 
-PrunedMixture::Gap PrunedMixture::MakeGap(std::int64_t before, std::int64_t after) const
+PrunedMixture::Gap PrunedMixture::makeGap(std::int64_t before, std::int64_t after) const
 {
     const Real weight =
-        weightBefore_[static_cast<std::size_t>(after)] - weightBefore_[static_cast<std::size_t>(before + 1)];
-    Real spread = weight * (ExactAtMost(before) - ExactAtLeast(after));
+        m_weightBefore[static_cast<std::size_t>(after)] - m_weightBefore[static_cast<std::size_t>(before + 1)];
+    Real spread = weight * (exactAtMost(before) - exactAtLeast(after));
     if (std::isnan(spread)) {
         spread = std::numeric_limits<Real>::infinity();
     }
     return {before, after, weight, spread};
 }
 
-bool PrunedMixture::NarrowerGap(const Gap& a, const Gap& b)
+bool PrunedMixture::narrowerGap(const Gap& a, const Gap& b)
 {
     return a.spread < b.spread;
 }
 
-void PrunedMixture::PushGap(const Gap& gap)
+void PrunedMixture::pushGap(const Gap& gap)
 {
     if (gap.after - gap.before > 1) {
-        gaps_.push_back(gap);
-        std::push_heap(gaps_.begin(), gaps_.end(), NarrowerGap);
+        m_gaps.push_back(gap);
+        std::push_heap(m_gaps.begin(), m_gaps.end(), narrowerGap);
     }
 }
 
-PrunedMixture::Gap PrunedMixture::PopWidestGap()
+PrunedMixture::Gap PrunedMixture::popWidestGap()
 {
-    std::pop_heap(gaps_.begin(), gaps_.end(), NarrowerGap);
-    const Gap gap = gaps_.back();
-    gaps_.pop_back();
+    std::pop_heap(m_gaps.begin(), m_gaps.end(), narrowerGap);
+    const Gap gap = m_gaps.back();
+    m_gaps.pop_back();
     return gap;
 }
 
 // The evaluated value must fit the falling order with its neighbours;
 // otherwise the bounds cannot be trusted and the plain sum decides.
-bool PrunedMixture::FitsBetween(std::int64_t index, const Gap& gap) const
+bool PrunedMixture::fitsBetween(std::int64_t index, const Gap& gap) const
 {
-    const Real value = values_[static_cast<std::size_t>(index)];
-    return value >= 0 && value <= 1 && ExactAtLeast(index) <= ExactAtMost(gap.before) &&
-           ExactAtMost(index) >= ExactAtLeast(gap.after);
+    const Real value = m_values[static_cast<std::size_t>(index)];
+    return value >= 0 && value <= 1 && exactAtLeast(index) <= exactAtMost(gap.before) &&
+           exactAtMost(index) >= exactAtLeast(gap.after);
 }
 
-Real PrunedMixture::SumInOrder() const
+Real PrunedMixture::sumInOrder() const
 {
     Real sum = 0;
-    for (std::size_t i = 0; i < terms_.size(); ++i) {
-        sum = sum + TermContribution(terms_[i].halfWeight, values_[i], divisor_);
+    for (std::size_t i = 0; i < m_terms.size(); ++i) {
+        sum = sum + TermContribution(m_terms[i].halfWeight, m_values[i], m_divisor);
     }
     return sum;
 }
@@ -167,49 +167,49 @@ Real PrunedMixture::SumInOrder() const
 // Distance the computed sum may have from the exact one: each term's error is
 // relative to its distance from 0 or 1, so the total is relative to the
 // smaller of the sum and its complement.
-Real PrunedMixture::SumAllowance(Real lower, Real upper) const
+Real PrunedMixture::sumAllowance(Real lower, Real upper) const
 {
-    return RelativeError * std::max<Real>(0, std::min(upper, totalWeight_ - lower)) + SumSlack;
+    return RelativeError * std::max<Real>(0, std::min(upper, m_totalWeight - lower)) + SumSlack;
 }
 
-bool PrunedMixture::TargetAtOrAbove(Real target, Real x)
+bool PrunedMixture::targetAtOrAbove(Real target, Real x)
 {
-    x_ = x;
-    const std::int64_t count = TermCount();
+    m_x = x;
+    const std::int64_t count = termCount();
     // Bounds on the exact weighted sum of the terms.
     Real lower = 0;
-    Real upper = totalWeight_;
-    gaps_.clear();
-    PushGap(MakeGap(-1, count));
+    Real upper = m_totalWeight;
+    m_gaps.clear();
+    pushGap(makeGap(-1, count));
     for (;;) {
-        const Real allowance = SumAllowance(lower, upper);
+        const Real allowance = sumAllowance(lower, upper);
         if (lower - allowance > target) {
             return false;
         }
         if (upper + allowance < target) {
             return true;
         }
-        if (gaps_.empty()) {
-            return target >= SumInOrder();
+        if (m_gaps.empty()) {
+            return target >= sumInOrder();
         }
-        const Gap gap = PopWidestGap();
+        const Gap gap = popWidestGap();
         const std::int64_t index = gap.before + (gap.after - gap.before) / 2;
-        values_[static_cast<std::size_t>(index)] = Evaluate(index);
-        if (!FitsBetween(index, gap)) {
+        m_values[static_cast<std::size_t>(index)] = evaluate(index);
+        if (!fitsBetween(index, gap)) {
             for (std::int64_t i = 0; i < count; ++i) {
-                values_[static_cast<std::size_t>(i)] = Evaluate(i);
+                m_values[static_cast<std::size_t>(i)] = evaluate(i);
             }
-            return target >= SumInOrder();
+            return target >= sumInOrder();
         }
-        const Gap left = MakeGap(gap.before, index);
-        const Gap right = MakeGap(index, gap.after);
-        const Real weight = terms_[static_cast<std::size_t>(index)].weight;
-        lower += (weight + left.weight) * ExactAtLeast(index) +
-                 (right.weight - gap.weight) * ExactAtLeast(gap.after);
-        upper += (weight + right.weight) * ExactAtMost(index) +
-                 (left.weight - gap.weight) * ExactAtMost(gap.before);
-        PushGap(left);
-        PushGap(right);
+        const Gap left = makeGap(gap.before, index);
+        const Gap right = makeGap(index, gap.after);
+        const Real weight = m_terms[static_cast<std::size_t>(index)].weight;
+        lower += (weight + left.weight) * exactAtLeast(index) +
+                 (right.weight - gap.weight) * exactAtLeast(gap.after);
+        upper += (weight + right.weight) * exactAtMost(index) +
+                 (left.weight - gap.weight) * exactAtMost(gap.before);
+        pushGap(left);
+        pushGap(right);
     }
 }
 

@@ -29,15 +29,15 @@ public:
     static constexpr Real AbsoluteError = 1e-15L;
 
     // Larger mixtures, and mixtures without positive weights, go the plain way.
-    static bool Handles(const Mixture& mixture);
+    static bool handles(const Mixture& mixture);
 
     // Checks every term's shapes through beta.setParameters in summation
     // order, as the first plain evaluation would, and keeps each term's log
     // normaliser. Shapes the previous mixture already had are taken over.
-    void Prepare(BetaDistribution& beta, const Mixture& mixture);
+    void prepare(BetaDistribution& beta, const Mixture& mixture);
 
     // target >= M(x) for the mixture last prepared; 0 < x < 1.
-    bool TargetAtOrAbove(Real target, Real x);
+    bool targetAtOrAbove(Real target, Real x);
 
 private:
     struct PreparedTerm {
@@ -56,30 +56,30 @@ private:
         Real spread;  // weight times the room their values have
     };
 
-    static bool NarrowerGap(const Gap& a, const Gap& b);
-    bool IsPrepared(const Mixture& mixture) const;
-    Real LogNormaliser(BetaDistribution& beta, const MixtureTerm& term, std::size_t& match) const;
-    std::int64_t TermCount() const { return static_cast<std::int64_t>(terms_.size()); }
-    Real Evaluate(std::int64_t index) const;
-    Real ExactAtMost(std::int64_t index) const;
-    Real ExactAtLeast(std::int64_t index) const;
-    Gap MakeGap(std::int64_t before, std::int64_t after) const;
-    void PushGap(const Gap& gap);
-    Gap PopWidestGap();
-    bool FitsBetween(std::int64_t index, const Gap& gap) const;
-    Real SumInOrder() const;
-    Real SumAllowance(Real lower, Real upper) const;
+    static bool narrowerGap(const Gap& a, const Gap& b);
+    bool isPrepared(const Mixture& mixture) const;
+    Real shapeLogNormaliser(BetaDistribution& beta, const MixtureTerm& term, std::size_t& match) const;
+    std::int64_t termCount() const { return static_cast<std::int64_t>(m_terms.size()); }
+    Real evaluate(std::int64_t index) const;
+    Real exactAtMost(std::int64_t index) const;
+    Real exactAtLeast(std::int64_t index) const;
+    Gap makeGap(std::int64_t before, std::int64_t after) const;
+    void pushGap(const Gap& gap);
+    Gap popWidestGap();
+    bool fitsBetween(std::int64_t index, const Gap& gap) const;
+    Real sumInOrder() const;
+    Real sumAllowance(Real lower, Real upper) const;
 
-    bool prepared_ = false;
-    Mixture mixture_{};
-    Real divisor_ = 1;
-    Real totalWeight_ = 0;
-    Real x_ = 0;
-    std::vector<PreparedTerm> terms_;
-    std::vector<PreparedTerm> previous_;
-    std::vector<Real> weightBefore_;  // weightBefore_[i]: weight of the terms before i
-    std::vector<Real> values_;
-    std::vector<Gap> gaps_;
+    bool m_prepared = false;
+    Mixture m_mixture{};
+    Real m_divisor = 1;
+    Real m_totalWeight = 0;
+    Real m_x = 0;
+    std::vector<PreparedTerm> m_terms;
+    std::vector<PreparedTerm> m_previous;
+    std::vector<Real> m_weightBefore;  // weightBefore_[i]: weight of the terms before i
+    std::vector<Real> m_values;
+    std::vector<Gap> m_gaps;
 };
 
 }  // namespace varnel

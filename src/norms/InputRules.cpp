@@ -64,7 +64,7 @@ ParsedField ParseFieldNumber(const std::string& text, const std::string& label) 
     bool negative = false;
     bool inFraction = false;
     double fractionScale = 1;  // 10^k for the k-th digit after the point
-    for (std::size_t i = 0; i < text.size() && !result.InputError; ++i) {
+    for (std::size_t i = 0; i < text.size() && !result.inputError; ++i) {
         const char c = text[i];
         if (c == ' ') continue;
         if (c == '-' && i == 0) {
@@ -72,19 +72,19 @@ ParsedField ParseFieldNumber(const std::string& text, const std::string& label) 
         } else if (c == '.' && !inFraction) {
             inFraction = true;
         } else if (c == '.') {
-            result.InputError = true;  // a second point keeps the value read so far
+            result.inputError = true;  // a second point keeps the value read so far
         } else if (IsDigit(c) && !inFraction) {
             value = value * 10 + (c - '0');
         } else if (IsDigit(c)) {
             fractionScale *= 10;
             value += (c - '0') / fractionScale;
         } else {
-            result.InputError = true;
+            result.inputError = true;
             value = 0;
         }
     }
     result.value = negative ? -value : value;
-    if (result.InputError) result.warning = EntryErrorHeading(label, text) + '\r' + NumericOnlyText;
+    if (result.inputError) result.warning = EntryErrorHeading(label, text) + '\r' + NumericOnlyText;
     return result;
 }
 

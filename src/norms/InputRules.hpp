@@ -25,7 +25,7 @@ LengthLimitResult LimitInputLength(const std::string& text);
 
 struct ParsedField {
     double value = 0;
-    bool InputError = false;
+    bool inputError = false;
     std::string warning;  // the message to show when InputError is set
 };
 ParsedField ParseFieldNumber(const std::string& text, const std::string& label);

@@ -6,22 +6,22 @@ namespace {
 
 // DASS full-length
 // Slot 1, Depression, scores 0 to 42
-constexpr double kDassFullDepression[] = {
+constexpr double KDassFullDepression[] = {
     399, 249, 197, 151, 116, 82, 89, 62, 52, 49, 32, 37, 26, 15, 21, 28, 18, 11, 14, 11, 9, 9, 10,
     10, 5, 7, 5, 6, 3, 6, 6, 2, 3, 5, 6, 1, 5, 2, 1, 2, 3, 2, 4,
 };
 // Slot 2, Anxiety, scores 0 to 42
-constexpr double kDassFullAnxiety[] = {
+constexpr double KDassFullAnxiety[] = {
     533, 327, 199, 152, 119, 82, 75, 52, 39, 32, 16, 17, 15, 14, 6, 10, 8, 7, 5, 6, 7, 12, 7, 3, 3,
     6, 2, 1, 2, 1, 2, 2, 2, 2, 1, 2, 0, 0, 0, 1, 1, 0, 0,
 };
 // Slot 3, Stress, scores 0 to 42
-constexpr double kDassFullStress[] = {
+constexpr double KDassFullStress[] = {
     145, 102, 93, 116, 122, 111, 98, 96, 99, 96, 85, 65, 78, 62, 52, 48, 37, 35, 29, 22, 21, 14, 8,
     19, 9, 12, 10, 7, 10, 11, 10, 1, 9, 4, 7, 5, 4, 6, 2, 3, 3, 2, 3,
 };
 // Slot 4, GPD, scores 0 to 126
-constexpr double kDassFullGPD[] = {
+constexpr double KDassFullGpd[] = {
     85, 53, 74, 64, 76, 74, 66, 70, 59, 60, 59, 55, 64, 54, 60, 37, 51, 35, 41, 32, 36, 34, 41, 39,
     33, 22, 20, 15, 28, 17, 18, 22, 20, 9, 8, 16, 14, 10, 3, 14, 11, 11, 3, 7, 2, 7, 7, 8, 4, 4, 2,
     2, 2, 7, 2, 4, 3, 4, 3, 0, 3, 1, 2, 10, 5, 2, 1, 5, 3, 0, 3, 1, 4, 4, 4, 2, 0, 1, 2, 3, 1, 1, 2,
@@ -31,19 +31,19 @@ constexpr double kDassFullGPD[] = {
 
 // DASS-21
 // Slot 1, Depression, scores 0 to 21
-constexpr double kDass21Depression[] = {
+constexpr double KDass21Depression[] = {
     948, 473, 337, 251, 187, 147, 123, 85, 62, 50, 44, 38, 33, 28, 26, 21, 21, 15, 12, 10, 6, 11,
 };
 // Slot 2, Anxiety, scores 0 to 21
-constexpr double kDass21Anxiety[] = {
+constexpr double KDass21Anxiety[] = {
     1147, 585, 342, 250, 142, 94, 87, 44, 53, 33, 27, 27, 19, 19, 17, 11, 11, 8, 6, 1, 3, 2,
 };
 // Slot 3, Stress, scores 0 to 21
-constexpr double kDass21Stress[] = {
+constexpr double KDass21Stress[] = {
     396, 253, 310, 293, 269, 275, 240, 203, 125, 117, 77, 83, 50, 53, 41, 39, 26, 22, 25, 10, 12, 9,
 };
 // Slot 4, GPD, scores 0 to 63
-constexpr double kDass21GPD[] = {
+constexpr double KDass21Gpd[] = {
     237, 165, 209, 199, 181, 164, 164, 155, 139, 125, 125, 106, 82, 79, 84, 69, 63, 44, 49, 35, 30,
     24, 37, 29, 33, 23, 18, 19, 22, 16, 19, 16, 13, 10, 8, 12, 8, 14, 5, 10, 5, 9, 13, 9, 8, 2, 4,
     4, 7, 1, 2, 0, 5, 2, 3, 5, 2, 2, 0, 0, 3, 1, 0, 1,
@@ -51,57 +51,57 @@ constexpr double kDass21GPD[] = {
 
 // HADS, females
 // Slot 1, Depression, scores 0 to 21
-constexpr double kHadsFemaleDepression[] = {
+constexpr double KHadsFemaleDepression[] = {
     240, 396, 355, 265, 202, 185, 144, 108, 94, 66, 48, 37, 15, 17, 9, 12, 5, 6, 1, 0, 0, 0,
 };
 // Slot 2, Anxiety, scores 0 to 21
-constexpr double kHadsFemaleAnxiety[] = {
+constexpr double KHadsFemaleAnxiety[] = {
     66, 105, 155, 174, 202, 196, 183, 222, 182, 164, 144, 97, 71, 65, 59, 31, 32, 24, 20, 7, 4, 2,
 };
 // Slot 4, GPD, scores 0 to 42
-constexpr double kHadsFemaleGPD[] = {
+constexpr double KHadsFemaleGpd[] = {
     32, 46, 93, 107, 115, 121, 147, 147, 129, 138, 137, 120, 109, 105, 93, 86, 78, 71, 36, 50, 41,
     41, 30, 14, 24, 22, 10, 16, 13, 7, 6, 7, 2, 6, 1, 2, 1, 1, 1, 0, 0, 0, 0,
 };
 
 // HADS, males
 // Slot 1, Depression, scores 0 to 21
-constexpr double kHadsMaleDepression[] = {
+constexpr double KHadsMaleDepression[] = {
     169, 294, 252, 225, 165, 145, 125, 77, 59, 36, 22, 18, 8, 5, 7, 5, 1, 2, 0, 1, 1, 0,
 };
 // Slot 2, Anxiety, scores 0 to 21
-constexpr double kHadsMaleAnxiety[] = {
+constexpr double KHadsMaleAnxiety[] = {
     76, 101, 123, 196, 182, 187, 163, 138, 129, 98, 54, 53, 36, 28, 20, 10, 11, 8, 2, 1, 0, 1,
 };
 // Slot 4, GPD, scores 0 to 42
-constexpr double kHadsMaleGPD[] = {
+constexpr double KHadsMaleGpd[] = {
     32, 56, 59, 89, 101, 119, 128, 131, 119, 115, 113, 82, 60, 65, 61, 52, 47, 37, 38, 24, 16, 10,
     14, 16, 10, 3, 7, 2, 1, 1, 2, 1, 2, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0,
 };
 
 // PANAS
 // Slot 1, Positive Affectivity, scores 10 to 50
-constexpr double kPanasPositiveAffectivity[] = {
+constexpr double KPanasPositiveAffectivity[] = {
     5, 8, 4, 4, 13, 17, 15, 22, 31, 35, 33, 45, 53, 64, 76, 71, 88, 106, 107, 117, 145, 136, 144,
     139, 120, 135, 126, 102, 106, 97, 84, 54, 56, 38, 36, 27, 24, 17, 18, 3, 6,
 };
 // Slot 2, Negative Affectivity, scores 10 to 50
-constexpr double kPanasNegativeAffectivity[] = {
+constexpr double KPanasNegativeAffectivity[] = {
     240, 235, 243, 241, 206, 182, 170, 128, 108, 107, 84, 70, 61, 47, 58, 47, 42, 33, 37, 24, 27,
     19, 12, 19, 16, 13, 10, 12, 11, 3, 6, 5, 3, 4, 0, 0, 2, 1, 0, 1, 0,
 };
 
 // sAD
 // Slot 1, Depression, scores 0 to 21
-constexpr double kSadDepression[] = {
+constexpr double KSadDepression[] = {
     476, 89, 59, 38, 22, 15, 9, 11, 6, 10, 4, 4, 7, 2, 1, 0, 1, 3, 1, 0, 0, 0,
 };
 // Slot 2, Anxiety, scores 0 to 21
-constexpr double kSadAnxiety[] = {
+constexpr double KSadAnxiety[] = {
     282, 174, 93, 73, 33, 32, 16, 20, 11, 6, 3, 3, 5, 4, 0, 2, 1, 0, 0, 0, 0, 0,
 };
 // Slot 4, GPD, scores 0 to 42
-constexpr double kSadGPD[] = {
+constexpr double KSadGpd[] = {
     255, 136, 84, 63, 43, 30, 19, 25, 18, 9, 16, 7, 3, 7, 4, 8, 4, 6, 4, 2, 3, 1, 1, 0, 3, 3, 1, 0,
     0, 0, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
@@ -110,61 +110,61 @@ constexpr double kSadGPD[] = {
 using enum SubscaleSlot;
 
 // DASS full-length, N = 1771
-constexpr FrequencyLine kDassFullLines[] = {
-    {First, 0, kDassFullDepression},
-    {Second, 0, kDassFullAnxiety},
-    {Third, 0, kDassFullStress},
-    {Composite, 0, kDassFullGPD},
+constexpr FrequencyLine KDassFullLines[] = {
+    {First, 0, KDassFullDepression},
+    {Second, 0, KDassFullAnxiety},
+    {Third, 0, KDassFullStress},
+    {Composite, 0, KDassFullGpd},
 };
 // DASS-21, N = 2928
-constexpr FrequencyLine kDass21Lines[] = {
-    {First, 0, kDass21Depression},
-    {Second, 0, kDass21Anxiety},
-    {Third, 0, kDass21Stress},
-    {Composite, 0, kDass21GPD},
+constexpr FrequencyLine KDass21Lines[] = {
+    {First, 0, KDass21Depression},
+    {Second, 0, KDass21Anxiety},
+    {Third, 0, KDass21Stress},
+    {Composite, 0, KDass21Gpd},
 };
 // HADS, females, N = 2205
-constexpr FrequencyLine kHadsFemaleLines[] = {
-    {First, 0, kHadsFemaleDepression},
-    {Second, 0, kHadsFemaleAnxiety},
-    {Composite, 0, kHadsFemaleGPD},
+constexpr FrequencyLine KHadsFemaleLines[] = {
+    {First, 0, KHadsFemaleDepression},
+    {Second, 0, KHadsFemaleAnxiety},
+    {Composite, 0, KHadsFemaleGpd},
 };
 // HADS, males, N = 1617
-constexpr FrequencyLine kHadsMaleLines[] = {
-    {First, 0, kHadsMaleDepression},
-    {Second, 0, kHadsMaleAnxiety},
-    {Composite, 0, kHadsMaleGPD},
+constexpr FrequencyLine KHadsMaleLines[] = {
+    {First, 0, KHadsMaleDepression},
+    {Second, 0, KHadsMaleAnxiety},
+    {Composite, 0, KHadsMaleGpd},
 };
 // PANAS, N = 2527; both subscales run from 10 to 50
-constexpr FrequencyLine kPanasLines[] = {
-    {First, 10, kPanasPositiveAffectivity},
-    {Second, 10, kPanasNegativeAffectivity},
+constexpr FrequencyLine KPanasLines[] = {
+    {First, 10, KPanasPositiveAffectivity},
+    {Second, 10, KPanasNegativeAffectivity},
 };
 // sAD, N = 758 (every table adds up to 758)
-constexpr FrequencyLine kSadLines[] = {
-    {First, 0, kSadDepression},
-    {Second, 0, kSadAnxiety},
-    {Composite, 0, kSadGPD},
+constexpr FrequencyLine KSadLines[] = {
+    {First, 0, KSadDepression},
+    {Second, 0, KSadAnxiety},
+    {Composite, 0, KSadGpd},
 };
 
-constexpr NormTable kDassFull{1771, kDassFullLines};
-constexpr NormTable kDass21{2928, kDass21Lines};
-constexpr NormTable kHadsFemale{2205, kHadsFemaleLines};
-constexpr NormTable kHadsMale{1617, kHadsMaleLines};
-constexpr NormTable kPanas{2527, kPanasLines};
-constexpr NormTable kSad{758, kSadLines};
+constexpr NormTable KDassFull{1771, KDassFullLines};
+constexpr NormTable KDass21{2928, KDass21Lines};
+constexpr NormTable KHadsFemale{2205, KHadsFemaleLines};
+constexpr NormTable KHadsMale{1617, KHadsMaleLines};
+constexpr NormTable KPanas{2527, KPanasLines};
+constexpr NormTable KSad{758, KSadLines};
 
 }  // namespace
 
 const NormTable& NormTableOf(ScaleKind scale, PatientGender gender) {
     switch (scale) {
-        case ScaleKind::DassFull: return kDassFull;
-        case ScaleKind::Dass21: return kDass21;
-        case ScaleKind::Hads: return gender == PatientGender::Male ? kHadsMale : kHadsFemale;
-        case ScaleKind::Panas: return kPanas;
-        case ScaleKind::Sad: return kSad;
+        case ScaleKind::DassFull: return KDassFull;
+        case ScaleKind::Dass21: return KDass21;
+        case ScaleKind::Hads: return gender == PatientGender::Male ? KHadsMale : KHadsFemale;
+        case ScaleKind::Panas: return KPanas;
+        case ScaleKind::Sad: return KSad;
     }
-    return kDassFull;  // unreachable: every ScaleKind is handled above
+    return KDassFull;  // unreachable: every ScaleKind is handled above
 }
 
 }  // namespace varnel

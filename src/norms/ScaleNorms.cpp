@@ -14,15 +14,15 @@ std::size_t SlotIndex(SubscaleSlot slot) { return static_cast<std::size_t>(slot)
 
 void LoadScaleNorms(ScaleNorms& norms, ScaleKind scale, PatientGender gender) {
     const NormTable& table = NormTableOf(scale, gender);
-    norms.Present = {};
+    norms.present = {};
     for (const FrequencyLine& line : table.lines) {
         const std::size_t k = SlotIndex(line.slot);
-        norms.Present[k] = true;
-        norms.LowestScore[k] = line.lowest;
-        norms.HighestScore[k] = line.highest();
-        std::ranges::copy(line.counts, norms.Frequencies[k].begin() + line.lowest);
+        norms.present[k] = true;
+        norms.lowestScore[k] = line.lowest;
+        norms.highestScore[k] = line.highest();
+        std::ranges::copy(line.counts, norms.frequencies[k].begin() + line.lowest);
     }
-    norms.SampleSize = table.sampleSize;
+    norms.sampleSize = table.sampleSize;
 }
 
 std::array<bool, SlotCount> PresentSlots(ScaleKind scale) {

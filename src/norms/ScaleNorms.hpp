@@ -22,11 +22,11 @@ inline constexpr int FrequencyCapacity = 151;  // raw scores 0 to 150
 // The normative data of one scale (and, for the HADS, one gender).
 // Arrays are indexed by slot number minus one; Frequencies by the raw score itself.
 struct ScaleNorms {
-    std::array<std::array<double, FrequencyCapacity>, SlotCount> Frequencies{};
-    std::array<std::int32_t, SlotCount> LowestScore{};
-    std::array<std::int32_t, SlotCount> HighestScore{};
-    std::int32_t SampleSize = 0;
-    std::array<bool, SlotCount> Present{};
+    std::array<std::array<double, FrequencyCapacity>, SlotCount> frequencies{};
+    std::array<std::int32_t, SlotCount> lowestScore{};
+    std::array<std::int32_t, SlotCount> highestScore{};
+    std::int32_t sampleSize = 0;
+    std::array<bool, SlotCount> present{};
 };
 
 // Fills norms with the tables of the scale. Only the HADS depends on the gender:

@@ -28,7 +28,7 @@ std::variant<CheckedEntries, UserMessage> CheckWorksheetEntries(const WorksheetE
         if (text.empty()) continue;  // not entered
         const std::string& caption = entries.fieldCaptions[static_cast<std::size_t>(i)];
         const ParsedField parsed = ParseFieldNumber(text, caption);
-        if (parsed.InputError) return FieldWarning(parsed.warning, i);
+        if (parsed.inputError) return FieldWarning(parsed.warning, i);
         const RangeCheck range = CheckRawScoreRange(caption, parsed.value, entries.scale, decimalSeparator);
         if (!range.inRange) return FieldWarning(range.warning, i);
         checked.entered[static_cast<std::size_t>(i)] = true;
@@ -42,11 +42,11 @@ Real IntervalLevelFromIndex(int itemIndex) { return itemIndex == 1 ? 90 : 95; }
 CaseResults ScoreCaseCounts(const ScaleNorms& norms, ScaleKind scale, const CheckedEntries& entries) {
     CaseResults results{};
     for (std::size_t k = 0; k < entries.entered.size(); ++k) {
-        results[k].entered = norms.Present[k] && entries.entered[k];
+        results[k].entered = norms.present[k] && entries.entered[k];
         if (results[k].entered) results[k].rawScore = TruncateRawScore(entries.values[k]);
     }
     SubscaleResult& composite = results[SlotCount - 1];
-    composite.entered = norms.Present[SlotCount - 1] && CompositeFormed(scale, results);
+    composite.entered = norms.present[SlotCount - 1] && CompositeFormed(scale, results);
     if (composite.entered) composite.rawScore = CompositeRawScore(results);
 
     for (std::size_t k = 0; k < results.size(); ++k) {
@@ -72,7 +72,7 @@ CaseResults ScoreCase(ScaleKind scale, PatientGender gender, const CheckedEntrie
         if (!result.entered) continue;
         Real lower = 0;
         Real upper = 0;
-        EstimateInterval(method, lower, upper, norms.SampleSize, result.countBelow, result.countAt,
+        EstimateInterval(method, lower, upper, norms.sampleSize, result.countBelow, result.countAt,
                          intervalLevel);
         result.lower = static_cast<double>(lower);
         result.upper = static_cast<double>(upper);

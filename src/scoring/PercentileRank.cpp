@@ -6,8 +6,8 @@
 namespace varnel {
 
 SubscaleScore ScoreSubscale(const ScaleNorms& norms, int slot, std::int32_t rawScore) {
-    const auto& frequencies = norms.Frequencies[static_cast<std::size_t>(slot - 1)];
-    const std::int32_t lowest = norms.LowestScore[static_cast<std::size_t>(slot - 1)];
+    const auto& frequencies = norms.frequencies[static_cast<std::size_t>(slot - 1)];
+    const std::int32_t lowest = norms.lowestScore[static_cast<std::size_t>(slot - 1)];
     // Scores past the table's capacity never pass the range checks; they count as unobserved here.
     const auto countOf = [&](std::int32_t s) -> Real {
         return s >= 0 && s < FrequencyCapacity ? frequencies[static_cast<std::size_t>(s)] : 0;
@@ -16,7 +16,7 @@ SubscaleScore ScoreSubscale(const ScaleNorms& norms, int slot, std::int32_t rawS
     SubscaleScore score;
     for (std::int32_t s = lowest; s < rawScore; ++s) score.countBelow += countOf(s);  // ascending order
     score.countAt = countOf(rawScore);
-    score.pr = static_cast<double>(((score.countAt / 2) + score.countBelow) / norms.SampleSize * 100);
+    score.pr = static_cast<double>(((score.countAt / 2) + score.countBelow) / norms.sampleSize * 100);
     return score;
 }
 

@@ -13,25 +13,25 @@ std::string MessageText(int /*messageId*/)
 
 enum class BoundRelation { None, AtLeastValue, AboveValue, AtMostValue, BelowValue };
 
-// Which relation between the bound B and the value v raises, per message id.
+// Which relation between the bound B and the value raises, per message id.
 BoundRelation RelationFor(int messageId) noexcept
 {
     switch (messageId) {
-    case 1301: case 1305: case 1309: return BoundRelation::AtLeastValue;  // B >= v
-    case 1302: case 1306: case 1310: return BoundRelation::AboveValue;    // B > v
-    case 1303: case 1307: case 1311: return BoundRelation::AtMostValue;   // B <= v
-    case 1315: return BoundRelation::BelowValue;                          // B < v
+    case 1301: case 1305: case 1309: return BoundRelation::AtLeastValue;  // B >= value
+    case 1302: case 1306: case 1310: return BoundRelation::AboveValue;    // B > value
+    case 1303: case 1307: case 1311: return BoundRelation::AtMostValue;   // B <= value
+    case 1315: return BoundRelation::BelowValue;                          // B < value
     default: return BoundRelation::None;
     }
 }
 
-bool RelationHolds(BoundRelation relation, Real v, Real bound) noexcept
+bool RelationHolds(BoundRelation relation, Real value, Real bound) noexcept
 {
     switch (relation) {
-    case BoundRelation::AtLeastValue: return bound >= v;
-    case BoundRelation::AboveValue: return bound > v;
-    case BoundRelation::AtMostValue: return bound <= v;
-    case BoundRelation::BelowValue: return bound < v;
+    case BoundRelation::AtLeastValue: return bound >= value;
+    case BoundRelation::AboveValue: return bound > value;
+    case BoundRelation::AtMostValue: return bound <= value;
+    case BoundRelation::BelowValue: return bound < value;
     case BoundRelation::None: break;
     }
     return false;
@@ -53,9 +53,9 @@ bool CheckCondition(bool failed, int messageId)
     return true;
 }
 
-bool CheckBound(int messageId, Real v, Real bound)
+bool CheckBound(int messageId, Real value, Real bound)
 {
-    if (RelationHolds(RelationFor(messageId), v, bound)) {
+    if (RelationHolds(RelationFor(messageId), value, bound)) {
         RaiseArgumentError(MessageText(messageId) + FormatNumber(bound));
     }
     return true;

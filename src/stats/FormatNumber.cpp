@@ -104,8 +104,8 @@ std::string FormatNumber(Real x, char decimalSeparator)
 
 std::string FormatNumber(Real x)
 {
-    static const char separator = CLocaleDecimalSeparator();  // thread-safe, read once
-    return FormatNumber(x, separator);
+    static const char Separator = CLocaleDecimalSeparator();  // thread-safe, read once
+    return FormatNumber(x, Separator);
 }
 
 }  // namespace varnel

@@ -14,17 +14,17 @@ constexpr Real SqrtTwoPi = 2.5066282746310005L;
 
 }  // namespace
 
-Real LnGamma(Real xx) noexcept
+Real LnGamma(Real x) noexcept
 {
-    Real x = xx - 1;
-    Real t = x + 5.5L;
-    t = (x + 0.5L) * std::log(t) - t;
+    Real shifted = x - 1;
+    Real t = shifted + 5.5L;
+    t = (shifted + 0.5L) * std::log(t) - t;
     // The series starts at exactly 1: the results match the established
     // figures only without the usual small constant term.
     Real s = 1;
     for (const Real c : LanczosCoefficients) {
-        x = x + 1;
-        s = s + c / x;
+        shifted = shifted + 1;
+        s = s + c / shifted;
     }
     return t + std::log(SqrtTwoPi * s);
 }

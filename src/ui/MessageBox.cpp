@@ -11,7 +11,7 @@ QMessageBox::StandardButton nextAnswer = QMessageBox::NoButton;
 QVector<MessageBox::Shown> shownBoxes;
 int beeps = 0;
 
-QMessageBox::Icon iconOf(MessageBox::Kind kind) {
+QMessageBox::Icon IconOf(MessageBox::Kind kind) {
     switch (kind) {
         case MessageBox::Kind::Information: return QMessageBox::Information;
         case MessageBox::Kind::Warning: return QMessageBox::Warning;
@@ -21,7 +21,7 @@ QMessageBox::Icon iconOf(MessageBox::Kind kind) {
     return QMessageBox::NoIcon;
 }
 
-QMessageBox::StandardButton takeNextAnswer(MessageBox::Kind kind) {
+QMessageBox::StandardButton TakeNextAnswer(MessageBox::Kind kind) {
     const QMessageBox::StandardButton fallback =
         kind == MessageBox::Kind::Question ? QMessageBox::No : QMessageBox::Ok;
     const QMessageBox::StandardButton answer = nextAnswer == QMessageBox::NoButton ? fallback : nextAnswer;
@@ -35,10 +35,10 @@ QMessageBox::StandardButton MessageBox::show(QWidget* parent, Kind kind, const Q
                                              const QString& text) {
     const QString shownText = withLineBreaks(text);
     shownBoxes.append({kind, title, shownText});
-    if (suppressed) return takeNextAnswer(kind);
+    if (suppressed) return TakeNextAnswer(kind);
 
     const bool isQuestion = kind == Kind::Question;
-    QMessageBox box(iconOf(kind), title, shownText,
+    QMessageBox box(IconOf(kind), title, shownText,
                     isQuestion ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
     box.setDefaultButton(isQuestion ? QMessageBox::No : QMessageBox::Ok);
     const int result = box.exec();

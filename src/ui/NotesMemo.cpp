@@ -10,7 +10,7 @@ namespace varnel {
 namespace {
 
 // Wraps one paragraph the way the field's own layout does.
-void appendWrappedLines(QStringList& lines, const QString& paragraph, const QFont& font,
+void AppendWrappedLines(QStringList& lines, const QString& paragraph, const QFont& font,
                         const QTextOption& option, qreal width) {
     const auto before = lines.size();
     QTextLayout layout(paragraph, font);
@@ -24,7 +24,7 @@ void appendWrappedLines(QStringList& lines, const QString& paragraph, const QFon
     if (lines.size() == before) lines.append(QString());
 }
 
-bool insertsCharacter(const QKeyEvent* event) {
+bool InsertsCharacter(const QKeyEvent* event) {
     if (event->text().isEmpty()) return false;
     const QChar c = event->text().front();
     return c.isPrint() || c == QLatin1Char('\r');
@@ -37,18 +37,18 @@ NotesMemo::NotesMemo(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void NotesMemo::setMaxLength(int maxLength) {
-    maxLength_ = maxLength;
+    m_maxLength = maxLength;
 }
 
 int NotesMemo::roomFor(int insertedLength) const {
-    if (maxLength_ <= 0) return insertedLength;
+    if (m_maxLength <= 0) return insertedLength;
     const int length = int(toPlainText().size());
     const int selected = int(textCursor().selectedText().size());
-    return std::max(0, std::min(insertedLength, maxLength_ - (length - selected)));
+    return std::max(0, std::min(insertedLength, m_maxLength - (length - selected)));
 }
 
 void NotesMemo::keyPressEvent(QKeyEvent* event) {
-    if (insertsCharacter(event) && roomFor(1) == 0) {
+    if (InsertsCharacter(event) && roomFor(1) == 0) {
         event->accept();
         return;
     }
@@ -56,7 +56,7 @@ void NotesMemo::keyPressEvent(QKeyEvent* event) {
 }
 
 void NotesMemo::insertFromMimeData(const QMimeData* source) {
-    if (maxLength_ <= 0 || !source->hasText()) {
+    if (m_maxLength <= 0 || !source->hasText()) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
@@ -68,7 +68,7 @@ QStringList NotesMemo::shownLines() const {
     const qreal width = viewport()->width() - 2 * document()->documentMargin();
     QStringList lines;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        appendWrappedLines(lines, block.text(), font(), document()->defaultTextOption(), width);
+        AppendWrappedLines(lines, block.text(), font(), document()->defaultTextOption(), width);
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }

@@ -14,7 +14,7 @@ public:
     explicit NotesMemo(QWidget* parent = nullptr);
 
     void setMaxLength(int maxLength);
-    int maxLength() const { return maxLength_; }
+    int maxLength() const { return m_maxLength; }
 
     // One entry per shown line, whether it ends in a typed line break or in a
     // wrap at the field's width; a last empty line does not count.
@@ -27,7 +27,7 @@ protected:
 private:
     int roomFor(int insertedLength) const;
 
-    int maxLength_ = 0;  // 0: no limit
+    int m_maxLength = 0;  // 0: no limit
 };
 
 }  // namespace varnel

@@ -3,7 +3,7 @@
 namespace varnel {
 
 PageTextLayout::PageTextLayout(const PageMetrics& metrics, Advance advance, Sink& sink)
-    : metrics_(metrics), advance_(std::move(advance)), sink_(sink) {}
+    : m_metrics(metrics), m_advance(std::move(advance)), m_sink(sink) {}
 
 void PageTextLayout::write(const QString& text) {
     for (const QChar c : text) {
@@ -18,37 +18,37 @@ void PageTextLayout::write(const QString& text) {
 }
 
 void PageTextLayout::put(QChar c) {
-    const int width = advance_(c);
-    if (x_ > 0 && x_ + width > metrics_.pageWidth) newLine();
-    if (run_.isEmpty()) runX_ = x_;
-    run_.append(c);
-    x_ += width;
+    const int width = m_advance(c);
+    if (m_x > 0 && m_x + width > m_metrics.pageWidth) newLine();
+    if (m_run.isEmpty()) m_runX = m_x;
+    m_run.append(c);
+    m_x += width;
 }
 
 void PageTextLayout::tab() {
     flush();
-    if (metrics_.tabWidth > 0) x_ = (x_ / metrics_.tabWidth + 1) * metrics_.tabWidth;
+    if (m_metrics.tabWidth > 0) m_x = (m_x / m_metrics.tabWidth + 1) * m_metrics.tabWidth;
 }
 
 void PageTextLayout::newLine() {
     flush();
-    x_ = 0;
-    y_ += metrics_.lineHeight;
-    if (y_ + 2 * metrics_.lineHeight > metrics_.pageHeight) newPage();
+    m_x = 0;
+    m_y += m_metrics.lineHeight;
+    if (m_y + 2 * m_metrics.lineHeight > m_metrics.pageHeight) newPage();
 }
 
 void PageTextLayout::newPage() {
     flush();
-    x_ = 0;
-    y_ = 0;
-    ++pendingPages_;
+    m_x = 0;
+    m_y = 0;
+    ++m_pendingPages;
 }
 
 void PageTextLayout::flush() {
-    if (run_.isEmpty()) return;
-    for (; pendingPages_ > 0; --pendingPages_) sink_.newPage();
-    sink_.draw(runX_, y_, run_);
-    run_.clear();
+    if (m_run.isEmpty()) return;
+    for (; m_pendingPages > 0; --m_pendingPages) m_sink.newPage();
+    m_sink.draw(m_runX, m_y, m_run);
+    m_run.clear();
 }
 
 }  // namespace varnel

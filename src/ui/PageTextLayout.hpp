@@ -41,14 +41,14 @@ private:
     void newLine();
     void newPage();
 
-    PageMetrics metrics_;
-    Advance advance_;
-    Sink& sink_;
-    int x_ = 0;
-    int y_ = 0;
-    int pendingPages_ = 0;
-    QString run_;
-    int runX_ = 0;
+    PageMetrics m_metrics;
+    Advance m_advance;
+    Sink& m_sink;
+    int m_x = 0;
+    int m_y = 0;
+    int m_pendingPages = 0;
+    QString m_run;
+    int m_runX = 0;
 };
 
 }  // namespace varnel

@@ -15,29 +15,29 @@ constexpr int CharactersPerTab = 8;
 
 class PrinterTextStream::PainterSink : public PageTextLayout::Sink {
 public:
-    PainterSink(QPrinter& printer, QPainter& painter) : printer_(printer), painter_(painter) {}
+    PainterSink(QPrinter& printer, QPainter& painter) : m_printer(printer), m_painter(painter) {}
 
-    void newPage() override { printer_.newPage(); }
+    void newPage() override { m_printer.newPage(); }
     void draw(int x, int y, const QString& text) override {
-        painter_.drawText(x, y + painter_.fontMetrics().ascent(), text);
+        m_painter.drawText(x, y + m_painter.fontMetrics().ascent(), text);
     }
 
 private:
-    QPrinter& printer_;
-    QPainter& painter_;
+    QPrinter& m_printer;
+    QPainter& m_painter;
 };
 
-PrinterTextStream::PrinterTextStream(QPrinter& printer, const QFont& font) : printer_(printer) {
-    if (!painter_.begin(&printer_)) return;
-    painter_.setFont(QFont(font, &printer_));
-    painter_.setPen(Qt::black);
-    const QFontMetrics metrics = painter_.fontMetrics();
-    const QRect page = printer_.pageLayout().paintRectPixels(printer_.resolution());
+PrinterTextStream::PrinterTextStream(QPrinter& printer, const QFont& font) : m_printer(printer) {
+    if (!m_painter.begin(&m_printer)) return;
+    m_painter.setFont(QFont(font, &m_printer));
+    m_painter.setPen(Qt::black);
+    const QFontMetrics metrics = m_painter.fontMetrics();
+    const QRect page = m_printer.pageLayout().paintRectPixels(m_printer.resolution());
     const PageMetrics pageMetrics{page.width(), page.height(), metrics.height(),
                                   CharactersPerTab * metrics.averageCharWidth()};
-    sink_ = std::make_unique<PainterSink>(printer_, painter_);
-    layout_ = std::make_unique<PageTextLayout>(
-        pageMetrics, [metrics](QChar c) { return metrics.horizontalAdvance(c); }, *sink_);
+    m_sink = std::make_unique<PainterSink>(m_printer, m_painter);
+    m_layout = std::make_unique<PageTextLayout>(
+        pageMetrics, [metrics](QChar c) { return metrics.horizontalAdvance(c); }, *m_sink);
 }
 
 PrinterTextStream::~PrinterTextStream() {
@@ -45,17 +45,17 @@ PrinterTextStream::~PrinterTextStream() {
 }
 
 bool PrinterTextStream::isOpen() const {
-    return painter_.isActive();
+    return m_painter.isActive();
 }
 
 void PrinterTextStream::write(const QString& text) {
-    if (layout_) layout_->write(text);
+    if (m_layout) m_layout->write(text);
 }
 
 void PrinterTextStream::close() {
     if (!isOpen()) return;
-    layout_->flush();
-    painter_.end();
+    m_layout->flush();
+    m_painter.end();
 }
 
 QString PrintPlainText(QPrinter& printer, const QFont& font, const QString& text) {

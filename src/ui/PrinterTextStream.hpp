@@ -29,10 +29,10 @@ public:
 private:
     class PainterSink;
 
-    QPrinter& printer_;
-    QPainter painter_;
-    std::unique_ptr<PainterSink> sink_;
-    std::unique_ptr<PageTextLayout> layout_;
+    QPrinter& m_printer;
+    QPainter m_painter;
+    std::unique_ptr<PainterSink> m_sink;
+    std::unique_ptr<PageTextLayout> m_layout;
 };
 
 // Prints the text as one job; an empty text when it went well, else what failed.

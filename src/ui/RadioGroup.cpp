@@ -20,43 +20,43 @@ protected:
 }  // namespace
 
 RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
-    : QGroupBox(caption, parent), buttons_(new QButtonGroup(this)) {
+    : QGroupBox(caption, parent), m_buttons(new QButtonGroup(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 2, 8, 2);
     layout->setSpacing(0);
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new RadioItem(items[i], this);
-        buttons_->addButton(button, i);
+        m_buttons->addButton(button, i);
         layout->addWidget(button);
     }
-    connect(buttons_, &QButtonGroup::idClicked, this, [this](int id) {
-        if (id == chosen_) return;
-        chosen_ = id;
+    connect(m_buttons, &QButtonGroup::idClicked, this, [this](int id) {
+        if (id == m_chosen) return;
+        m_chosen = id;
         emit clicked();
     });
 }
 
 int RadioGroup::itemIndex() const {
-    return buttons_->checkedId();
+    return m_buttons->checkedId();
 }
 
 void RadioGroup::setItemIndex(int index) {
-    QAbstractButton* button = buttons_->button(index);
-    chosen_ = button ? index : -1;
+    QAbstractButton* button = m_buttons->button(index);
+    m_chosen = button ? index : -1;
     if (button) {
         button->setChecked(true);
         return;
     }
     // An exclusive group refuses to uncheck its last checked button.
-    if (QAbstractButton* checked = buttons_->checkedButton()) {
-        buttons_->setExclusive(false);
+    if (QAbstractButton* checked = m_buttons->checkedButton()) {
+        m_buttons->setExclusive(false);
         checked->setChecked(false);
-        buttons_->setExclusive(true);
+        m_buttons->setExclusive(true);
     }
 }
 
 QRadioButton* RadioGroup::item(int index) const {
-    return qobject_cast<QRadioButton*>(buttons_->button(index));
+    return qobject_cast<QRadioButton*>(m_buttons->button(index));
 }
 
 }  // namespace varnel

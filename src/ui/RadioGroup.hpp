@@ -25,8 +25,8 @@ signals:
     void clicked();
 
 private:
-    QButtonGroup* buttons_;
-    int chosen_ = -1;
+    QButtonGroup* m_buttons;
+    int m_chosen = -1;
 };
 
 }  // namespace varnel

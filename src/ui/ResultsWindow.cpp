@@ -21,7 +21,7 @@ constexpr int ClientWidth = 792;
 constexpr int ClientHeight = 554;
 constexpr int ResultsFontPixels = 12;
 
-QPlainTextEdit* createResultsField(QWidget* parent) {
+QPlainTextEdit* CreateResultsField(QWidget* parent) {
     auto* field = new QPlainTextEdit(parent);
     field->setObjectName(QStringLiteral("memoResults"));
     field->setGeometry(8, 8, 749, 452);
@@ -58,7 +58,7 @@ void ResultsWindow::createControls() {
     auto* client = new QWidget(this);
     setCentralWidget(client);
     m_textPanel = CreatePanel("Panel1", QFrame::Raised, {12, 2, 765, 468}, client);
-    m_resultsText = createResultsField(m_textPanel);
+    m_resultsText = CreateResultsField(m_textPanel);
     m_buttonPanel = CreatePanel("Panel2", QFrame::Sunken, {12, 482, 765, 49}, client);
     m_saveOutputButton = CreateButton("cmdSaveOutput", QStringLiteral("Save Output"), {28, 488, 161, 37}, client);
     m_clearResultsButton = CreateButton("cmdClearResults", QStringLiteral("Clear Results"), {220, 488, 161, 37}, client);

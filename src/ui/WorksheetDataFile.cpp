@@ -16,8 +16,8 @@ QString GetProgramFolder() {
     return QCoreApplication::applicationDirPath();
 }
 
-QString DataFilePath(const QString& DataFileName) {
-    return GetProgramFolder() + QDir::separator() + DataFileName;
+QString DataFilePath(const QString& dataFileName) {
+    return GetProgramFolder() + QDir::separator() + dataFileName;
 }
 
 QByteArray DataFileContent(const std::array<QString, 3>& fieldTexts) {

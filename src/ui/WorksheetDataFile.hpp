@@ -11,7 +11,7 @@ namespace varnel {
 
 // The folder of the running executable, without a trailing separator.
 QString GetProgramFolder();
-QString DataFilePath(const QString& DataFileName);
+QString DataFilePath(const QString& dataFileName);
 
 // Eight positions, each a text followed by one blank: the three score field
 // texts, then five empty ones. No line break.

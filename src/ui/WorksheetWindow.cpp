@@ -39,12 +39,12 @@ char SystemDecimalSeparator() {
     return static_cast<char>(point.front().unicode());
 }
 
-WorksheetWindow::WorksheetWindow(const QString& ProgramTitle, const QString& DataFileName)
+WorksheetWindow::WorksheetWindow(const QString& programTitle, const QString& dataFileName)
     : QWidget(nullptr,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_programTitle(ProgramTitle),
-      m_dataFileName(DataFileName),
+      m_programTitle(programTitle),
+      m_dataFileName(dataFileName),
       m_decimalSeparator(SystemDecimalSeparator()) {
     setObjectName(QStringLiteral("frmTemplate"));
     createControls();

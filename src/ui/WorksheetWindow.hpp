@@ -29,7 +29,7 @@ class WorksheetWindow : public QWidget {
     Q_OBJECT
 
 public:
-    WorksheetWindow(const QString& ProgramTitle, const QString& DataFileName);
+    WorksheetWindow(const QString& programTitle, const QString& dataFileName);
 
     // The results window that the Compute command shows and writes to.
     void attachResults(ResultsWindow* results);

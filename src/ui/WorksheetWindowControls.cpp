@@ -22,7 +22,7 @@ constexpr int ScoreFieldLeft = 559;
 constexpr int FirstScoreRowTop = 216;
 constexpr int ScoreRowStep = 40;
 
-RadioGroup* createRadioGroup(const char* name, const QString& caption, const QStringList& items, int itemIndex,
+RadioGroup* CreateRadioGroup(const char* name, const QString& caption, const QStringList& items, int itemIndex,
                              const QRect& place, QWidget* parent) {
     auto* group = new RadioGroup(caption, items, parent);
     group->setObjectName(QLatin1String(name));
@@ -31,7 +31,7 @@ RadioGroup* createRadioGroup(const char* name, const QString& caption, const QSt
     return group;
 }
 
-QPlainTextEdit* createDescription(QWidget* parent) {
+QPlainTextEdit* CreateDescription(QWidget* parent) {
     auto* field = new QPlainTextEdit(parent);
     field->setObjectName(QStringLiteral("DescripFld"));
     field->setGeometry(12, 7, 768, 94);
@@ -44,7 +44,7 @@ QPlainTextEdit* createDescription(QWidget* parent) {
     return field;
 }
 
-NotesMemo* createNotes(QWidget* parent, int height) {
+NotesMemo* CreateNotes(QWidget* parent, int height) {
     auto* memo = new NotesMemo(parent);
     memo->setObjectName(QStringLiteral("memoComments"));
     memo->setGeometry(112, 110, 666, height);
@@ -59,7 +59,7 @@ NotesMemo* createNotes(QWidget* parent, int height) {
 }  // namespace
 
 void WorksheetWindow::createControls() {
-    m_description = createDescription(this);
+    m_description = CreateDescription(this);
     m_notesPanel = CreatePanel("Panel3", QFrame::Raised, {12, 106, 768, 33}, this);
     m_notesCaption = new QLabel(QStringLiteral("User's Notes:"), m_notesPanel);
     m_notesCaption->setObjectName(QStringLiteral("lblComments"));
@@ -71,26 +71,26 @@ void WorksheetWindow::createControls() {
     m_buttonPanel = CreatePanel("pan1", QFrame::Sunken, {12, 500, 768, 49}, this);
     createButtons();
     // Created last so that, grown, the notes field lies over the panel below it.
-    m_notes = createNotes(this, NotesShrunkHeight);
+    m_notes = CreateNotes(this, NotesShrunkHeight);
 }
 
 void WorksheetWindow::createSelectors(QFrame* panel) {
-    m_scaleSelector = createRadioGroup("RadioGroup1", QStringLiteral("Select scale.."),
+    m_scaleSelector = CreateRadioGroup("RadioGroup1", QStringLiteral("Select scale.."),
                                    {QStringLiteral("DASS full-length"), QStringLiteral("DASS-21"),
                                     QStringLiteral("HADS"), QStringLiteral("PANAS"), QStringLiteral("sAD")},
                                    0, {8, 8, 161, 169}, panel);
-    m_levelSelector = createRadioGroup(
+    m_levelSelector = CreateRadioGroup(
         "Interval_reqd", QStringLiteral("Interval estimate required..."),
         {QStringLiteral("95% two-sided"), QStringLiteral("90% two-sided (provides 95% one-sided intervals)")}, 0,
         {184, 16, 369, 65}, panel);
-    m_methodSelector = createRadioGroup("freq_vs_bayes", QStringLiteral("Method to be used to obtain interval estimates..."),
+    m_methodSelector = CreateRadioGroup("freq_vs_bayes", QStringLiteral("Method to be used to obtain interval estimates..."),
                                      {QStringLiteral("Bayesian method"), QStringLiteral("Classical (frequentist) method"),
                                       QStringLiteral("Classical (frequentist) method: Mid-p variant")},
                                      0, {184, 96, 369, 81}, panel);
-    m_summarySelector = createRadioGroup("RadioGroup3", QStringLiteral("Summary data on norms..."),
+    m_summarySelector = CreateRadioGroup("RadioGroup3", QStringLiteral("Summary data on norms..."),
                                    {QStringLiteral("List"), QStringLiteral("Suppress listing")}, 0,
                                    {568, 8, 193, 73}, panel);
-    m_genderSelector = createRadioGroup("RadioGroup2", QStringLiteral("Patient's gender is..."),
+    m_genderSelector = CreateRadioGroup("RadioGroup2", QStringLiteral("Patient's gender is..."),
                                    {QStringLiteral("Female"), QStringLiteral("Male")}, -1, {568, 96, 193, 81},
                                    panel);
 }

@@ -27,7 +27,7 @@ char TypedCharacter(const QKeyEvent* event) {
     return latin == '\0' ? '?' : latin;
 }
 
-void setHeight(QWidget* widget, int height) {
+void SetHeight(QWidget* widget, int height) {
     widget->resize(widget->width(), height);
 }
 
@@ -71,16 +71,16 @@ void WorksheetWindow::onScoreFieldKeyRelease(QLineEdit* field) {
 }
 
 void WorksheetWindow::onNotesFocusIn() {
-    if (m_notes->shownLines().size() > 1) setHeight(m_notes, NotesGrownHeight);
+    if (m_notes->shownLines().size() > 1) SetHeight(m_notes, NotesGrownHeight);
 }
 
 void WorksheetWindow::onNotesKeyRelease(const QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter || m_notes->shownLines().size() > 1) setHeight(m_notes, NotesGrownHeight);
+    if (enter || m_notes->shownLines().size() > 1) SetHeight(m_notes, NotesGrownHeight);
 }
 
 void WorksheetWindow::onNotesFocusOut() {
-    setHeight(m_notes, NotesShrunkHeight);
+    SetHeight(m_notes, NotesShrunkHeight);
 }
 
 }  // namespace varnel

@@ -48,38 +48,38 @@ TEST(ProgressBar, DrawsOnlyAfterItsDelayAndErasesItself) {
     std::ostringstream quiet;
     {
         ProgressBar bar(quiet, "Quiet", 10, std::chrono::hours(1));
-        bar.Update(5);
+        bar.update(5);
     }
     EXPECT_EQ(quiet.str(), "");
 
     std::ostringstream shown;
     ProgressBar bar(shown, "Scoring", 4, std::chrono::milliseconds(0));
-    bar.Update(1);
-    bar.Update(1);  // same percentage: not redrawn
-    bar.Update(4);
+    bar.update(1);
+    bar.update(1);  // same percentage: not redrawn
+    bar.update(4);
     const std::string drawn = shown.str();
     EXPECT_EQ(drawn.rfind("\rScoring [##########", 0), 0u) << drawn;
     EXPECT_NE(drawn.find("] 25%"), std::string::npos);
     EXPECT_EQ(drawn.find("25%"), drawn.rfind("25%"));
     EXPECT_NE(drawn.find("] 100%"), std::string::npos);
-    bar.Finish();
+    bar.finish();
     EXPECT_EQ(shown.str().back(), '\r');
     EXPECT_EQ(shown.str().find('\n'), std::string::npos);
 }
 
 TEST(DistinctIntervals, EqualInputsShareOneIndex) {
     DistinctIntervals intervals(IntervalMethod::Classical, 95);
-    const std::size_t first = intervals.Add({100, 10, 5});
-    const std::size_t second = intervals.Add({100, 11, 5});
+    const std::size_t first = intervals.add({100, 10, 5});
+    const std::size_t second = intervals.add({100, 11, 5});
     EXPECT_NE(first, second);
-    EXPECT_EQ(intervals.Add({100, 10, 5}), first);
-    EXPECT_EQ(intervals.Size(), 2u);
-    intervals.ComputeAll({2, nullptr});
+    EXPECT_EQ(intervals.add({100, 10, 5}), first);
+    EXPECT_EQ(intervals.size(), 2u);
+    intervals.computeAll({2, nullptr});
     Real lower = 0;
     Real upper = 0;
     ClassicalInterval(lower, upper, 100, 11, 5, 95);
-    EXPECT_EQ(intervals.Limits(second).lower, lower);
-    EXPECT_EQ(intervals.Limits(second).upper, upper);
+    EXPECT_EQ(intervals.limits(second).lower, lower);
+    EXPECT_EQ(intervals.limits(second).upper, upper);
 }
 
 }  // namespace

@@ -45,12 +45,12 @@ TEST(ConversionTable, RowsEqualSingleCaseScoring) {
         const std::vector<TableRow> rows = BuildConversionTable(request, {2, nullptr});
         std::size_t next = 0;
         for (std::size_t k = 0; k < SlotCount; ++k) {
-            if (!norms.Present[k]) continue;
-            for (std::int32_t raw = norms.LowestScore[k]; raw <= norms.HighestScore[k]; ++raw, ++next) {
+            if (!norms.present[k]) continue;
+            for (std::int32_t raw = norms.lowestScore[k]; raw <= norms.highestScore[k]; ++raw, ++next) {
                 ASSERT_LT(next, rows.size());
                 EXPECT_EQ(rows[next].slot, static_cast<int>(k) + 1);
                 EXPECT_EQ(rows[next].result.rawScore, raw);
-                if (raw % 5 != 0 && raw != norms.HighestScore[k]) continue;  // a sample is enough
+                if (raw % 5 != 0 && raw != norms.highestScore[k]) continue;  // a sample is enough
                 const auto worksheet = WorksheetRun(request.scale, request.gender, FieldsFor(request.scale, k, raw),
                                                     request.method, request.intervalLevel);
                 testing::ExpectSameResult(rows[next].result, std::get<CaseResults>(worksheet)[k],

@@ -36,14 +36,14 @@ TEST(PrunedMixture, AnswersLikeThePlainSumAtAndNextToTheMixtureValue)
     for (const DecisionCase& c : DecisionCases) {
         const Mixture mixture{{c.n, c.below, c.at}, static_cast<std::int64_t>(c.at) + 2, EveryKindOfTerm};
         PrunedMixture pruned;
-        pruned.Prepare(beta, mixture);
+        pruned.prepare(beta, mixture);
         for (const Real x : {0x1p-16L, 0.00946044921875L, 0.125L, 0.382843017578125L, 0.5L, 0.75L}) {
             const Real value = PlainMixtureValue(beta, mixture, x);
             const Real inf = std::numeric_limits<Real>::infinity();
             for (const Real target : {value, std::nextafter(value, inf), std::nextafter(value, -inf),
                                       value + 1e-9L, value - 1e-9L, value * (1 + 1e-7L), value * (1 - 1e-7L),
                                       value + 1e-3L, value - 1e-3L}) {
-                EXPECT_EQ(pruned.TargetAtOrAbove(target, x), target >= value)
+                EXPECT_EQ(pruned.targetAtOrAbove(target, x), target >= value)
                     << "N " << static_cast<double>(c.n) << ", b " << static_cast<double>(c.below) << ", k "
                     << static_cast<double>(c.at) << ", x " << static_cast<double>(x) << ", target - value "
                     << static_cast<double>(target - value);
@@ -66,9 +66,9 @@ TEST(PrunedMixture, ChecksAShapeAgainAfterItFailedItsCheck)
     PrunedMixture pruned;
     const Mixture valid{{100, 50, 11}, 12, PosteriorTerm};
     const Mixture lastTermInvalid{{100, 90, 11}, 12, PosteriorTerm};
-    pruned.Prepare(beta, valid);
+    pruned.prepare(beta, valid);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_THROW(pruned.Prepare(beta, lastTermInvalid), ArgumentError) << "attempt " << attempt;
+        EXPECT_THROW(pruned.prepare(beta, lastTermInvalid), ArgumentError) << "attempt " << attempt;
     }
 }
 

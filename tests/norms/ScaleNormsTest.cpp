@@ -16,7 +16,7 @@ struct Load {
     const char* name;
 };
 
-constexpr Load kLoads[] = {
+constexpr Load KLoads[] = {
     {ScaleKind::DassFull, PatientGender::Female, 1771, {true, true, true, true}, "DASS"},
     {ScaleKind::Dass21, PatientGender::Female, 2928, {true, true, true, true}, "DASS-21"},
     {ScaleKind::Hads, PatientGender::Female, 2205, {true, true, false, true}, "HADS female"},
@@ -33,20 +33,20 @@ ScaleNorms Loaded(ScaleKind scale, PatientGender gender) {
 
 double WeightedSum(const ScaleNorms& norms, int k) {
     double sum = 0;
-    for (int s = norms.LowestScore[k]; s <= norms.HighestScore[k]; ++s) sum += s * norms.Frequencies[k][s];
+    for (int s = norms.lowestScore[k]; s <= norms.highestScore[k]; ++s) sum += s * norms.frequencies[k][s];
     return sum;
 }
 
 TEST(ScaleNorms, EveryLineAddsUpToItsSampleSize) {
-    for (const Load& load : kLoads) {
+    for (const Load& load : KLoads) {
         const ScaleNorms norms = Loaded(load.scale, load.gender);
-        EXPECT_EQ(norms.SampleSize, load.sampleSize) << load.name;
-        EXPECT_EQ(norms.Present, load.present) << load.name;
+        EXPECT_EQ(norms.sampleSize, load.sampleSize) << load.name;
+        EXPECT_EQ(norms.present, load.present) << load.name;
         EXPECT_EQ(PresentSlots(load.scale), load.present) << load.name;
         for (int k = 0; k < SlotCount; ++k) {
-            if (!norms.Present[k]) continue;
+            if (!norms.present[k]) continue;
             double sum = 0;
-            for (int s = norms.LowestScore[k]; s <= norms.HighestScore[k]; ++s) sum += norms.Frequencies[k][s];
+            for (int s = norms.lowestScore[k]; s <= norms.highestScore[k]; ++s) sum += norms.frequencies[k][s];
             EXPECT_EQ(sum, load.sampleSize) << load.name << " slot " << k + 1;
         }
     }
@@ -63,7 +63,7 @@ TEST(ScaleNorms, CompositeLineMatchesItsSubscalesRawScoreTotals) {
         const ScaleNorms norms = Loaded(c.scale, c.gender);
         double subscales = 0;
         for (int k = 0; k < 3; ++k) {
-            if (norms.Present[k]) subscales += WeightedSum(norms, k);
+            if (norms.present[k]) subscales += WeightedSum(norms, k);
         }
         EXPECT_EQ(WeightedSum(norms, 3), c.total) << static_cast<int>(c.scale);
         EXPECT_EQ(subscales, c.total) << static_cast<int>(c.scale);
@@ -72,50 +72,50 @@ TEST(ScaleNorms, CompositeLineMatchesItsSubscalesRawScoreTotals) {
 
 TEST(ScaleNorms, RangesOfEverySlot) {
     const ScaleNorms dass = Loaded(ScaleKind::DassFull, PatientGender::Female);
-    EXPECT_EQ(dass.LowestScore, (std::array<std::int32_t, 4>{0, 0, 0, 0}));
-    EXPECT_EQ(dass.HighestScore, (std::array<std::int32_t, 4>{42, 42, 42, 126}));
+    EXPECT_EQ(dass.lowestScore, (std::array<std::int32_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(dass.highestScore, (std::array<std::int32_t, 4>{42, 42, 42, 126}));
     const ScaleNorms dass21 = Loaded(ScaleKind::Dass21, PatientGender::Female);
-    EXPECT_EQ(dass21.HighestScore, (std::array<std::int32_t, 4>{21, 21, 21, 63}));
+    EXPECT_EQ(dass21.highestScore, (std::array<std::int32_t, 4>{21, 21, 21, 63}));
     const ScaleNorms panas = Loaded(ScaleKind::Panas, PatientGender::Female);
-    EXPECT_EQ(panas.LowestScore[0], 10);
-    EXPECT_EQ(panas.HighestScore[1], 50);
-    EXPECT_EQ(panas.Frequencies[0][10], 5);  // indexed by the raw score, not from zero
-    EXPECT_EQ(panas.Frequencies[0][9], 0);
+    EXPECT_EQ(panas.lowestScore[0], 10);
+    EXPECT_EQ(panas.highestScore[1], 50);
+    EXPECT_EQ(panas.frequencies[0][10], 5);  // indexed by the raw score, not from zero
+    EXPECT_EQ(panas.frequencies[0][9], 0);
     for (ScaleKind scale : {ScaleKind::Hads, ScaleKind::Sad}) {
         const ScaleNorms norms = Loaded(scale, PatientGender::Female);
-        EXPECT_EQ(norms.HighestScore[0], 21);
-        EXPECT_EQ(norms.HighestScore[3], 42);
+        EXPECT_EQ(norms.highestScore[0], 21);
+        EXPECT_EQ(norms.highestScore[3], 42);
     }
     // A few counts at the ends of lines, where a slip in copying shows.
-    EXPECT_EQ(dass.Frequencies[0][42], 4);
-    EXPECT_EQ(dass.Frequencies[3][121], 2);
-    EXPECT_EQ(dass21.Frequencies[1][0], 1147);
+    EXPECT_EQ(dass.frequencies[0][42], 4);
+    EXPECT_EQ(dass.frequencies[3][121], 2);
+    EXPECT_EQ(dass21.frequencies[1][0], 1147);
 }
 
 TEST(ScaleNorms, OnlyTheHadsDependsOnGender) {
-    EXPECT_EQ(Loaded(ScaleKind::Hads, PatientGender::Female).Frequencies[0][0], 240);
-    EXPECT_EQ(Loaded(ScaleKind::Hads, PatientGender::Male).Frequencies[0][0], 169);
+    EXPECT_EQ(Loaded(ScaleKind::Hads, PatientGender::Female).frequencies[0][0], 240);
+    EXPECT_EQ(Loaded(ScaleKind::Hads, PatientGender::Male).frequencies[0][0], 169);
     const ScaleNorms female = Loaded(ScaleKind::Sad, PatientGender::Female);
     const ScaleNorms male = Loaded(ScaleKind::Sad, PatientGender::Male);
-    EXPECT_EQ(female.Frequencies, male.Frequencies);
-    EXPECT_EQ(female.SampleSize, male.SampleSize);
+    EXPECT_EQ(female.frequencies, male.frequencies);
+    EXPECT_EQ(female.sampleSize, male.sampleSize);
 }
 
 // Every present slot's range must read the same whatever was loaded before.
 TEST(ScaleNorms, LoadingAfterAnotherScaleGivesTheSameContents) {
-    for (const Load& before : kLoads) {
-        for (const Load& load : kLoads) {
+    for (const Load& before : KLoads) {
+        for (const Load& load : KLoads) {
             ScaleNorms norms = Loaded(before.scale, before.gender);
             LoadScaleNorms(norms, load.scale, load.gender);
             const ScaleNorms fresh = Loaded(load.scale, load.gender);
-            EXPECT_EQ(norms.SampleSize, fresh.SampleSize);
-            EXPECT_EQ(norms.Present, fresh.Present);
+            EXPECT_EQ(norms.sampleSize, fresh.sampleSize);
+            EXPECT_EQ(norms.present, fresh.present);
             for (int k = 0; k < SlotCount; ++k) {
-                if (!fresh.Present[k]) continue;
-                EXPECT_EQ(norms.LowestScore[k], fresh.LowestScore[k]);
-                EXPECT_EQ(norms.HighestScore[k], fresh.HighestScore[k]);
-                for (int s = fresh.LowestScore[k]; s <= fresh.HighestScore[k]; ++s) {
-                    ASSERT_EQ(norms.Frequencies[k][s], fresh.Frequencies[k][s])
+                if (!fresh.present[k]) continue;
+                EXPECT_EQ(norms.lowestScore[k], fresh.lowestScore[k]);
+                EXPECT_EQ(norms.highestScore[k], fresh.highestScore[k]);
+                for (int s = fresh.lowestScore[k]; s <= fresh.highestScore[k]; ++s) {
+                    ASSERT_EQ(norms.frequencies[k][s], fresh.frequencies[k][s])
                         << load.name << " after " << before.name << ", slot " << k + 1 << ", score " << s;
                 }
             }

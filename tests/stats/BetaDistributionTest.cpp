@@ -182,21 +182,21 @@ TEST(BetaDistribution, RandomDrawsAreReproducibleAndInsideTheOpenInterval) {
 TEST(BetaDistribution, RandomDrawsFollowTheDistribution) {
     struct Shape { Real a, b; };
     const Shape shapes[] = {{2, 5}, {0.5L, 0.5L}, {0.5L, 3}, {4, 0.75L}, {885.5L, 886.5L}};
-    constexpr int draws = 20000;
+    constexpr int Draws = 20000;
     for (const Shape s : shapes) {
         BetaDistribution beta(s.a, s.b);
-        std::vector<Real> sample(draws);
+        std::vector<Real> sample(Draws);
         for (Real& x : sample) {
             x = beta.randomDraw();
         }
         std::sort(sample.begin(), sample.end());
         Real largestGap = 0;  // Kolmogorov-Smirnov statistic
-        for (int i = 0; i < draws; ++i) {
+        for (int i = 0; i < Draws; ++i) {
             const Real f = beta.distributionFunction(sample[i]);
-            largestGap = std::max({largestGap, std::fabs(f - Real(i) / draws), std::fabs(f - Real(i + 1) / draws)});
+            largestGap = std::max({largestGap, std::fabs(f - Real(i) / Draws), std::fabs(f - Real(i + 1) / Draws)});
         }
         // The 0.1% critical value is about 1.95 / sqrt(n).
-        EXPECT_LT(largestGap, 1.95L / std::sqrt(Real{draws})) << s.a << ' ' << s.b;
+        EXPECT_LT(largestGap, 1.95L / std::sqrt(Real{Draws})) << s.a << ' ' << s.b;
     }
 }
 

@@ -14,9 +14,9 @@ namespace {
 
 // Exponential distribution with the rate as its one parameter; optionally
 // claims to have no variance, and optionally makes its parameter an integer.
-class tTestExponential_distribution final : public ContinuousDistribution {
+class TestExponentialDistribution final : public ContinuousDistribution {
 public:
-    explicit tTestExponential_distribution(Real rate, bool integerRate = false)
+    explicit TestExponentialDistribution(Real rate, bool integerRate = false)
     {
         parameterCount = 1;
         parameters[0] = {0, integerRate, 0, 100};
@@ -25,21 +25,21 @@ public:
 
     Real distributionFunction(Real x) const override
     {
-        return x <= 0 ? 0 : 1 - std::exp(-Rate() * x);
+        return x <= 0 ? 0 : 1 - std::exp(-rate() * x);
     }
-    Real density(Real x) const override { return x < 0 ? 0 : Rate() * std::exp(-Rate() * x); }
-    Real mean() const override { return 1 / Rate(); }
-    Real variance() const override { return 1 / (Rate() * Rate()); }
+    Real density(Real x) const override { return x < 0 ? 0 : rate() * std::exp(-rate() * x); }
+    Real mean() const override { return 1 / rate(); }
+    Real variance() const override { return 1 / (rate() * rate()); }
     bool hasVariance() const override { return withVariance; }
 
     bool withVariance = true;
 
 private:
-    Real Rate() const { return parameters[0].value; }
+    Real rate() const { return parameters[0].value; }
 };
 
 TEST(Distribution, SetParametersStoresValuesAndOpensTheSupport) {
-    const tTestExponential_distribution d(2);
+    const TestExponentialDistribution d(2);
     EXPECT_EQ(d.parameters[0].value, 2);
     EXPECT_EQ(d.supportLow, -2147483647);
     EXPECT_EQ(d.supportHigh, 2147483647);
@@ -49,13 +49,13 @@ TEST(Distribution, SetParametersStoresValuesAndOpensTheSupport) {
 }
 
 TEST(Distribution, ParameterChecksNameTheBound) {
-    tTestExponential_distribution real(1);
+    TestExponentialDistribution real(1);
     EXPECT_EQ(RaisedMessage([&] { real.setParameters(0, 0, 0); }), "0");
     EXPECT_EQ(RaisedMessage([&] { real.setParameters(100, 0, 0); }), "100");
     EXPECT_EQ(real.parameters[0].value, 100);  // stored before the check failed
     // An integer-valued parameter: same lower bound, its own upper bound
     // check and a whole-number check with an empty text.
-    tTestExponential_distribution integer(1, true);
+    TestExponentialDistribution integer(1, true);
     EXPECT_EQ(RaisedMessage([&] { integer.setParameters(-1, 0, 0); }), "0");
     EXPECT_EQ(RaisedMessage([&] { integer.setParameters(100, 0, 0); }), "100");
     EXPECT_EQ(RaisedMessage([&] { integer.setParameters(2.5L, 0, 0); }), "");
@@ -63,7 +63,7 @@ TEST(Distribution, ParameterChecksNameTheBound) {
 }
 
 TEST(Distribution, IntervalProbabilityOverAnUnboundedSupport) {
-    const tTestExponential_distribution d(1);
+    const TestExponentialDistribution d(1);
     EXPECT_NEAR(d.intervalProbability(2, 2147483647), std::exp(-2.0L), 1e-15L);
     EXPECT_NEAR(d.intervalProbability(2, 1e12L), std::exp(-2.0L), 1e-15L);  // cut to the support
     EXPECT_NEAR(d.intervalProbability(-1e12L, 2), 1 - std::exp(-2.0L), 1e-15L);
@@ -74,7 +74,7 @@ TEST(Distribution, IntervalProbabilityOverAnUnboundedSupport) {
 
 TEST(Distribution, QuantileExpandsTheBracketWithAndWithoutVariance) {
     for (const bool withVariance : {true, false}) {
-        tTestExponential_distribution d(0.5L);
+        TestExponentialDistribution d(0.5L);
         d.withVariance = withVariance;
         for (const Real p : {1e-9L, 0.01L, 0.5L, 0.99L, 1 - 1e-9L}) {
             EXPECT_NEAR(d.quantile(p), -std::log(1 - p) / 0.5L, 1e-9L) << p << ' ' << withVariance;
@@ -83,14 +83,14 @@ TEST(Distribution, QuantileExpandsTheBracketWithAndWithoutVariance) {
 }
 
 TEST(Distribution, StandardDeviationNeedsAVariance) {
-    tTestExponential_distribution d(4);
+    TestExponentialDistribution d(4);
     EXPECT_EQ(d.standardDeviation(), 0.25L);
     d.withVariance = false;
     EXPECT_EQ(RaisedMessage([&] { d.standardDeviation(); }), "");
 }
 
 TEST(Distribution, RandomDrawInvertsAUniformValue) {
-    const tTestExponential_distribution d(1);
+    const TestExponentialDistribution d(1);
     const GeneratorSeeds saved = RandomGeneratorState();
     const Real u = UniformRandom();
     RandomGeneratorState() = saved;

@@ -15,16 +15,16 @@ constexpr PageMetrics Page{100, 60, 10, 40};
 class RecordingSink : public PageTextLayout::Sink {
 public:
     QStringList pieces;
-    void newPage() override { ++page_; }
+    void newPage() override { ++m_page; }
     void draw(int x, int y, const QString& text) override {
-        pieces.append(QStringLiteral("%1:%2,%3:%4").arg(page_).arg(x).arg(y).arg(text));
+        pieces.append(QStringLiteral("%1:%2,%3:%4").arg(m_page).arg(x).arg(y).arg(text));
     }
 
 private:
-    int page_ = 0;
+    int m_page = 0;
 };
 
-QStringList laidOut(const QString& text) {
+QStringList LaidOut(const QString& text) {
     RecordingSink sink;
     PageTextLayout layout(Page, [](QChar) { return 5; }, sink);
     layout.write(text);
@@ -59,7 +59,7 @@ private slots:
     void placesText() {
         QFETCH(QString, text);
         QFETCH(QStringList, pieces);
-        QCOMPARE(laidOut(text), pieces);
+        QCOMPARE(LaidOut(text), pieces);
     }
 };
 

@@ -44,13 +44,13 @@ QStringList NonEmptyLines(const QStringList& pages) {
 class ResultsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ResultsWindow> results;
-    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<ResultsWindow> m_results;
+    std::unique_ptr<QTemporaryDir> m_folder;
 
-    QPlainTextEdit* memo() const { return Control<QPlainTextEdit>(results.get(), "memoResults"); }
-    void click(const char* name) { QTest::mouseClick(Control<QPushButton>(results.get(), name), Qt::LeftButton); }
-    void trigger(const char* name) { Control<QAction>(results.get(), name)->trigger(); }
-    QString path(const QString& name) const { return folder->filePath(name); }
+    QPlainTextEdit* memo() const { return Control<QPlainTextEdit>(m_results.get(), "memoResults"); }
+    void click(const char* name) { QTest::mouseClick(Control<QPushButton>(m_results.get(), name), Qt::LeftButton); }
+    void trigger(const char* name) { Control<QAction>(m_results.get(), name)->trigger(); }
+    QString path(const QString& name) const { return m_folder->filePath(name); }
 
     // Prints through the no-printer path, saving the printout as a PDF file.
     QStringList printedPages(const char* menuItem) {
@@ -66,34 +66,34 @@ private slots:
 
     void init() {
         MessageBox::reset();
-        folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder->isValid());
-        results = std::make_unique<ResultsWindow>();
-        results->setDefaultPrinterLookup([] { return QPrinterInfo(); });
-        results->show();
-        QVERIFY(QTest::qWaitForWindowActive(results.get()));
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+        m_results = std::make_unique<ResultsWindow>();
+        m_results->setDefaultPrinterLookup([] { return QPrinterInfo(); });
+        m_results->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_results.get()));
     }
 
     void cleanup() {
-        results.reset();
-        folder.reset();
+        m_results.reset();
+        m_folder.reset();
     }
 
     void opensWithEmptyTextAndFocusOnReturn() {
-        QCOMPARE(results->windowTitle(), QStringLiteral("Output"));
-        QVERIFY(results->isTextEmpty());
-        QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(results.get(), "cmdReturn"));
-        QCOMPARE(results->centralWidget()->size(), QSize(792, 554));
+        QCOMPARE(m_results->windowTitle(), QStringLiteral("Output"));
+        QVERIFY(m_results->isTextEmpty());
+        QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(m_results.get(), "cmdReturn"));
+        QCOMPARE(m_results->centralWidget()->size(), QSize(792, 554));
         // The report's columns line up only in a fixed-pitch font.
         const QFontMetrics metrics(memo()->font());
         QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
         QCOMPARE(memo()->font().pixelSize(), 12);
-        QVERIFY(!(results->windowFlags() & Qt::WindowCloseButtonHint));
-        QVERIFY(!(results->windowFlags() & Qt::WindowSystemMenuHint));
-        QCOMPARE(results->minimumSize(), results->maximumSize());
+        QVERIFY(!(m_results->windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!(m_results->windowFlags() & Qt::WindowSystemMenuHint));
+        QCOMPARE(m_results->minimumSize(), m_results->maximumSize());
         // Closing by the keyboard is refused too: only the buttons leave it.
-        QVERIFY(!results->close());
-        QVERIFY(results->isVisible());
+        QVERIFY(!m_results->close());
+        QVERIFY(m_results->isVisible());
     }
 
     void controlsStandInTheirPlaces_data() {
@@ -108,10 +108,10 @@ private slots:
         AddControlRow("cmdReturn", client, {411, 488, 161, 37}, "Return to Worksheet");
         AddControlRow("cmdExit", client, {603, 488, 161, 37}, "Exit");
     }
-    void controlsStandInTheirPlaces() { varnel::testing::VerifyControlRow(results.get()); }
+    void controlsStandInTheirPlaces() { varnel::testing::VerifyControlRow(m_results.get()); }
 
     void menuOffersBothWaysOfPrinting() {
-        const QList<QAction*> menus = results->menuBar()->actions();
+        const QList<QAction*> menus = m_results->menuBar()->actions();
         QCOMPARE(menus.size(), 1);
         QCOMPARE(menus.front()->text(), QStringLiteral("Printer options..."));
         QStringList items;
@@ -120,9 +120,9 @@ private slots:
     }
 
     void appendedLinesFollowTheText() {
-        results->appendLines({"", "first"});
+        m_results->appendLines({"", "first"});
         QCOMPARE(memo()->toPlainText(), QStringLiteral("\nfirst"));
-        results->appendLines({"second", ""});
+        m_results->appendLines({"second", ""});
         QCOMPARE(memo()->toPlainText(), QStringLiteral("\nfirst\nsecond\n"));
     }
 
@@ -151,7 +151,7 @@ private slots:
     void cancellingTheSaveWritesNothing() {
         memo()->setPlainText(QStringLiteral("text"));
         click("cmdSaveOutput");
-        QVERIFY(QDir(folder->path()).isEmpty());
+        QVERIFY(QDir(m_folder->path()).isEmpty());
         QVERIFY(MessageBox::shown().isEmpty());
     }
 
@@ -172,16 +172,16 @@ private slots:
     void clearResultsEmptiesTheText() {
         memo()->setPlainText(QStringLiteral("report"));
         click("cmdClearResults");
-        QVERIFY(results->isTextEmpty());
+        QVERIFY(m_results->isTextEmpty());
         QVERIFY(MessageBox::shown().isEmpty());
     }
 
     void returnHidesTheWindowAndKeepsTheText() {
-        QSignalSpy returned(results.get(), &ResultsWindow::returnToWorksheet);
+        QSignalSpy returned(m_results.get(), &ResultsWindow::returnToWorksheet);
         memo()->setPlainText(QStringLiteral("report"));
         click("cmdReturn");
         QCOMPARE(returned.size(), 1);
-        QVERIFY(results->isHidden());
+        QVERIFY(m_results->isHidden());
         QCOMPARE(memo()->toPlainText(), QStringLiteral("report"));
     }
 
@@ -190,7 +190,7 @@ private slots:
         trigger("mnuPrintSelection");
         QCOMPARE(ShownTexts(), QStringList{QStringLiteral("You have not selected any text.")});
         QCOMPARE(MessageBox::shown().front().kind, MessageBox::Kind::Warning);
-        QVERIFY(QDir(folder->path()).isEmpty());
+        QVERIFY(QDir(m_folder->path()).isEmpty());
     }
 
     void printAllPrintsEveryLineInOrder() {
@@ -228,7 +228,7 @@ private slots:
         memo()->setPlainText(QStringLiteral("report"));
         trigger("mnuPrint");
         QCOMPARE(MessageBox::shown().size(), 1);
-        QVERIFY(QDir(folder->path()).isEmpty());
+        QVERIFY(QDir(m_folder->path()).isEmpty());
     }
 };
 

@@ -50,19 +50,19 @@ QString Joined(const std::vector<std::string>& lines) {
 class WorksheetTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<WorksheetWindow> form;
-    std::unique_ptr<ResultsWindow> results;
+    std::unique_ptr<WorksheetWindow> m_form;
+    std::unique_ptr<ResultsWindow> m_results;
 
     QLineEdit* field(int row) const {
-        return Control<QLineEdit>(form.get(), QStringLiteral("txtInput%1").arg(row + 1).toLatin1());
+        return Control<QLineEdit>(m_form.get(), QStringLiteral("txtInput%1").arg(row + 1).toLatin1());
     }
     QLabel* label(int row) const {
-        return Control<QLabel>(form.get(), QStringLiteral("Label%1").arg(row + 1).toLatin1());
+        return Control<QLabel>(m_form.get(), QStringLiteral("Label%1").arg(row + 1).toLatin1());
     }
-    RadioGroup* group(const char* name) const { return Control<RadioGroup>(form.get(), name); }
-    QPushButton* button(const char* name) const { return Control<QPushButton>(form.get(), name); }
-    NotesMemo* notes() const { return Control<NotesMemo>(form.get(), "memoComments"); }
-    QPlainTextEdit* memoResults() const { return Control<QPlainTextEdit>(results.get(), "memoResults"); }
+    RadioGroup* group(const char* name) const { return Control<RadioGroup>(m_form.get(), name); }
+    QPushButton* button(const char* name) const { return Control<QPushButton>(m_form.get(), name); }
+    NotesMemo* notes() const { return Control<NotesMemo>(m_form.get(), "memoComments"); }
+    QPlainTextEdit* memoResults() const { return Control<QPlainTextEdit>(m_results.get(), "memoResults"); }
 
     void chooseItem(const char* groupName, int index) {
         QTest::mouseClick(group(groupName)->item(index), Qt::LeftButton);
@@ -96,26 +96,26 @@ private slots:
     void init() {
         MessageBox::reset();
         QFile::remove(DataPath());
-        form = std::make_unique<WorksheetWindow>(Title, DataName);
-        results = std::make_unique<ResultsWindow>();
-        form->attachResults(results.get());
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        m_form = std::make_unique<WorksheetWindow>(Title, DataName);
+        m_results = std::make_unique<ResultsWindow>();
+        m_form->attachResults(m_results.get());
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     }
 
     void cleanup() {
-        results.reset();
-        form.reset();
+        m_results.reset();
+        m_form.reset();
         QFile::remove(DataPath());
     }
 
     void startsOnTheFullLengthDass() {
-        QCOMPARE(form->windowTitle(), Title);
-        QCOMPARE(form->size(), QSize(792, 573));
-        QCOMPARE(form->minimumSize(), form->maximumSize());
-        QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
-        QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
-        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(m_form->windowTitle(), Title);
+        QCOMPARE(m_form->size(), QSize(792, 573));
+        QCOMPARE(m_form->minimumSize(), m_form->maximumSize());
+        QVERIFY(m_form->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(m_form->windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(!(m_form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(group("RadioGroup1")->itemIndex(), 0);
         QVERIFY(!group("RadioGroup2")->isEnabled());
         QCOMPARE(group("RadioGroup2")->itemIndex(), -1);
@@ -125,7 +125,7 @@ private slots:
         }
         QCOMPARE(label(2)->text(), QStringLiteral("Raw score on full-length DASS Stress Scale:"));
         QCOMPARE(QApplication::focusWidget(), field(0));
-        QVERIFY(results->isHidden());
+        QVERIFY(m_results->isHidden());
     }
 
     void controlsStandInTheirPlaces_data() {
@@ -154,7 +154,7 @@ private slots:
         AddControlRow("btnclearData", window, {220, 506, 161, 37}, "Clear Data ");
         AddControlRow("ExitBtn", window, {603, 506, 161, 37}, "Exit");
     }
-    void controlsStandInTheirPlaces() { varnel::testing::VerifyControlRow(form.get()); }
+    void controlsStandInTheirPlaces() { varnel::testing::VerifyControlRow(m_form.get()); }
 
     void selectorsOfferTheirItems_data() {
         QTest::addColumn<QString>("name");
@@ -204,7 +204,7 @@ private slots:
     }
 
     void descriptionNamesTheBuildAndScrolls() {
-        auto* description = Control<QPlainTextEdit>(form.get(), "DescripFld");
+        auto* description = Control<QPlainTextEdit>(m_form.get(), "DescripFld");
         const QString text = description->toPlainText();
         const QString citation = QString::fromUtf8(DescriptionCitation.data(), qsizetype(DescriptionCitation.size()));
         QVERIFY(text.startsWith(citation + QStringLiteral("  Select the mood scale you wish")));
@@ -315,7 +315,7 @@ private slots:
         QCOMPARE(label(2)->isVisible(), thirdRow);
         QCOMPARE(field(2)->isVisible(), thirdRow);
         QString flags;
-        for (const bool slot : form->presentSlots()) flags += slot ? QLatin1Char('1') : QLatin1Char('0');
+        for (const bool slot : m_form->presentSlots()) flags += slot ? QLatin1Char('1') : QLatin1Char('0');
         QCOMPARE(flags, present);
         QCOMPARE(group("RadioGroup2")->isEnabled(), genderEnabled);
         // The gender choice comes next for the HADS, the first score otherwise.
@@ -390,8 +390,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), expectedFocus);
         for (int row = 0; row < 3; ++row) QCOMPARE(field(row)->text(), texts.value(row));
         QVERIFY(!QFile::exists(DataPath()));
-        QVERIFY(form->isVisible());
-        QVERIFY(results->isHidden());
+        QVERIFY(m_form->isVisible());
+        QVERIFY(m_results->isHidden());
         QVERIFY(memoResults()->toPlainText().isEmpty());
     }
 
@@ -430,9 +430,9 @@ private slots:
 
         QVERIFY(MessageBox::shown().isEmpty());
         QCOMPARE(FileBytes(DataPath()), fileBytes);
-        QVERIFY(results->isVisible());
-        QVERIFY(form->isHidden());
-        QCOMPARE(results->windowTitle(), QStringLiteral("Results viewer: ") + Title);
+        QVERIFY(m_results->isVisible());
+        QVERIFY(m_form->isHidden());
+        QCOMPARE(m_results->windowTitle(), QStringLiteral("Results viewer: ") + Title);
         const QStringList notesLines = notesText.isEmpty() ? QStringList{} : notesText.split(QLatin1Char('\n'));
         QCOMPARE(memoResults()->toPlainText(),
                  expectedReport(ScaleKind(scale), gender, texts, method, level, notesLines, true));
@@ -442,11 +442,11 @@ private slots:
         setFields({"12", "5", "20"});
         compute();
         const QString first = memoResults()->toPlainText();
-        QVERIFY(QTest::qWaitForWindowActive(results.get()));
-        QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(results.get(), "cmdReturn"));
-        QTest::mouseClick(Control<QPushButton>(results.get(), "cmdReturn"), Qt::LeftButton);
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QVERIFY(results->isHidden());
+        QVERIFY(QTest::qWaitForWindowActive(m_results.get()));
+        QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(m_results.get(), "cmdReturn"));
+        QTest::mouseClick(Control<QPushButton>(m_results.get(), "cmdReturn"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        QVERIFY(m_results->isHidden());
         for (int row = 0; row < 3; ++row) QCOMPARE(field(row)->text(), QStringList({"12", "5", "20"})[row]);
         // A filled first field keeps the focus where it was.
         QCOMPARE(QApplication::focusWidget(), button("cmdCompute"));
@@ -460,9 +460,9 @@ private slots:
 
     void returningWithAnEmptyFirstFieldFocusesIt() {
         compute();
-        QVERIFY(QTest::qWaitForWindowActive(results.get()));
-        QTest::mouseClick(Control<QPushButton>(results.get(), "cmdReturn"), Qt::LeftButton);
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_results.get()));
+        QTest::mouseClick(Control<QPushButton>(m_results.get(), "cmdReturn"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
         QCOMPARE(QApplication::focusWidget(), field(0));
     }
 
@@ -470,7 +470,7 @@ private slots:
         const QString blocked = QStringLiteral("varnel_blocked_test.txt");
         QDir().mkpath(DataPath(blocked));  // a folder where the file should go
         WorksheetWindow blockedForm(Title, blocked);
-        blockedForm.attachResults(results.get());
+        blockedForm.attachResults(m_results.get());
         blockedForm.show();
         QTest::mouseClick(Control<QPushButton>(&blockedForm, "cmdCompute"), Qt::LeftButton);
         QDir().rmdir(DataPath(blocked));
@@ -479,7 +479,7 @@ private slots:
         QCOMPARE(MessageBox::shown().front().kind, MessageBox::Kind::Error);
         QVERIFY(!MessageBox::shown().front().text.isEmpty());
         QVERIFY(blockedForm.isVisible());
-        QVERIFY(results->isHidden());
+        QVERIFY(m_results->isHidden());
         QVERIFY(memoResults()->toPlainText().isEmpty());
     }
 
@@ -533,11 +533,11 @@ private slots:
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().front().kind, MessageBox::Kind::Question);
         QCOMPARE(MessageBox::shown().front().text, QStringLiteral("Exit from program?"));
-        QVERIFY(form->isVisible());
+        QVERIFY(m_form->isVisible());
     }
 
     void closeBoxAsksNothing() {
-        QVERIFY(form->close());
+        QVERIFY(m_form->close());
         QVERIFY(MessageBox::shown().isEmpty());
     }
 };
