@@ -11,7 +11,7 @@ constexpr std::size_t NumberLabelWidth = 31;
 constexpr std::size_t DashLabelWidth = 35;
 
 using SlotLabels = std::array<std::string_view, SlotCount>;
-constexpr std::array<SlotLabels, ScaleCount> KLabels = {{
+constexpr std::array<SlotLabels, ScaleCount> LabelsByScale = {{
     {" DASS Depression", " DASS Anxiety", " DASS Stress", " DASS GPD"},
     {" DASS-21 Depression", " DASS-21 Anxiety", " DASS-21 Stress", " DASS-21 GPD"},
     {" HADS Depression", " HADS Anxiety", "", " HADS GPD"},
@@ -36,7 +36,7 @@ ResultLineForm ResultLineFormat(ScaleKind scale, int slot, double pr) {
 }
 
 std::string_view ResultLabel(ScaleKind scale, int slot) {
-    return KLabels[static_cast<std::size_t>(scale)][static_cast<std::size_t>(slot - 1)];
+    return LabelsByScale[static_cast<std::size_t>(scale)][static_cast<std::size_t>(slot - 1)];
 }
 
 std::string ResultLine(ScaleKind scale, int slot, const SubscaleResult& result, char decimalSeparator) {

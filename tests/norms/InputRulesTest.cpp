@@ -7,7 +7,7 @@
 namespace varnel {
 namespace {
 
-const std::string KCaption = "Raw score on the DASS-21 Stress scale:";
+const std::string Caption = "Raw score on the DASS-21 Stress scale:";
 
 TEST(FilterNumericKey, PassesNumberCharactersAndRejectsTheRest) {
     for (char key : std::string("0123456789-.\b\t\r")) {
@@ -61,18 +61,18 @@ TEST(ParseFieldNumber, ReadsTheFieldTextOrReportsIt) {
         {"abc", 0, true},
     };
     for (const Case& c : cases) {
-        const ParsedField parsed = ParseFieldNumber(c.text, KCaption);
+        const ParsedField parsed = ParseFieldNumber(c.text, Caption);
         EXPECT_DOUBLE_EQ(parsed.value, c.value) << '"' << c.text << '"';
         EXPECT_EQ(parsed.inputError, c.error) << '"' << c.text << '"';
         const std::string message =
-            c.error ? "INPUT ERROR\r(  " + KCaption + "  " + c.text + "  )\r\rEnter numeric data only." : "";
+            c.error ? "INPUT ERROR\r(  " + Caption + "  " + c.text + "  )\r\rEnter numeric data only." : "";
         EXPECT_EQ(parsed.warning, message) << '"' << c.text << '"';
     }
 }
 
 TEST(ParseFieldNumber, FractionDigitsWeighTenthsHundredthsAndSoOn) {
-    EXPECT_EQ(ParseFieldNumber("0.125", KCaption).value, 0.125);
-    EXPECT_EQ(ParseFieldNumber("20.5", KCaption).value, 20.5);
+    EXPECT_EQ(ParseFieldNumber("0.125", Caption).value, 0.125);
+    EXPECT_EQ(ParseFieldNumber("20.5", Caption).value, 20.5);
 }
 
 TEST(CheckRawScoreRange, BoundsBelongToTheRangeAndFailuresShowTheValue) {
@@ -102,10 +102,10 @@ TEST(CheckRawScoreRange, BoundsBelongToTheRangeAndFailuresShowTheValue) {
         {ScaleKind::Sad, -5, false, "-5.000", sad},
     };
     for (const Case& c : cases) {
-        const RangeCheck check = CheckRawScoreRange(KCaption, c.value, c.scale, '.');
+        const RangeCheck check = CheckRawScoreRange(Caption, c.value, c.scale, '.');
         EXPECT_EQ(check.inRange, c.inRange) << static_cast<int>(c.scale) << " " << c.value;
         const std::string message =
-            c.inRange ? "" : "INPUT ERROR\r(  " + KCaption + "  " + c.shown + "  )\r" + c.range;
+            c.inRange ? "" : "INPUT ERROR\r(  " + Caption + "  " + c.shown + "  )\r" + c.range;
         EXPECT_EQ(check.warning, message) << static_cast<int>(c.scale) << " " << c.value;
     }
 }

@@ -16,7 +16,7 @@ struct Load {
     const char* name;
 };
 
-constexpr Load KLoads[] = {
+constexpr Load Loads[] = {
     {ScaleKind::DassFull, PatientGender::Female, 1771, {true, true, true, true}, "DASS"},
     {ScaleKind::Dass21, PatientGender::Female, 2928, {true, true, true, true}, "DASS-21"},
     {ScaleKind::Hads, PatientGender::Female, 2205, {true, true, false, true}, "HADS female"},
@@ -38,7 +38,7 @@ double WeightedSum(const ScaleNorms& norms, int k) {
 }
 
 TEST(ScaleNorms, EveryLineAddsUpToItsSampleSize) {
-    for (const Load& load : KLoads) {
+    for (const Load& load : Loads) {
         const ScaleNorms norms = Loaded(load.scale, load.gender);
         EXPECT_EQ(norms.sampleSize, load.sampleSize) << load.name;
         EXPECT_EQ(norms.present, load.present) << load.name;
@@ -103,8 +103,8 @@ TEST(ScaleNorms, OnlyTheHadsDependsOnGender) {
 
 // Every present slot's range must read the same whatever was loaded before.
 TEST(ScaleNorms, LoadingAfterAnotherScaleGivesTheSameContents) {
-    for (const Load& before : KLoads) {
-        for (const Load& load : KLoads) {
+    for (const Load& before : Loads) {
+        for (const Load& load : Loads) {
             ScaleNorms norms = Loaded(before.scale, before.gender);
             LoadScaleNorms(norms, load.scale, load.gender);
             const ScaleNorms fresh = Loaded(load.scale, load.gender);

@@ -34,7 +34,7 @@ SubscaleResult Scored(std::int32_t raw, double pr, double lower, double upper) {
     return {true, raw, 0, 0, pr, lower, upper};
 }
 // Numbers the writer must ignore.
-const SubscaleResult KNotEntered{false, 33, 0, 0, 50, 0.4, 0.6};
+const SubscaleResult NotEntered{false, 33, 0, 0, 50, 0.4, 0.6};
 
 ReportInput Report(ScaleKind scale, bool listSummary, std::vector<std::string> notes, CaseResults results,
                    PatientGender gender = PatientGender::Female) {
@@ -57,18 +57,18 @@ TEST(WriteResultsReport, MatchesTheGoldenReports) {
          '.', "dass_full_list_notes.txt"},
         // Stress blank: no composite, yet the empty line before the GPD line stays.
         {Report(ScaleKind::DassFull, false, {},
-                {Scored(12, 84.2, 0.82, 0.86), Scored(0, 15.05, 0.13, 0.17), KNotEntered, KNotEntered}),
+                {Scored(12, 84.2, 0.82, 0.86), Scored(0, 15.05, 0.13, 0.17), NotEntered, NotEntered}),
          '.', "dass_stress_blank.txt"},
         // Positive Affectivity below 1 takes one decimal, Negative Affectivity does not; decimal comma.
         {Report(ScaleKind::Panas, false, {},
-                {Scored(10, 0.0989, 0.0002, 0.0051), Scored(10, 0.4, 0.001, 0.012), KNotEntered, KNotEntered}),
+                {Scored(10, 0.0989, 0.0002, 0.0051), Scored(10, 0.4, 0.001, 0.012), NotEntered, NotEntered}),
          ',', "panas_suppress.txt"},
         {Report(ScaleKind::Hads, true, {},
-                {Scored(7, 79.3, 0.77, 0.81), Scored(9, 76.2, 0.74, 0.78), KNotEntered,
+                {Scored(7, 79.3, 0.77, 0.81), Scored(9, 76.2, 0.74, 0.78), NotEntered,
                  Scored(16, 86.9, 0.85, 0.89)},
                 PatientGender::Male),
          '.', "hads_male_list.txt"},
-        {Report(ScaleKind::Dass21, true, {}, {KNotEntered, KNotEntered, KNotEntered, KNotEntered}), '.',
+        {Report(ScaleKind::Dass21, true, {}, {NotEntered, NotEntered, NotEntered, NotEntered}), '.',
          "dass21_all_blank.txt"},
     };
     for (const Case& c : cases) {
@@ -79,7 +79,7 @@ TEST(WriteResultsReport, MatchesTheGoldenReports) {
 
 TEST(WriteResultsReport, SecondReportOpensWithTheSeparator) {
     const ReportInput first =
-        Report(ScaleKind::Sad, true, {}, {Scored(3, 80.3, 0.77, 0.83), KNotEntered, KNotEntered, KNotEntered});
+        Report(ScaleKind::Sad, true, {}, {Scored(3, 80.3, 0.77, 0.83), NotEntered, NotEntered, NotEntered});
     ReportInput second = first;
     second.notesLines = {"Second visit."};
     second.results[1] = Scored(2, 75.8, 0.73, 0.79);
@@ -94,7 +94,7 @@ TEST(WriteResultsReport, SecondReportOpensWithTheSeparator) {
 TEST(WriteResultsReport, AllFieldsBlank) {
     ReportInput input;
     input.scale = ScaleKind::Dass21;
-    input.results = {KNotEntered, KNotEntered, KNotEntered, KNotEntered};
+    input.results = {NotEntered, NotEntered, NotEntered, NotEntered};
     ExpectSameLines(WriteResultsReport(input, true, '.'), "dass21_all_blank.txt");
 }
 
