@@ -36,7 +36,12 @@ void AllConversionTables(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(AllConversionTables)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(AllConversionTables)
+    ->ArgName("threads")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // 100,000 DASS-21 rows of plausible entries, a blank now and then.
 std::string DassStudyCsv(std::size_t rows) {

@@ -14,8 +14,7 @@ constexpr Real WorstTied = 1147;
 // Counts at raw score 0 of the DASS-21 subscales and composite.
 constexpr Real Dass21TiedAtZero[] = {948, 1147, 396, 237};
 
-void RunCall(benchmark::State& state, EvaluationPath path, IntervalMethod method)
-{
+void RunCall(benchmark::State& state, EvaluationPath path, IntervalMethod method) {
     for (auto _ : state) {
         Real lower = 0;
         Real upper = 0;
@@ -25,18 +24,15 @@ void RunCall(benchmark::State& state, EvaluationPath path, IntervalMethod method
     }
 }
 
-void WorstCall(benchmark::State& state, IntervalMethod method)
-{
+void WorstCall(benchmark::State& state, IntervalMethod method) {
     RunCall(state, EvaluationPath::Fast, method);
 }
 
-void WorstCallPlain(benchmark::State& state, IntervalMethod method)
-{
+void WorstCallPlain(benchmark::State& state, IntervalMethod method) {
     RunCall(state, EvaluationPath::Plain, method);
 }
 
-void Dass21CaseAtZero(benchmark::State& state, IntervalMethod method)
-{
+void Dass21CaseAtZero(benchmark::State& state, IntervalMethod method) {
     for (auto _ : state) {
         for (const Real tied : Dass21TiedAtZero) {
             Real lower = 0;
@@ -48,8 +44,8 @@ void Dass21CaseAtZero(benchmark::State& state, IntervalMethod method)
     }
 }
 
-#define VARNEL_METHOD_BENCHMARKS(function)                                                       \
-    BENCHMARK_CAPTURE(function, bayesian, IntervalMethod::Bayesian)->Unit(benchmark::kMillisecond); \
+#define VARNEL_METHOD_BENCHMARKS(function)                                                            \
+    BENCHMARK_CAPTURE(function, bayesian, IntervalMethod::Bayesian)->Unit(benchmark::kMillisecond);   \
     BENCHMARK_CAPTURE(function, classical, IntervalMethod::Classical)->Unit(benchmark::kMillisecond); \
     BENCHMARK_CAPTURE(function, midp, IntervalMethod::MidP)->Unit(benchmark::kMillisecond)
 

@@ -2,13 +2,14 @@
 // until the first computation.
 #include <QApplication>
 
-#include "ui/WorksheetWindow.hpp"
 #include "ui/ResultsWindow.hpp"
+#include "ui/WorksheetWindow.hpp"
 
 namespace {
 
 const QString ProgramTitle = QStringLiteral(
-    "Varnel_PRs.exe: Conversion of raw scores to percentile ranks (with 95% interval estimates) for mood scales");
+    "Varnel_PRs.exe: Conversion of raw scores to percentile ranks (with 95% interval estimates) for mood "
+    "scales");
 const QString DataFileName = QStringLiteral("varnel.txt");
 
 }  // namespace

@@ -47,8 +47,8 @@ int RunBatch(const BatchOptions& options, const WorkOptions& work, const BatchSt
         } else {
             streams.out << csv << std::flush;
         }
-        const bool anyError =
-            std::any_of(scores.rows.begin(), scores.rows.end(), [](const BatchRow& row) { return !row.error.empty(); });
+        const bool anyError = std::any_of(scores.rows.begin(), scores.rows.end(),
+                                          [](const BatchRow& row) { return !row.error.empty(); });
         return anyError ? RowErrorExit : 0;
     } catch (const FileError& error) {
         streams.err << "varnel-score: " << error.what() << '\n';

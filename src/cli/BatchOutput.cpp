@@ -76,7 +76,9 @@ void AppendResultCells(std::string& out, const BatchRow& row, std::size_t k, Cel
 
 }  // namespace
 
-std::string PercentCell(double percent) { return FormatFixed(percent, 0, PercentDecimals, '.'); }
+std::string PercentCell(double percent) {
+    return FormatFixed(percent, 0, PercentDecimals, '.');
+}
 
 std::string FormatBatchCsv(const CsvTable& input, ScaleKind scale, const BatchScores& scores) {
     const std::string_view lineEnd = input.crlf ? "\r\n" : "\n";

@@ -40,9 +40,10 @@ public:
         for (std::size_t i = 0; i < m_columns.score.size(); ++i) {
             const int column = m_columns.score[i];
             // A cell of blanks is a blank field, as an empty one is.
-            m_entries.fieldTexts[i] = column < 0 || TrimBlanks(cells[static_cast<std::size_t>(column)]).empty()
-                                         ? std::string()
-                                         : cells[static_cast<std::size_t>(column)];
+            m_entries.fieldTexts[i] =
+                column < 0 || TrimBlanks(cells[static_cast<std::size_t>(column)]).empty()
+                    ? std::string()
+                    : cells[static_cast<std::size_t>(column)];
         }
         const auto checked = CheckWorksheetEntries(m_entries, BatchDecimalSeparator);
         if (const auto* message = std::get_if<UserMessage>(&checked)) {

@@ -19,7 +19,7 @@ struct BatchRequest {
 };
 
 struct BatchRow {
-    std::string error;     // the worksheet's message on one line; empty when scored
+    std::string error;      // the worksheet's message on one line; empty when scored
     CaseResults results{};  // filled for the entered slots of a scored row
     // Per slot, the index of its engine input among the run's distinct ones;
     // -1 where the slot was not scored. Equal indices mean equal results.

@@ -99,24 +99,27 @@ struct Commands {
 };
 
 void AddReport(CLI::App& app, Commands& commands) {
-    CLI::App* report = app.add_subcommand(
-        "report", "Print the report the worksheet gives for one case");
+    CLI::App* report = app.add_subcommand("report", "Print the report the worksheet gives for one case");
     AddScale(*report, commands.choices);
-    report->add_option("--scores", commands.report.scores,
-                       "Raw scores in field order, comma-separated: A,B for\n"
-                       "two-subscale scales, A,B,C for the DASS forms; an empty\n"
-                       "score (12,,20) is a blank field")
+    report
+        ->add_option("--scores", commands.report.scores,
+                     "Raw scores in field order, comma-separated: A,B for\n"
+                     "two-subscale scales, A,B,C for the DASS forms; an empty\n"
+                     "score (12,,20) is a blank field")
         ->required()
         ->type_name("A,B[,C]");
     AddGender(*report, commands.choices);
     AddInterval(*report, commands.choices);
-    CLI::Option* list = report->add_flag("--list")->description("List the normative summary statistics (default)");
-    CLI::Option* suppress = report->add_flag("--suppress", commands.suppress, "Leave out the summary statistics");
+    CLI::Option* list =
+        report->add_flag("--list")->description("List the normative summary statistics (default)");
+    CLI::Option* suppress =
+        report->add_flag("--suppress", commands.suppress, "Leave out the summary statistics");
     list->excludes(suppress);
-    report->add_option("--notes", commands.report.notes,
-                       "User's notes; every line break in TEXT starts a new notes\n"
-                       "line. Long lines are printed as they are: unlike the\n"
-                       "worksheet's notes field, nothing wraps them")
+    report
+        ->add_option("--notes", commands.report.notes,
+                     "User's notes; every line break in TEXT starts a new notes\n"
+                     "line. Long lines are printed as they are: unlike the\n"
+                     "worksheet's notes field, nothing wraps them")
         ->type_name("TEXT");
     report->footer("Bad entries print the worksheet's message to standard error and exit with 2.");
     commands.reportCommand = report;
@@ -128,7 +131,9 @@ void AddBatch(CLI::App& app, Commands& commands) {
         ->required()
         ->type_name("INPUT.csv");
     AddScale(*batch, commands.choices);
-    batch->add_option("-o,--output", commands.output, "Write the result to this file (default: standard output)")
+    batch
+        ->add_option("-o,--output", commands.output,
+                     "Write the result to this file (default: standard output)")
         ->type_name("OUTPUT.csv");
     AddInterval(*batch, commands.choices);
     batch->footer(
@@ -143,8 +148,8 @@ void AddBatch(CLI::App& app, Commands& commands) {
 }
 
 void AddTable(CLI::App& app, Commands& commands) {
-    CLI::App* table = app.add_subcommand(
-        "table", "Print the conversion table of a scale: counts, PR and limits");
+    CLI::App* table =
+        app.add_subcommand("table", "Print the conversion table of a scale: counts, PR and limits");
     AddScale(*table, commands.choices);
     AddGender(*table, commands.choices);
     AddInterval(*table, commands.choices);

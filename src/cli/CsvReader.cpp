@@ -111,8 +111,8 @@ private:
 };
 
 std::string FieldCountError(std::size_t line, std::size_t fields, std::size_t wanted) {
-    return "line " + std::to_string(line) + ": " + std::to_string(fields) + (fields == 1 ? " field" : " fields") +
-           " where the header has " + std::to_string(wanted);
+    return "line " + std::to_string(line) + ": " + std::to_string(fields) +
+           (fields == 1 ? " field" : " fields") + " where the header has " + std::to_string(wanted);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ char LocaleDecimalSeparator() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const varnel::CliContext context{std::cin, std::cout, std::cerr, LocaleDecimalSeparator(),
-                                     ::isatty(STDERR_FILENO) == 1, 0};
+    const varnel::CliContext context{
+        std::cin, std::cout, std::cerr, LocaleDecimalSeparator(), ::isatty(STDERR_FILENO) == 1, 0};
     return varnel::RunCli(argc, argv, context);
 }

@@ -13,7 +13,8 @@ namespace {
 
 class SharedWork {
 public:
-    SharedWork(std::size_t count, const std::function<void(std::size_t)>& work) : m_count(count), m_work(work) {}
+    SharedWork(std::size_t count, const std::function<void(std::size_t)>& work)
+        : m_count(count), m_work(work) {}
 
     // Takes pieces until none is left; returns false when the pool stops.
     bool runNext() {
@@ -69,7 +70,8 @@ unsigned WorkerThreads(unsigned requested) {
 void ParallelFor(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
                  const std::function<void(std::size_t)>& afterEach) {
     SharedWork shared(count, work);
-    const std::size_t helpers = std::min<std::size_t>(std::max(1u, threads), std::max<std::size_t>(count, 1)) - 1;
+    const std::size_t helpers =
+        std::min<std::size_t>(std::max(1u, threads), std::max<std::size_t>(count, 1)) - 1;
     std::vector<std::jthread> pool;
     pool.reserve(helpers);
     for (std::size_t i = 0; i < helpers; ++i) {

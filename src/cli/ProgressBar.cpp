@@ -11,10 +11,16 @@ constexpr int BarWidth = 40;
 
 }  // namespace
 
-ProgressBar::ProgressBar(std::ostream& out, std::string label, std::size_t total, std::chrono::milliseconds delay)
-    : m_out(out), m_label(std::move(label)), m_total(total), m_showFrom(std::chrono::steady_clock::now() + delay) {}
+ProgressBar::ProgressBar(std::ostream& out, std::string label, std::size_t total,
+                         std::chrono::milliseconds delay)
+    : m_out(out),
+      m_label(std::move(label)),
+      m_total(total),
+      m_showFrom(std::chrono::steady_clock::now() + delay) {}
 
-ProgressBar::~ProgressBar() { finish(); }
+ProgressBar::~ProgressBar() {
+    finish();
+}
 
 void ProgressBar::update(std::size_t done) {
     if (m_total == 0 || std::chrono::steady_clock::now() < m_showFrom) {
@@ -27,7 +33,8 @@ void ProgressBar::update(std::size_t done) {
     m_shownPercent = percent;
     const int filled = percent * BarWidth / 100;
     m_out << '\r' << m_label << " [" << std::string(static_cast<std::size_t>(filled), '#')
-         << std::string(static_cast<std::size_t>(BarWidth - filled), ' ') << "] " << percent << "%" << std::flush;
+          << std::string(static_cast<std::size_t>(BarWidth - filled), ' ') << "] " << percent << "%"
+          << std::flush;
     m_drawn = true;
 }
 

@@ -35,8 +35,9 @@ std::string ScoreCountMessage(const ScaleChoice& scale) {
         }
         names += scale.slotKeys[static_cast<std::size_t>(i)];
     }
-    return "varnel-score: --scores takes " + std::to_string(scale.fieldCount) + " comma-separated scores for the " +
-           std::string(scale.title) + " (" + names + "); leave one empty for a blank field";
+    return "varnel-score: --scores takes " + std::to_string(scale.fieldCount) +
+           " comma-separated scores for the " + std::string(scale.title) + " (" + names +
+           "); leave one empty for a blank field";
 }
 
 WorksheetEntries EntriesOf(const ReportOptions& options, const std::vector<std::string>& scores) {

@@ -7,10 +7,22 @@ namespace varnel {
 namespace {
 
 const std::array<ScaleChoice, ScaleCount> Choices = {{
-    {"dass", "DASS", {"depression", "anxiety", "stress", "gpd"}, {"Depression", "Anxiety", "Stress", "GPD"}, 3},
-    {"dass21", "DASS-21", {"depression", "anxiety", "stress", "gpd"}, {"Depression", "Anxiety", "Stress", "GPD"}, 3},
+    {"dass",
+     "DASS",
+     {"depression", "anxiety", "stress", "gpd"},
+     {"Depression", "Anxiety", "Stress", "GPD"},
+     3},
+    {"dass21",
+     "DASS-21",
+     {"depression", "anxiety", "stress", "gpd"},
+     {"Depression", "Anxiety", "Stress", "GPD"},
+     3},
     {"hads", "HADS", {"depression", "anxiety", "", "gpd"}, {"Depression", "Anxiety", "", "GPD"}, 2},
-    {"panas", "PANAS", {"positive", "negative", "", ""}, {"Positive Affectivity", "Negative Affectivity", "", ""}, 2},
+    {"panas",
+     "PANAS",
+     {"positive", "negative", "", ""},
+     {"Positive Affectivity", "Negative Affectivity", "", ""},
+     2},
     {"sad", "sAD", {"depression", "anxiety", "", "gpd"}, {"Depression", "Anxiety", "", "GPD"}, 2},
 }};
 
@@ -33,8 +45,10 @@ const std::map<std::string, ScaleKind>& ScaleKeys() {
 
 const std::map<std::string, PatientGender>& GenderKeys() {
     static const std::map<std::string, PatientGender> Keys = {
-        {"female", PatientGender::Female}, {"f", PatientGender::Female},
-        {"male", PatientGender::Male},     {"m", PatientGender::Male},
+        {"female", PatientGender::Female},
+        {"f", PatientGender::Female},
+        {"male", PatientGender::Male},
+        {"m", PatientGender::Male},
     };
     return Keys;
 }
@@ -59,9 +73,12 @@ std::optional<PatientGender> ParseGender(std::string_view text) {
 
 std::string_view MethodTitle(IntervalMethod method) {
     switch (method) {
-        case IntervalMethod::Classical: return "classical";
-        case IntervalMethod::MidP: return "mid-p";
-        case IntervalMethod::Bayesian: break;
+        case IntervalMethod::Classical:
+            return "classical";
+        case IntervalMethod::MidP:
+            return "mid-p";
+        case IntervalMethod::Bayesian:
+            break;
     }
     return "Bayesian";
 }

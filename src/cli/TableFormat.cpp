@@ -34,8 +34,8 @@ std::string TitleLine(const TableRequest& request) {
         title += request.gender == PatientGender::Male ? ", male norms" : ", female norms";
     }
     return title + ": " + std::string(MethodTitle(request.method)) + " " +
-           std::to_string(static_cast<int>(request.intervalLevel)) + "% intervals, N = " +
-           std::to_string(norms.sampleSize);
+           std::to_string(static_cast<int>(request.intervalLevel)) +
+           "% intervals, N = " + std::to_string(norms.sampleSize);
 }
 
 void AppendAligned(std::string& out, const Cells& cells, const std::array<std::size_t, ColumnCount>& widths) {
@@ -53,12 +53,14 @@ void AppendAligned(std::string& out, const Cells& cells, const std::array<std::s
 
 }  // namespace
 
-std::string FormatTableText(const TableRequest& request, const std::vector<TableRow>& rows, char decimalSeparator) {
+std::string FormatTableText(const TableRequest& request, const std::vector<TableRow>& rows,
+                            char decimalSeparator) {
     const ScaleChoice& scale = ScaleChoiceOf(request.scale);
     const Cells heads = {"Subscale", "Raw", "Count at", "Count below", "PR", "Lower", "Upper"};
     std::vector<Cells> body;
     for (const TableRow& row : rows) {
-        body.push_back(RowCells(scale.slotNames[static_cast<std::size_t>(row.slot - 1)], row.result, decimalSeparator));
+        body.push_back(
+            RowCells(scale.slotNames[static_cast<std::size_t>(row.slot - 1)], row.result, decimalSeparator));
     }
     std::array<std::size_t, ColumnCount> widths{};
     for (std::size_t c = 0; c < ColumnCount; ++c) {

@@ -10,17 +10,15 @@ namespace {
 
 constexpr Real PriorShape = 0.5L;
 
-MixtureTerm JeffreysTerm(const Counts& counts, std::int64_t j, std::int64_t /*termCount*/)
-{
+MixtureTerm JeffreysTerm(const Counts& counts, std::int64_t j, std::int64_t /*termCount*/) {
     const Real below = counts.below + static_cast<Real>(j);
     return {.alpha = below + PriorShape, .beta = (counts.n - below) + PriorShape};
 }
 
 }  // namespace
 
-void BayesianInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Real countBelow,
-                      Real countAt, Real intervalLevel)
-{
+void BayesianInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Real countBelow, Real countAt,
+                      Real intervalLevel) {
     const IntervalTargets targets = TargetsForLevel(intervalLevel);
     LimitFinder finder(path);
     const Mixture mixture{{n, countBelow, countAt}, TiedCaseTerms(countAt), JeffreysTerm};
@@ -31,8 +29,7 @@ void BayesianInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Rea
     upper = high;
 }
 
-void BayesianInterval(Real& lower, Real& upper, Real n, Real countBelow, Real countAt, Real intervalLevel)
-{
+void BayesianInterval(Real& lower, Real& upper, Real n, Real countBelow, Real countAt, Real intervalLevel) {
     BayesianInterval(EvaluationPath::Fast, lower, upper, n, countBelow, countAt, intervalLevel);
 }
 

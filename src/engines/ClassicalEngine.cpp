@@ -10,8 +10,7 @@ namespace varnel {
 namespace {
 
 // P(X >= 0) is 1 whatever the proportion.
-MixtureTerm LowerTailTerm(const Counts& counts, std::int64_t j, std::int64_t /*termCount*/)
-{
+MixtureTerm LowerTailTerm(const Counts& counts, std::int64_t j, std::int64_t /*termCount*/) {
     const Real u = counts.below + static_cast<Real>(j);
     if (u == 0) {
         return {.constantOne = true};
@@ -21,8 +20,7 @@ MixtureTerm LowerTailTerm(const Counts& counts, std::int64_t j, std::int64_t /*t
 
 // With every case at or below, P(X >= N + 1) would be 0; the term uses
 // Beta(N + 1, 1) instead.
-MixtureTerm UpperTailTerm(const Counts& counts, std::int64_t j, std::int64_t /*termCount*/)
-{
+MixtureTerm UpperTailTerm(const Counts& counts, std::int64_t j, std::int64_t /*termCount*/) {
     const Real u = counts.below + static_cast<Real>(j);
     Real r = counts.n - u;
     if (r == 0) {
@@ -33,9 +31,8 @@ MixtureTerm UpperTailTerm(const Counts& counts, std::int64_t j, std::int64_t /*t
 
 }  // namespace
 
-void ClassicalInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Real countBelow,
-                       Real countAt, Real intervalLevel)
-{
+void ClassicalInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Real countBelow, Real countAt,
+                       Real intervalLevel) {
     lower = 0;
     upper = 0;
     const IntervalTargets targets = TargetsForLevel(intervalLevel);
@@ -52,8 +49,7 @@ void ClassicalInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Re
     upper = upperAtOne ? 1 : finder.find(targets.high, {counts, terms, UpperTailTerm});
 }
 
-void ClassicalInterval(Real& lower, Real& upper, Real n, Real countBelow, Real countAt, Real intervalLevel)
-{
+void ClassicalInterval(Real& lower, Real& upper, Real n, Real countBelow, Real countAt, Real intervalLevel) {
     ClassicalInterval(EvaluationPath::Fast, lower, upper, n, countBelow, countAt, intervalLevel);
 }
 

@@ -3,24 +3,22 @@
 namespace varnel {
 
 void EstimateInterval(EvaluationPath path, IntervalMethod method, Real& lower, Real& upper, Real n,
-                      Real countBelow, Real countAt, Real intervalLevel)
-{
+                      Real countBelow, Real countAt, Real intervalLevel) {
     switch (method) {
-    case IntervalMethod::Bayesian:
-        BayesianInterval(path, lower, upper, n, countBelow, countAt, intervalLevel);
-        return;
-    case IntervalMethod::Classical:
-        ClassicalInterval(path, lower, upper, n, countBelow, countAt, intervalLevel);
-        return;
-    case IntervalMethod::MidP:
-        MidPInterval(path, lower, upper, n, countBelow, countAt, intervalLevel);
-        return;
+        case IntervalMethod::Bayesian:
+            BayesianInterval(path, lower, upper, n, countBelow, countAt, intervalLevel);
+            return;
+        case IntervalMethod::Classical:
+            ClassicalInterval(path, lower, upper, n, countBelow, countAt, intervalLevel);
+            return;
+        case IntervalMethod::MidP:
+            MidPInterval(path, lower, upper, n, countBelow, countAt, intervalLevel);
+            return;
     }
 }
 
-void EstimateInterval(IntervalMethod method, Real& lower, Real& upper, Real n, Real countBelow,
-                      Real countAt, Real intervalLevel)
-{
+void EstimateInterval(IntervalMethod method, Real& lower, Real& upper, Real n, Real countBelow, Real countAt,
+                      Real intervalLevel) {
     EstimateInterval(EvaluationPath::Fast, method, lower, upper, n, countBelow, countAt, intervalLevel);
 }
 

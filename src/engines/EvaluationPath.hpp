@@ -9,12 +9,12 @@ namespace varnel {
 
 enum class EvaluationPath { Fast, Plain };
 
-void BayesianInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Real countBelow,
-                      Real countAt, Real intervalLevel);
-void ClassicalInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Real countBelow,
-                       Real countAt, Real intervalLevel);
-void MidPInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Real countBelow,
-                  Real countAt, Real intervalLevel);
+void BayesianInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Real countBelow, Real countAt,
+                      Real intervalLevel);
+void ClassicalInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Real countBelow, Real countAt,
+                       Real intervalLevel);
+void MidPInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Real countBelow, Real countAt,
+                  Real intervalLevel);
 
 void EstimateInterval(EvaluationPath path, IntervalMethod method, Real& lower, Real& upper, Real n,
                       Real countBelow, Real countAt, Real intervalLevel);

@@ -18,7 +18,7 @@ void ClassicalInterval(Real& lower, Real& upper, Real n, Real countBelow, Real c
 void MidPInterval(Real& lower, Real& upper, Real n, Real countBelow, Real countAt, Real intervalLevel);
 
 // Runs the engine of the given method.
-void EstimateInterval(IntervalMethod method, Real& lower, Real& upper, Real n, Real countBelow,
-                      Real countAt, Real intervalLevel);
+void EstimateInterval(IntervalMethod method, Real& lower, Real& upper, Real n, Real countBelow, Real countAt,
+                      Real intervalLevel);
 
 }  // namespace varnel

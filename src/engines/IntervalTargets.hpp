@@ -12,8 +12,7 @@ struct IntervalTargets {
 
 // The order of operations is fixed: it decides the last bits of both targets,
 // and with them the exact shortcut bounds of the classical engine.
-inline IntervalTargets TargetsForLevel(Real level)
-{
+inline IntervalTargets TargetsForLevel(Real level) {
     const Real tail = (100 - level) / 2;
     return {tail / 100, (tail + level) / 100};
 }

@@ -7,8 +7,7 @@ namespace varnel {
 
 LimitFinder::LimitFinder(EvaluationPath path) : m_path(path), m_beta(0.5L, 0.5L) {}
 
-Real LimitFinder::find(Real target, const Mixture& mixture)
-{
+Real LimitFinder::find(Real target, const Mixture& mixture) {
     if (m_path == EvaluationPath::Fast && PrunedMixture::handles(mixture)) {
         m_pruned.prepare(m_beta, mixture);
         return SearchLimit([&](Real mid) { return m_pruned.targetAtOrAbove(target, mid); });

@@ -11,8 +11,7 @@ inline constexpr int LimitSearchHalvings = 15;
 // targetAtOrAbove(mid) answers whether the target is >= the mixture at mid;
 // a tie moves the lower end.
 template <class TargetAtOrAbove>
-Real SearchLimit(TargetAtOrAbove&& targetAtOrAbove)
-{
+Real SearchLimit(TargetAtOrAbove&& targetAtOrAbove) {
     Real lo = 0;
     Real hi = 1;
     for (int halving = 0; halving < LimitSearchHalvings; ++halving) {

@@ -11,15 +11,13 @@
 namespace varnel {
 namespace {
 
-MixtureTerm TailTerm(const Counts& counts, Real u)
-{
+MixtureTerm TailTerm(const Counts& counts, Real u) {
     return {.alpha = u, .beta = (counts.n - u) + 1};
 }
 
 // Where the outer term would be the constant 1 (nothing below) or 0
 // (everything at or below), it takes its inner neighbour's distribution.
-MixtureTerm MidPTerm(const Counts& counts, std::int64_t i, std::int64_t termCount)
-{
+MixtureTerm MidPTerm(const Counts& counts, std::int64_t i, std::int64_t termCount) {
     MixtureTerm term;
     if (i == 0) {
         term = counts.below == 0 ? MixtureTerm{.alpha = 1, .beta = counts.n} : TailTerm(counts, counts.below);
@@ -37,8 +35,7 @@ MixtureTerm MidPTerm(const Counts& counts, std::int64_t i, std::int64_t termCoun
 }  // namespace
 
 void MidPInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Real countBelow, Real countAt,
-                  Real intervalLevel)
-{
+                  Real intervalLevel) {
     lower = 0;
     upper = 0;
     const IntervalTargets targets = TargetsForLevel(intervalLevel);
@@ -50,8 +47,7 @@ void MidPInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Real co
     upper = finder.find(targets.high, mixture);
 }
 
-void MidPInterval(Real& lower, Real& upper, Real n, Real countBelow, Real countAt, Real intervalLevel)
-{
+void MidPInterval(Real& lower, Real& upper, Real n, Real countBelow, Real countAt, Real intervalLevel) {
     MidPInterval(EvaluationPath::Fast, lower, upper, n, countBelow, countAt, intervalLevel);
 }
 

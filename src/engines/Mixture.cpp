@@ -10,8 +10,7 @@ constexpr Real TermCountCeiling = 0x1p62L;
 
 }  // namespace
 
-std::int64_t TiedCaseTerms(Real at)
-{
+std::int64_t TiedCaseTerms(Real at) {
     // Ties go to even, as in the library's whole-number test.
     const Real rounded = std::nearbyint(at);
     if (!(rounded >= 0)) {

@@ -42,8 +42,7 @@ std::int64_t TiedCaseTerms(Real at);
 
 // What one term adds to the running sum. Every evaluation path uses this, so
 // that they all round alike.
-inline Real TermContribution(bool halfWeight, Real value, Real divisor)
-{
+inline Real TermContribution(bool halfWeight, Real value, Real divisor) {
     return (halfWeight ? value * 0.5L : value) / divisor;
 }
 

@@ -2,8 +2,7 @@
 
 namespace varnel {
 
-Real PlainMixtureValue(BetaDistribution& beta, const Mixture& mixture, Real x)
-{
+Real PlainMixtureValue(BetaDistribution& beta, const Mixture& mixture, Real x) {
     const Real divisor = mixture.divisor();
     Real sum = 0;
     for (std::int64_t i = 0; i < mixture.termCount; ++i) {

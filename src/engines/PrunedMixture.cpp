@@ -16,28 +16,24 @@ constexpr Real SumSlack = 1e-12L;
 
 // Room around a computed value that surely holds the exact one: the
 // allowance taken at the computed rather than the exact value, doubled.
-Real Allowance(Real value)
-{
+Real Allowance(Real value) {
     return 2 * (PrunedMixture::RelativeError * std::min(value, 1 - value) + PrunedMixture::AbsoluteError);
 }
 
 }  // namespace
 
-bool PrunedMixture::handles(const Mixture& mixture)
-{
+bool PrunedMixture::handles(const Mixture& mixture) {
     const Real divisor = mixture.divisor();
     return mixture.termCount <= MaxPrunedTerms && divisor > 0 && std::isfinite(divisor);
 }
 
-bool PrunedMixture::isPrepared(const Mixture& mixture) const
-{
+bool PrunedMixture::isPrepared(const Mixture& mixture) const {
     return m_prepared && mixture.maker == m_mixture.maker && mixture.termCount == m_mixture.termCount &&
            mixture.counts.n == m_mixture.counts.n && mixture.counts.below == m_mixture.counts.below &&
            mixture.counts.at == m_mixture.counts.at;
 }
 
-void PrunedMixture::prepare(BetaDistribution& beta, const Mixture& mixture)
-{
+void PrunedMixture::prepare(BetaDistribution& beta, const Mixture& mixture) {
     if (isPrepared(mixture)) {
         return;
     }
@@ -71,8 +67,7 @@ void PrunedMixture::prepare(BetaDistribution& beta, const Mixture& mixture)
 // A shape the previous mixture had passed its check then and has the same
 // normaliser now. Both lists run in rising alpha, so one forward scan finds it.
 Real PrunedMixture::shapeLogNormaliser(BetaDistribution& beta, const MixtureTerm& term,
-                                       std::size_t& match) const
-{
+                                       std::size_t& match) const {
     while (match < m_previous.size() &&
            (m_previous[match].constantOne || m_previous[match].alpha < term.alpha)) {
         ++match;
@@ -85,8 +80,7 @@ Real PrunedMixture::shapeLogNormaliser(BetaDistribution& beta, const MixtureTerm
     return beta.logNormaliser;
 }
 
-Real PrunedMixture::evaluate(std::int64_t index) const
-{
+Real PrunedMixture::evaluate(std::int64_t index) const {
     const PreparedTerm& term = m_terms[static_cast<std::size_t>(index)];
     if (term.constantOne) {
         return 1;
@@ -96,8 +90,7 @@ Real PrunedMixture::evaluate(std::int64_t index) const
 
 // Bounds on the exact value of an evaluated term; the ends of the mixture
 // are bounded by 1 before the first term and 0 after the last.
-Real PrunedMixture::exactAtMost(std::int64_t index) const
-{
+Real PrunedMixture::exactAtMost(std::int64_t index) const {
     if (index < 0) {
         return 1;
     }
@@ -105,8 +98,7 @@ Real PrunedMixture::exactAtMost(std::int64_t index) const
     return std::min<Real>(1, value + Allowance(value));
 }
 
-Real PrunedMixture::exactAtLeast(std::int64_t index) const
-{
+Real PrunedMixture::exactAtLeast(std::int64_t index) const {
     if (index >= termCount()) {
         return 0;
     }
@@ -114,10 +106,9 @@ Real PrunedMixture::exactAtLeast(std::int64_t index) const
     return std::max<Real>(0, value - Allowance(value));
 }
 
-PrunedMixture::Gap PrunedMixture::makeGap(std::int64_t before, std::int64_t after) const
-{
-    const Real weight =
-        m_weightBefore[static_cast<std::size_t>(after)] - m_weightBefore[static_cast<std::size_t>(before + 1)];
+PrunedMixture::Gap PrunedMixture::makeGap(std::int64_t before, std::int64_t after) const {
+    const Real weight = m_weightBefore[static_cast<std::size_t>(after)] -
+                        m_weightBefore[static_cast<std::size_t>(before + 1)];
     Real spread = weight * (exactAtMost(before) - exactAtLeast(after));
     if (std::isnan(spread)) {
         spread = std::numeric_limits<Real>::infinity();
@@ -125,21 +116,18 @@ PrunedMixture::Gap PrunedMixture::makeGap(std::int64_t before, std::int64_t afte
     return {before, after, weight, spread};
 }
 
-bool PrunedMixture::narrowerGap(const Gap& a, const Gap& b)
-{
+bool PrunedMixture::narrowerGap(const Gap& a, const Gap& b) {
     return a.spread < b.spread;
 }
 
-void PrunedMixture::pushGap(const Gap& gap)
-{
+void PrunedMixture::pushGap(const Gap& gap) {
     if (gap.after - gap.before > 1) {
         m_gaps.push_back(gap);
         std::push_heap(m_gaps.begin(), m_gaps.end(), narrowerGap);
     }
 }
 
-PrunedMixture::Gap PrunedMixture::popWidestGap()
-{
+PrunedMixture::Gap PrunedMixture::popWidestGap() {
     std::pop_heap(m_gaps.begin(), m_gaps.end(), narrowerGap);
     const Gap gap = m_gaps.back();
     m_gaps.pop_back();
@@ -148,15 +136,13 @@ PrunedMixture::Gap PrunedMixture::popWidestGap()
 
 // The evaluated value must fit the falling order with its neighbours;
 // otherwise the bounds cannot be trusted and the plain sum decides.
-bool PrunedMixture::fitsBetween(std::int64_t index, const Gap& gap) const
-{
+bool PrunedMixture::fitsBetween(std::int64_t index, const Gap& gap) const {
     const Real value = m_values[static_cast<std::size_t>(index)];
     return value >= 0 && value <= 1 && exactAtLeast(index) <= exactAtMost(gap.before) &&
            exactAtMost(index) >= exactAtLeast(gap.after);
 }
 
-Real PrunedMixture::sumInOrder() const
-{
+Real PrunedMixture::sumInOrder() const {
     Real sum = 0;
     for (std::size_t i = 0; i < m_terms.size(); ++i) {
         sum = sum + TermContribution(m_terms[i].halfWeight, m_values[i], m_divisor);
@@ -167,13 +153,11 @@ Real PrunedMixture::sumInOrder() const
 // Distance the computed sum may have from the exact one: each term's error is
 // relative to its distance from 0 or 1, so the total is relative to the
 // smaller of the sum and its complement.
-Real PrunedMixture::sumAllowance(Real lower, Real upper) const
-{
+Real PrunedMixture::sumAllowance(Real lower, Real upper) const {
     return RelativeError * std::max<Real>(0, std::min(upper, m_totalWeight - lower)) + SumSlack;
 }
 
-bool PrunedMixture::targetAtOrAbove(Real target, Real x)
-{
+bool PrunedMixture::targetAtOrAbove(Real target, Real x) {
     m_x = x;
     const std::int64_t count = termCount();
     // Bounds on the exact weighted sum of the terms.

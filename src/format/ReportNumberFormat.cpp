@@ -35,7 +35,8 @@ std::string ScaledRoundedDigits(double value, int decimals) {
     // How many of the digits stand before the rounding position.
     const int kept = exponent + 1 + decimals;
     if (kept < 0) return "0";
-    if (kept >= SignificantDigits) return digits.append(static_cast<std::size_t>(kept - SignificantDigits), '0');
+    if (kept >= SignificantDigits)
+        return digits.append(static_cast<std::size_t>(kept - SignificantDigits), '0');
 
     const auto cut = static_cast<std::size_t>(kept);
     const bool roundUp = digits[cut] >= '5';
@@ -43,8 +44,10 @@ std::string ScaledRoundedDigits(double value, int decimals) {
     if (roundUp) {
         std::size_t i = cut;
         while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-        if (i > 0) ++digits[i - 1];
-        else digits.insert(0, 1, '1');
+        if (i > 0)
+            ++digits[i - 1];
+        else
+            digits.insert(0, 1, '1');
     }
     const std::size_t first = digits.find_first_not_of('0');
     return first == std::string::npos ? "0" : digits.substr(first);
@@ -69,6 +72,8 @@ std::string FormatFixed(double value, int width, int decimals, char decimalSepar
     return PadLeft(std::move(text), width);
 }
 
-std::string FormatInteger(long long value, int width) { return PadLeft(std::to_string(value), width); }
+std::string FormatInteger(long long value, int width) {
+    return PadLeft(std::to_string(value), width);
+}
 
 }  // namespace varnel

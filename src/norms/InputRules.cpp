@@ -14,7 +14,9 @@ constexpr char Backspace = 8;
 constexpr char Tab = 9;
 constexpr char Enter = 13;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Field texts are UTF-8 (a pasted text may hold any character): the byte
 // length of the first `count` characters, so that no character is split.
@@ -35,11 +37,16 @@ std::string EntryErrorHeading(const std::string& label, const std::string& shown
 
 std::string_view RangeMessage(ScaleKind scale) {
     switch (scale) {
-        case ScaleKind::DassFull: return "The valid range for DASS raw scores is from 0 to 42  ";
-        case ScaleKind::Dass21: return "The valid range for DASS-21 raw scores is from 0 to 21  ";
-        case ScaleKind::Hads: return "The valid range for HADS raw scores is from  0 to 21  ";
-        case ScaleKind::Panas: return "The valid range for PANAS raw scores is from  10 to 50  ";
-        case ScaleKind::Sad: return "The valid range for sAD raw scores is from 0 to 21  ";
+        case ScaleKind::DassFull:
+            return "The valid range for DASS raw scores is from 0 to 42  ";
+        case ScaleKind::Dass21:
+            return "The valid range for DASS-21 raw scores is from 0 to 21  ";
+        case ScaleKind::Hads:
+            return "The valid range for HADS raw scores is from  0 to 21  ";
+        case ScaleKind::Panas:
+            return "The valid range for PANAS raw scores is from  10 to 50  ";
+        case ScaleKind::Sad:
+            return "The valid range for sAD raw scores is from 0 to 21  ";
     }
     return {};
 }
@@ -48,7 +55,8 @@ std::string_view RangeMessage(ScaleKind scale) {
 
 KeyFilterResult FilterNumericKey(char key) {
     if (key == ',') key = '.';
-    const bool accepted = key == Backspace || key == Tab || key == Enter || key == '-' || key == '.' || IsDigit(key);
+    const bool accepted =
+        key == Backspace || key == Tab || key == Enter || key == '-' || key == '.' || IsDigit(key);
     if (accepted) return {key, false, {}};
     return {'\0', true, std::string("INPUT ERROR\r\r") + NumericOnlyText};
 }
@@ -88,7 +96,8 @@ ParsedField ParseFieldNumber(const std::string& text, const std::string& label) 
     return result;
 }
 
-RangeCheck CheckRawScoreRange(const std::string& label, double value, ScaleKind scale, char decimalSeparator) {
+RangeCheck CheckRawScoreRange(const std::string& label, double value, ScaleKind scale,
+                              char decimalSeparator) {
     if (LowestRawScore(scale) <= value && value <= HighestRawScore(scale)) return {};
     // "%3.3f": three decimals, at least three characters wide.
     const std::string shown = FormatFixed(value, 3, 3, decimalSeparator);

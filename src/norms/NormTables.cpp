@@ -7,26 +7,26 @@ namespace {
 // DASS full-length
 // Slot 1, Depression, scores 0 to 42
 constexpr double DassFullDepressionCounts[] = {
-    399, 249, 197, 151, 116, 82, 89, 62, 52, 49, 32, 37, 26, 15, 21, 28, 18, 11, 14, 11, 9, 9, 10,
-    10, 5, 7, 5, 6, 3, 6, 6, 2, 3, 5, 6, 1, 5, 2, 1, 2, 3, 2, 4,
+    399, 249, 197, 151, 116, 82, 89, 62, 52, 49, 32, 37, 26, 15, 21, 28, 18, 11, 14, 11, 9, 9,
+    10,  10,  5,   7,   5,   6,  3,  6,  6,  2,  3,  5,  6,  1,  5,  2,  1,  2,  3,  2,  4,
 };
 // Slot 2, Anxiety, scores 0 to 42
 constexpr double DassFullAnxietyCounts[] = {
-    533, 327, 199, 152, 119, 82, 75, 52, 39, 32, 16, 17, 15, 14, 6, 10, 8, 7, 5, 6, 7, 12, 7, 3, 3,
-    6, 2, 1, 2, 1, 2, 2, 2, 2, 1, 2, 0, 0, 0, 1, 1, 0, 0,
+    533, 327, 199, 152, 119, 82, 75, 52, 39, 32, 16, 17, 15, 14, 6, 10, 8, 7, 5, 6, 7, 12,
+    7,   3,   3,   6,   2,   1,  2,  1,  2,  2,  2,  2,  1,  2,  0, 0,  0, 1, 1, 0, 0,
 };
 // Slot 3, Stress, scores 0 to 42
 constexpr double DassFullStressCounts[] = {
-    145, 102, 93, 116, 122, 111, 98, 96, 99, 96, 85, 65, 78, 62, 52, 48, 37, 35, 29, 22, 21, 14, 8,
-    19, 9, 12, 10, 7, 10, 11, 10, 1, 9, 4, 7, 5, 4, 6, 2, 3, 3, 2, 3,
+    145, 102, 93, 116, 122, 111, 98, 96, 99, 96, 85, 65, 78, 62, 52, 48, 37, 35, 29, 22, 21, 14,
+    8,   19,  9,  12,  10,  7,   10, 11, 10, 1,  9,  4,  7,  5,  4,  6,  2,  3,  3,  2,  3,
 };
 // Slot 4, GPD, scores 0 to 126
 constexpr double DassFullGpdCounts[] = {
-    85, 53, 74, 64, 76, 74, 66, 70, 59, 60, 59, 55, 64, 54, 60, 37, 51, 35, 41, 32, 36, 34, 41, 39,
-    33, 22, 20, 15, 28, 17, 18, 22, 20, 9, 8, 16, 14, 10, 3, 14, 11, 11, 3, 7, 2, 7, 7, 8, 4, 4, 2,
-    2, 2, 7, 2, 4, 3, 4, 3, 0, 3, 1, 2, 10, 5, 2, 1, 5, 3, 0, 3, 1, 4, 4, 4, 2, 0, 1, 2, 3, 1, 1, 2,
-    1, 1, 3, 1, 2, 1, 1, 3, 0, 0, 2, 0, 0, 1, 0, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 0, 0, 0, 1, 0, 0,
-    1, 1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0,
+    85, 53, 74, 64, 76, 74, 66, 70, 59, 60, 59, 55, 64, 54, 60, 37, 51, 35, 41, 32, 36, 34, 41, 39, 33, 22,
+    20, 15, 28, 17, 18, 22, 20, 9,  8,  16, 14, 10, 3,  14, 11, 11, 3,  7,  2,  7,  7,  8,  4,  4,  2,  2,
+    2,  7,  2,  4,  3,  4,  3,  0,  3,  1,  2,  10, 5,  2,  1,  5,  3,  0,  3,  1,  4,  4,  4,  2,  0,  1,
+    2,  3,  1,  1,  2,  1,  1,  3,  1,  2,  1,  1,  3,  0,  0,  2,  0,  0,  1,  0,  1,  0,  0,  0,  1,  1,
+    1,  1,  1,  1,  2,  0,  0,  0,  1,  0,  0,  1,  1,  0,  0,  0,  0,  2,  0,  0,  0,  0,  0,
 };
 
 // DASS-21
@@ -44,9 +44,9 @@ constexpr double Dass21StressCounts[] = {
 };
 // Slot 4, GPD, scores 0 to 63
 constexpr double Dass21GpdCounts[] = {
-    237, 165, 209, 199, 181, 164, 164, 155, 139, 125, 125, 106, 82, 79, 84, 69, 63, 44, 49, 35, 30,
-    24, 37, 29, 33, 23, 18, 19, 22, 16, 19, 16, 13, 10, 8, 12, 8, 14, 5, 10, 5, 9, 13, 9, 8, 2, 4,
-    4, 7, 1, 2, 0, 5, 2, 3, 5, 2, 2, 0, 0, 3, 1, 0, 1,
+    237, 165, 209, 199, 181, 164, 164, 155, 139, 125, 125, 106, 82, 79, 84, 69, 63, 44, 49, 35, 30, 24,
+    37,  29,  33,  23,  18,  19,  22,  16,  19,  16,  13,  10,  8,  12, 8,  14, 5,  10, 5,  9,  13, 9,
+    8,   2,   4,   4,   7,   1,   2,   0,   5,   2,   3,   5,   2,  2,  0,  0,  3,  1,  0,  1,
 };
 
 // HADS, females
@@ -60,8 +60,8 @@ constexpr double HadsFemaleAnxietyCounts[] = {
 };
 // Slot 4, GPD, scores 0 to 42
 constexpr double HadsFemaleGpdCounts[] = {
-    32, 46, 93, 107, 115, 121, 147, 147, 129, 138, 137, 120, 109, 105, 93, 86, 78, 71, 36, 50, 41,
-    41, 30, 14, 24, 22, 10, 16, 13, 7, 6, 7, 2, 6, 1, 2, 1, 1, 1, 0, 0, 0, 0,
+    32, 46, 93, 107, 115, 121, 147, 147, 129, 138, 137, 120, 109, 105, 93, 86, 78, 71, 36, 50, 41, 41,
+    30, 14, 24, 22,  10,  16,  13,  7,   6,   7,   2,   6,   1,   2,   1,  1,  1,  0,  0,  0,  0,
 };
 
 // HADS, males
@@ -76,19 +76,19 @@ constexpr double HadsMaleAnxietyCounts[] = {
 // Slot 4, GPD, scores 0 to 42
 constexpr double HadsMaleGpdCounts[] = {
     32, 56, 59, 89, 101, 119, 128, 131, 119, 115, 113, 82, 60, 65, 61, 52, 47, 37, 38, 24, 16, 10,
-    14, 16, 10, 3, 7, 2, 1, 1, 2, 1, 2, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0,
+    14, 16, 10, 3,  7,   2,   1,   1,   2,   1,   2,   2,  0,  0,  0,  1,  0,  0,  0,  1,  0,
 };
 
 // PANAS
 // Slot 1, Positive Affectivity, scores 10 to 50
 constexpr double PanasPositiveAffectivityCounts[] = {
-    5, 8, 4, 4, 13, 17, 15, 22, 31, 35, 33, 45, 53, 64, 76, 71, 88, 106, 107, 117, 145, 136, 144,
-    139, 120, 135, 126, 102, 106, 97, 84, 54, 56, 38, 36, 27, 24, 17, 18, 3, 6,
+    5,   8,   4,   4,   13,  17,  15,  22,  31, 35, 33, 45, 53, 64, 76, 71, 88, 106, 107, 117, 145,
+    136, 144, 139, 120, 135, 126, 102, 106, 97, 84, 54, 56, 38, 36, 27, 24, 17, 18,  3,   6,
 };
 // Slot 2, Negative Affectivity, scores 10 to 50
 constexpr double PanasNegativeAffectivityCounts[] = {
     240, 235, 243, 241, 206, 182, 170, 128, 108, 107, 84, 70, 61, 47, 58, 47, 42, 33, 37, 24, 27,
-    19, 12, 19, 16, 13, 10, 12, 11, 3, 6, 5, 3, 4, 0, 0, 2, 1, 0, 1, 0,
+    19,  12,  19,  16,  13,  10,  12,  11,  3,   6,   5,  3,  4,  0,  0,  2,  1,  0,  1,  0,
 };
 
 // sAD
@@ -102,10 +102,9 @@ constexpr double SadAnxietyCounts[] = {
 };
 // Slot 4, GPD, scores 0 to 42
 constexpr double SadGpdCounts[] = {
-    255, 136, 84, 63, 43, 30, 19, 25, 18, 9, 16, 7, 3, 7, 4, 8, 4, 6, 4, 2, 3, 1, 1, 0, 3, 3, 1, 0,
-    0, 0, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    255, 136, 84, 63, 43, 30, 19, 25, 18, 9, 16, 7, 3, 7, 4, 8, 4, 6, 4, 2, 3, 1,
+    1,   0,   3,  3,  1,  0,  0,  0,  1,  0, 1,  1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
-
 
 using enum SubscaleSlot;
 
@@ -158,11 +157,16 @@ constexpr NormTable SadTable{758, SadLines};
 
 const NormTable& NormTableOf(ScaleKind scale, PatientGender gender) {
     switch (scale) {
-        case ScaleKind::DassFull: return DassFullTable;
-        case ScaleKind::Dass21: return Dass21Table;
-        case ScaleKind::Hads: return gender == PatientGender::Male ? HadsMaleTable : HadsFemaleTable;
-        case ScaleKind::Panas: return PanasTable;
-        case ScaleKind::Sad: return SadTable;
+        case ScaleKind::DassFull:
+            return DassFullTable;
+        case ScaleKind::Dass21:
+            return Dass21Table;
+        case ScaleKind::Hads:
+            return gender == PatientGender::Male ? HadsMaleTable : HadsFemaleTable;
+        case ScaleKind::Panas:
+            return PanasTable;
+        case ScaleKind::Sad:
+            return SadTable;
     }
     return DassFullTable;  // unreachable: every ScaleKind is handled above
 }

@@ -8,7 +8,9 @@
 namespace varnel {
 namespace {
 
-std::size_t SlotIndex(SubscaleSlot slot) { return static_cast<std::size_t>(slot) - 1; }
+std::size_t SlotIndex(SubscaleSlot slot) {
+    return static_cast<std::size_t>(slot) - 1;
+}
 
 }  // namespace
 

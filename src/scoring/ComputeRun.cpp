@@ -8,7 +8,9 @@ namespace {
 
 constexpr const char* GenderMissingMessage = "You must specify the individual's gender when scoring the HADS";
 
-bool HasThirdField(ScaleKind scale) { return scale == ScaleKind::DassFull || scale == ScaleKind::Dass21; }
+bool HasThirdField(ScaleKind scale) {
+    return scale == ScaleKind::DassFull || scale == ScaleKind::Dass21;
+}
 
 UserMessage FieldWarning(std::string text, int field) {
     return {UserMessage::Kind::Warning, WarningTitle, std::move(text), field};
@@ -37,7 +39,9 @@ std::variant<CheckedEntries, UserMessage> CheckWorksheetEntries(const WorksheetE
     return checked;
 }
 
-Real IntervalLevelFromIndex(int itemIndex) { return itemIndex == 1 ? 90 : 95; }
+Real IntervalLevelFromIndex(int itemIndex) {
+    return itemIndex == 1 ? 90 : 95;
+}
 
 CaseResults ScoreCaseCounts(const ScaleNorms& norms, ScaleKind scale, const CheckedEntries& entries) {
     CaseResults results{};

@@ -17,9 +17,9 @@ namespace varnel {
 struct WorksheetEntries {
     ScaleKind scale = ScaleKind::DassFull;
     bool genderSelectorEnabled = false;
-    std::optional<PatientGender> gender;          // no item chosen: empty
-    std::array<std::string, 3> fieldTexts;        // txtInput1..3
-    std::array<std::string, 3> fieldCaptions;     // Label1..3
+    std::optional<PatientGender> gender;       // no item chosen: empty
+    std::array<std::string, 3> fieldTexts;     // txtInput1..3
+    std::array<std::string, 3> fieldCaptions;  // Label1..3
 };
 
 // One message for the user, shown by the window.

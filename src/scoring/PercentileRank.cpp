@@ -20,15 +20,20 @@ SubscaleScore ScoreSubscale(const ScaleNorms& norms, int slot, std::int32_t rawS
     return score;
 }
 
-std::int32_t TruncateRawScore(double value) { return static_cast<std::int32_t>(std::trunc(value)); }
+std::int32_t TruncateRawScore(double value) {
+    return static_cast<std::int32_t>(std::trunc(value));
+}
 
 bool CompositeFormed(ScaleKind scale, const CaseResults& results) {
     switch (scale) {
         case ScaleKind::DassFull:
-        case ScaleKind::Dass21: return results[0].entered && results[1].entered && results[2].entered;
+        case ScaleKind::Dass21:
+            return results[0].entered && results[1].entered && results[2].entered;
         case ScaleKind::Hads:
-        case ScaleKind::Sad: return results[0].entered && results[1].entered;
-        case ScaleKind::Panas: return false;
+        case ScaleKind::Sad:
+            return results[0].entered && results[1].entered;
+        case ScaleKind::Panas:
+            return false;
     }
     return false;
 }
@@ -36,7 +41,8 @@ bool CompositeFormed(ScaleKind scale, const CaseResults& results) {
 std::int32_t CompositeRawScore(const CaseResults& results) {
     std::int32_t sum = 0;
     for (int k = 0; k < 3; ++k) {
-        if (results[static_cast<std::size_t>(k)].entered) sum += results[static_cast<std::size_t>(k)].rawScore;
+        if (results[static_cast<std::size_t>(k)].entered)
+            sum += results[static_cast<std::size_t>(k)].rawScore;
     }
     return sum;
 }

@@ -25,7 +25,9 @@ std::string Padded(std::string_view label, std::size_t width) {
     return text;
 }
 
-std::string Blanks(std::size_t count) { return std::string(count, ' '); }
+std::string Blanks(std::size_t count) {
+    return std::string(count, ' ');
+}
 
 }  // namespace
 
@@ -42,14 +44,16 @@ std::string_view ResultLabel(ScaleKind scale, int slot) {
 std::string ResultLine(ScaleKind scale, int slot, const SubscaleResult& result, char decimalSeparator) {
     const std::string_view label = ResultLabel(scale, slot);
     if (!result.entered) {
-        return Padded(label, DashLabelWidth) + "--" + Blanks(17) + "--" + Blanks(18) + "--" + Blanks(8) + "-- ";
+        return Padded(label, DashLabelWidth) + "--" + Blanks(17) + "--" + Blanks(18) + "--" + Blanks(8) +
+               "-- ";
     }
     const std::string start = Padded(label, NumberLabelWidth) + FormatInteger(result.rawScore, 6);
     const double lower = result.lower * 100;
     const double upper = result.upper * 100;
     if (ResultLineFormat(scale, slot, result.pr) == ResultLineForm::OneDecimal) {
         return start + Blanks(13) + FormatFixed(result.pr, 8, 1, decimalSeparator) + Blanks(14) +
-               FormatFixed(lower, 6, 1, decimalSeparator) + " to   " + FormatFixed(upper, 4, 1, decimalSeparator);
+               FormatFixed(lower, 6, 1, decimalSeparator) + " to   " +
+               FormatFixed(upper, 4, 1, decimalSeparator);
     }
     return start + Blanks(11) + FormatFixed(result.pr, 8, 0, decimalSeparator) + Blanks(14) +
            FormatFixed(lower, 6, 0, decimalSeparator) + "   to " + FormatFixed(upper, 4, 0, decimalSeparator);

@@ -19,7 +19,9 @@ using Lines = std::vector<std::string>;
 
 void AppendBanner(Lines& lines) {
     // The program line names the 95% level whichever level was chosen.
-    lines.emplace_back("Varnel_PRs.exe: Conversion of raw scores to percentile ranks (with 95% interval estimates) for mood");
+    lines.emplace_back(
+        "Varnel_PRs.exe: Conversion of raw scores to percentile ranks (with 95% interval estimates) for "
+        "mood");
     lines.emplace_back("                   scales");
     lines.emplace_back("");
     lines.emplace_back("TO REFER TO THIS PROGRAM PLEASE CITE THE FOLLOWING PAPER:");
@@ -31,7 +33,8 @@ void AppendBanner(Lines& lines) {
 void AppendNotes(Lines& lines, const ReportInput& input) {
     if (input.notesLines.empty()) return;
     lines.push_back(" " + input.notesCaption + " " + input.notesLines.front());
-    for (std::size_t i = 1; i < input.notesLines.size(); ++i) lines.push_back(NotesIndent + input.notesLines[i]);
+    for (std::size_t i = 1; i < input.notesLines.size(); ++i)
+        lines.push_back(NotesIndent + input.notesLines[i]);
     lines.emplace_back(" ");
 }
 
@@ -39,7 +42,9 @@ void AppendSummary(Lines& lines, const ReportInput& input) {
     const std::vector<std::string_view> summary = SummaryStatisticLines(input.scale, input.gender);
     lines.emplace_back(summary.front());
     lines.emplace_back(RuleLine);
-    lines.emplace_back("  Scale                            Mean          Median          SD       Range       Reliability     ");
+    lines.emplace_back(
+        "  Scale                            Mean          Median          SD       Range       Reliability   "
+        "  ");
     lines.emplace_back(RuleLine);
     for (std::size_t i = 1; i < summary.size(); ++i) lines.emplace_back(summary[i]);
     lines.emplace_back(RuleLine);
@@ -51,7 +56,8 @@ void AppendResults(Lines& lines, const ReportInput& input, char decimalSeparator
     lines.emplace_back(" Results for individual case (percentile ranks with confidence limits) :");
     lines.emplace_back(RuleLine);
     // The interval heading reads 95% at either level.
-    lines.emplace_back("  Scale                          Raw Score         Percentile            ( 95% CI on PR )     ");
+    lines.emplace_back(
+        "  Scale                          Raw Score         Percentile            ( 95% CI on PR )     ");
     lines.emplace_back("                                                    Rank (PR) ");
     lines.emplace_back(RuleLine);
     const std::array<bool, SlotCount> present = PresentSlots(input.scale);
@@ -64,14 +70,19 @@ void AppendResults(Lines& lines, const ReportInput& input, char decimalSeparator
 }
 
 void AppendPanasNote(Lines& lines) {
-    lines.emplace_back(" Note that, unlike all the other scales covered here (including the PANAS NA scale), it is LOW scores");
-    lines.emplace_back(" (e.g., scores below the 5th percentile) on the Positive Affectivity scale that are liable to be the ");
+    lines.emplace_back(
+        " Note that, unlike all the other scales covered here (including the PANAS NA scale), it is LOW "
+        "scores");
+    lines.emplace_back(
+        " (e.g., scores below the 5th percentile) on the Positive Affectivity scale that are liable to be "
+        "the ");
     lines.emplace_back(" focus of clinical concern");
 }
 
 }  // namespace
 
-std::vector<std::string> WriteResultsReport(const ReportInput& input, bool resultsTextEmpty, char decimalSeparator) {
+std::vector<std::string> WriteResultsReport(const ReportInput& input, bool resultsTextEmpty,
+                                            char decimalSeparator) {
     Lines lines;
     if (!resultsTextEmpty) lines.emplace_back(Separator);
     lines.emplace_back("");

@@ -66,16 +66,20 @@ std::vector<std::string_view> SummaryStatisticLines(ScaleKind scale, PatientGend
         return std::vector<std::string_view>(block.begin(), block.end());
     };
     switch (scale) {
-        case ScaleKind::DassFull: return lines(DassFullSummary);
-        case ScaleKind::Dass21: return lines(Dass21Summary);
+        case ScaleKind::DassFull:
+            return lines(DassFullSummary);
+        case ScaleKind::Dass21:
+            return lines(Dass21Summary);
         case ScaleKind::Hads: {
             std::vector<std::string_view> hads = lines(HadsSummary);
             const auto& byGender = gender == PatientGender::Male ? HadsMaleSummary : HadsFemaleSummary;
             hads.insert(hads.end(), std::begin(byGender), std::end(byGender));
             return hads;
         }
-        case ScaleKind::Panas: return lines(PanasSummary);
-        case ScaleKind::Sad: return lines(SadSummary);
+        case ScaleKind::Panas:
+            return lines(PanasSummary);
+        case ScaleKind::Sad:
+            return lines(SadSummary);
     }
     return {};
 }

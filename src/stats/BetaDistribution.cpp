@@ -12,8 +12,7 @@ namespace {
 constexpr Real ShapeUpperBound = 2147483647.0L;
 constexpr Real LnFour = 1.386294361119890618834464242916353136L;
 
-void DescribeShape(ParameterDescriptor& descriptor)
-{
+void DescribeShape(ParameterDescriptor& descriptor) {
     descriptor.integerValued = false;
     descriptor.lowerBound = 0;
     descriptor.upperBound = ShapeUpperBound;
@@ -21,16 +20,14 @@ void DescribeShape(ParameterDescriptor& descriptor)
 
 }  // namespace
 
-BetaDistribution::BetaDistribution(Real alpha, Real beta)
-{
+BetaDistribution::BetaDistribution(Real alpha, Real beta) {
     parameterCount = 2;
     DescribeShape(parameters[0]);
     DescribeShape(parameters[1]);
     setParameters(alpha, beta, 0);
 }
 
-bool BetaDistribution::setParameters(Real p1, Real p2, Real p3)
-{
+bool BetaDistribution::setParameters(Real p1, Real p2, Real p3) {
     // Raises before anything below is touched, so a failure keeps the
     // previous shape, derived fields and support.
     const bool result = Distribution::setParameters(p1, p2, p3);
@@ -50,8 +47,7 @@ bool BetaDistribution::setParameters(Real p1, Real p2, Real p3)
     return result;
 }
 
-bool BetaDistribution::inSupport(Real x) const
-{
+bool BetaDistribution::inSupport(Real x) const {
     if (x > 0 && x < 1) {
         return true;
     }
@@ -59,8 +55,7 @@ bool BetaDistribution::inSupport(Real x) const
     return (x == 0 && alpha >= 1) || (x == 1 && beta >= 1);
 }
 
-Real BetaDistribution::density(Real x) const
-{
+Real BetaDistribution::density(Real x) const {
     if (alpha == 1 && x == 0) {
         return beta;
     }
@@ -73,8 +68,7 @@ Real BetaDistribution::density(Real x) const
     return std::exp(((alpha - 1) * std::log(x) + logNormaliser) + (beta - 1) * std::log(1 - x));
 }
 
-Real BetaDistribution::distributionFunction(Real x) const
-{
+Real BetaDistribution::distributionFunction(Real x) const {
     if (x <= 0) {
         return 0;
     }
@@ -84,19 +78,16 @@ Real BetaDistribution::distributionFunction(Real x) const
     return IncompleteBetaWithLogNormaliser(x, alpha, beta, logNormaliser);
 }
 
-Real BetaDistribution::mean() const
-{
+Real BetaDistribution::mean() const {
     return alpha / (alpha + beta);
 }
 
-Real BetaDistribution::variance() const
-{
+Real BetaDistribution::variance() const {
     return mean() * beta / (alpha + beta) / (alpha + beta + 1);
 }
 
 // Rejection sampling with a log-logistic proposal (algorithm BA for beta variates).
-Real BetaDistribution::randomDraw() const
-{
+Real BetaDistribution::randomDraw() const {
     for (;;) {
         const Real u1 = UniformRandom();
         const Real v = std::log(u1 / (1 - u1)) / drawScale;

@@ -1,8 +1,8 @@
 // quantile search of a continuous distribution: bracket the quantile around
 // the centre, then a Newton iteration that falls back to bisection whenever
 // the Newton step would leave the bracket.
-#include "stats/Distribution.hpp"
 #include "stats/ArgumentChecks.hpp"
+#include "stats/Distribution.hpp"
 #include "stats/NumericHelpers.hpp"
 
 #include <cmath>
@@ -21,8 +21,7 @@ constexpr Real ExpansionFactor = 8;
 
 }  // namespace
 
-Real ContinuousDistribution::quantile(const Real& p) const
-{
+Real ContinuousDistribution::quantile(const Real& p) const {
     CheckBound(ProbabilityBelowZeroMessage, p, 0);
     if (NearlyEqual(p, 0)) {
         return supportLow;

@@ -2,8 +2,8 @@
 // operations every distribution shares.
 #include "stats/Distribution.hpp"
 #include "stats/ArgumentChecks.hpp"
-#include "stats/UniformRandom.hpp"
 #include "stats/NumericHelpers.hpp"
+#include "stats/UniformRandom.hpp"
 
 #include <cmath>
 
@@ -17,14 +17,19 @@ constexpr int UpperBoundMessage = 1303;
 constexpr int NoVarianceMessage = 1363;
 
 // Message ids of parameter i (1-based) follow a stride of four.
-constexpr int LowerBoundMessage(int i) { return 1297 + 4 * i; }
-constexpr int IntegerUpperBoundMessage(int i) { return 1299 + 4 * i; }
-constexpr int WholeNumberMessage(int i) { return 1300 + 4 * i; }
+constexpr int LowerBoundMessage(int i) {
+    return 1297 + 4 * i;
+}
+constexpr int IntegerUpperBoundMessage(int i) {
+    return 1299 + 4 * i;
+}
+constexpr int WholeNumberMessage(int i) {
+    return 1300 + 4 * i;
+}
 
 }  // namespace
 
-void Distribution::validateParameter(int i) const
-{
+void Distribution::validateParameter(int i) const {
     const ParameterDescriptor& p = parameters[i - 1];
     // Integer-valued parameters get the same lower-bound rule as real ones.
     CheckBound(LowerBoundMessage(i), p.value, p.lowerBound);
@@ -36,8 +41,7 @@ void Distribution::validateParameter(int i) const
     }
 }
 
-bool Distribution::setParameters(Real p1, Real p2, Real p3)
-{
+bool Distribution::setParameters(Real p1, Real p2, Real p3) {
     parameters[0].value = p1;
     parameters[1].value = p2;
     parameters[2].value = p3;
@@ -49,25 +53,21 @@ bool Distribution::setParameters(Real p1, Real p2, Real p3)
     return true;
 }
 
-bool Distribution::inSupport(Real x) const
-{
+bool Distribution::inSupport(Real x) const {
     return supportLow <= x && x <= supportHigh;
 }
 
-Real Distribution::density(Real /*x*/) const
-{
+Real Distribution::density(Real /*x*/) const {
     return 0;
 }
 
-Real Distribution::pointProbability(Real /*x*/) const
-{
+Real Distribution::pointProbability(Real /*x*/) const {
     return 0;
 }
 
 // distributionFunction and intervalProbability are defined through each
 // other here; a concrete class overrides distributionFunction.
-Real Distribution::distributionFunction(Real x) const
-{
+Real Distribution::distributionFunction(Real x) const {
     if (x < supportLow) {
         return 0;
     }
@@ -77,8 +77,7 @@ Real Distribution::distributionFunction(Real x) const
     return intervalProbability(supportLow, x);
 }
 
-Real Distribution::intervalProbability(Real from, Real to) const
-{
+Real Distribution::intervalProbability(Real from, Real to) const {
     if (from < supportLow) {
         from = supportLow;
     }
@@ -99,24 +98,20 @@ Real Distribution::intervalProbability(Real from, Real to) const
     return r > 1 ? 1 : r;
 }
 
-bool Distribution::hasMean() const
-{
+bool Distribution::hasMean() const {
     return true;
 }
 
-bool Distribution::hasVariance() const
-{
+bool Distribution::hasVariance() const {
     return true;
 }
 
-Real Distribution::standardDeviation() const
-{
+Real Distribution::standardDeviation() const {
     CheckCondition(!hasVariance(), NoVarianceMessage);
     return std::sqrt(variance());
 }
 
-Real Distribution::randomDraw() const
-{
+Real Distribution::randomDraw() const {
     return quantile(UniformRandom());
 }
 

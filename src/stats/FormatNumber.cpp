@@ -19,8 +19,7 @@ struct DecimalDigits {
     int exponent = 0;                         // value = d.ddd... * 10^exponent
 };
 
-DecimalDigits ToDecimal(Real magnitude)
-{
+DecimalDigits ToDecimal(Real magnitude) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*Le", SignificantDigits - 1, magnitude);
     DecimalDigits result;
@@ -37,8 +36,7 @@ DecimalDigits ToDecimal(Real magnitude)
 
 // Rounds half away from zero so that at most MaxDecimals decimals remain, and
 // writes the integer part, the separator and the fraction without trailing zeros.
-std::string FormatMagnitude(Real magnitude, char separator)
-{
+std::string FormatMagnitude(Real magnitude, char separator) {
     const DecimalDigits decimal = ToDecimal(magnitude);
     // digit i has weight 10^(exponent - i); keep the digits of weight >= 10^-12
     const int kept = decimal.exponent + 1 + MaxDecimals;
@@ -81,16 +79,14 @@ std::string FormatMagnitude(Real magnitude, char separator)
     return fraction.empty() ? integerPart : integerPart + separator + fraction;
 }
 
-char CLocaleDecimalSeparator()
-{
+char CLocaleDecimalSeparator() {
     const char* point = std::localeconv()->decimal_point;
     return (point != nullptr && point[0] != '\0') ? point[0] : '.';
 }
 
 }  // namespace
 
-std::string FormatNumber(Real x, char decimalSeparator)
-{
+std::string FormatNumber(Real x, char decimalSeparator) {
     if (std::isnan(x)) {
         return "NAN";
     }
@@ -102,8 +98,7 @@ std::string FormatNumber(Real x, char decimalSeparator)
     return (x < 0 && magnitude != "0") ? "-" + magnitude : magnitude;
 }
 
-std::string FormatNumber(Real x)
-{
+std::string FormatNumber(Real x) {
     static const char Separator = CLocaleDecimalSeparator();  // thread-safe, read once
     return FormatNumber(x, Separator);
 }

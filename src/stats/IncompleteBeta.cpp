@@ -4,8 +4,8 @@
 // recognised by their non-finite results rather than through the
 // floating-point status flags, which the optimiser may move calls around.
 // Underflow just yields zero and is no fault.
-#include "stats/SpecialFunctions.hpp"
 #include "stats/NumericHelpers.hpp"
+#include "stats/SpecialFunctions.hpp"
 
 #include <cmath>
 #include <limits>
@@ -17,15 +17,13 @@ constexpr Real Fault = std::numeric_limits<Real>::quiet_NaN();
 
 // x - x is zero for every finite x and NaN otherwise, so one comparison of a
 // sum of such differences tells whether all of them were finite.
-bool AllFinite(Real a, Real b, Real c, Real d) noexcept
-{
+bool AllFinite(Real a, Real b, Real c, Real d) noexcept {
     return ((a - a) + (b - b)) + ((c - c) + (d - d)) == 0;
 }
 
 }  // namespace
 
-Real BetaContinuedFraction(Real x, Real a, Real b) noexcept
-{
+Real BetaContinuedFraction(Real x, Real a, Real b) noexcept {
     Real am = 1;
     Real bm = 1;
     Real az = 1;
@@ -61,13 +59,11 @@ Real BetaContinuedFraction(Real x, Real a, Real b) noexcept
     }
 }
 
-Real BetaLogNormaliser(Real a, Real b) noexcept
-{
+Real BetaLogNormaliser(Real a, Real b) noexcept {
     return (LnGamma(a + b) - LnGamma(a)) - LnGamma(b);
 }
 
-Real IncompleteBetaWithLogNormaliser(Real x, Real a, Real b, Real logNormaliser) noexcept
-{
+Real IncompleteBetaWithLogNormaliser(Real x, Real a, Real b, Real logNormaliser) noexcept {
     if (x <= 0) {
         return 0;
     }
@@ -89,8 +85,7 @@ Real IncompleteBetaWithLogNormaliser(Real x, Real a, Real b, Real logNormaliser)
     return std::isfinite(result) ? result : 1;
 }
 
-Real IncompleteBeta(Real x, Real a, Real b) noexcept
-{
+Real IncompleteBeta(Real x, Real a, Real b) noexcept {
     // The ends need no normaliser: skip the three log-gammas there.
     if (x <= 0) {
         return 0;

@@ -7,15 +7,14 @@ namespace varnel {
 namespace {
 
 constexpr Real LanczosCoefficients[] = {
-    76.18009172947146L,     -86.50532032941677L,    24.01409824083091L,
-    -1.231739572450155L,    0.1208650973866179e-2L, -0.5395239384953e-5L,
+    76.18009172947146L,  -86.50532032941677L,    24.01409824083091L,
+    -1.231739572450155L, 0.1208650973866179e-2L, -0.5395239384953e-5L,
 };
 constexpr Real SqrtTwoPi = 2.5066282746310005L;
 
 }  // namespace
 
-Real LnGamma(Real x) noexcept
-{
+Real LnGamma(Real x) noexcept {
     Real shifted = x - 1;
     Real t = shifted + 5.5L;
     t = (shifted + 0.5L) * std::log(t) - t;

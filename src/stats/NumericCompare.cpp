@@ -5,13 +5,11 @@
 
 namespace varnel {
 
-bool NearlyEqual(Real a, Real b) noexcept
-{
+bool NearlyEqual(Real a, Real b) noexcept {
     return std::fabs(a - b) < NumericTolerance;
 }
 
-bool IsWholeNumber(Real x) noexcept
-{
+bool IsWholeNumber(Real x) noexcept {
     if (!(std::fabs(x) < WholeNumberLimit)) {
         return false;  // also rejects NaN
     }

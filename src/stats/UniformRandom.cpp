@@ -12,8 +12,7 @@ GeneratorSeeds generatorState;
 // modulus = multiplier * quotient + remainder. Computed in 64 bits and
 // narrowed, which matches 32-bit wrapping for any stored state.
 std::int32_t SchrageStep(std::int32_t seed, std::int64_t multiplier, std::int64_t quotient,
-                         std::int64_t remainder, std::int64_t modulus) noexcept
-{
+                         std::int64_t remainder, std::int64_t modulus) noexcept {
     const std::int64_t k = seed / quotient;
     auto next = static_cast<std::int32_t>(multiplier * (seed - k * quotient) - k * remainder);
     if (next < 0) {
@@ -27,13 +26,11 @@ constexpr Real UniformScale = 4.656613e-10L;
 
 }  // namespace
 
-GeneratorSeeds& RandomGeneratorState() noexcept
-{
+GeneratorSeeds& RandomGeneratorState() noexcept {
     return generatorState;
 }
 
-Real UniformRandom() noexcept
-{
+Real UniformRandom() noexcept {
     GeneratorSeeds& s = generatorState;
     s.seed1 = SchrageStep(s.seed1, 40014, 53668, 12211, 2147483563);
     s.seed2 = SchrageStep(s.seed2, 40692, 52774, 3791, 2147483399);

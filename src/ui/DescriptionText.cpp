@@ -45,7 +45,8 @@ QString WithoutTimeZone(const QString& format) {
 
 QDateTime BuildDateTime() {
     // __DATE__ pads a one-digit day with a blank: "Mar  5 2024".
-    const QDate date = QDate::fromString(QString::fromLatin1(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
+    const QDate date =
+        QDate::fromString(QString::fromLatin1(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
     const QTime time = QTime::fromString(QString::fromLatin1(__TIME__), QStringLiteral("hh:mm:ss"));
     return QDateTime(date, time);
 }

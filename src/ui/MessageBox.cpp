@@ -13,10 +13,14 @@ int beeps = 0;
 
 QMessageBox::Icon IconOf(MessageBox::Kind kind) {
     switch (kind) {
-        case MessageBox::Kind::Information: return QMessageBox::Information;
-        case MessageBox::Kind::Warning: return QMessageBox::Warning;
-        case MessageBox::Kind::Error: return QMessageBox::Critical;
-        case MessageBox::Kind::Question: return QMessageBox::Question;
+        case MessageBox::Kind::Information:
+            return QMessageBox::Information;
+        case MessageBox::Kind::Warning:
+            return QMessageBox::Warning;
+        case MessageBox::Kind::Error:
+            return QMessageBox::Critical;
+        case MessageBox::Kind::Question:
+            return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }

@@ -8,11 +8,20 @@ PageTextLayout::PageTextLayout(const PageMetrics& metrics, Advance advance, Sink
 void PageTextLayout::write(const QString& text) {
     for (const QChar c : text) {
         switch (c.unicode()) {
-            case '\n': newLine(); break;
-            case '\r': break;
-            case '\f': newPage(); break;
-            case '\t': tab(); break;
-            default: put(c); break;
+            case '\n':
+                newLine();
+                break;
+            case '\r':
+                break;
+            case '\f':
+                newPage();
+                break;
+            case '\t':
+                tab();
+                break;
+            default:
+                put(c);
+                break;
         }
     }
 }

@@ -30,7 +30,8 @@ void ResultsWindow::onPrintAllTriggered() {
 void ResultsWindow::onPrintSelectionTriggered() {
     const QTextCursor cursor = m_resultsText->textCursor();
     if (!cursor.hasSelection()) {
-        MessageBox::warning(this, QStringLiteral("Warning"), QStringLiteral("You have not selected any text."));
+        MessageBox::warning(this, QStringLiteral("Warning"),
+                            QStringLiteral("You have not selected any text."));
         return;
     }
     printText(cursor.selection().toPlainText());
@@ -55,9 +56,9 @@ void ResultsWindow::printToPdfInstead(const QFont& font, const QString& printout
         this, QLatin1String(PrintTitle),
         QStringLiteral("No printer is installed.\r\rSave the printout as a PDF file instead?"));
     if (!wanted) return;
-    const QString fileName = FileDialog::getSaveFileName(this, QStringLiteral("Save printout as PDF"),
-                                                         QStringLiteral("printout.pdf"),
-                                                         QStringLiteral("PDF files (*.pdf)"));
+    const QString fileName =
+        FileDialog::getSaveFileName(this, QStringLiteral("Save printout as PDF"),
+                                    QStringLiteral("printout.pdf"), QStringLiteral("PDF files (*.pdf)"));
     if (fileName.isEmpty()) return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

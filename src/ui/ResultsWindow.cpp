@@ -60,9 +60,12 @@ void ResultsWindow::createControls() {
     m_textPanel = CreatePanel("Panel1", QFrame::Raised, {12, 2, 765, 468}, client);
     m_resultsText = CreateResultsField(m_textPanel);
     m_buttonPanel = CreatePanel("Panel2", QFrame::Sunken, {12, 482, 765, 49}, client);
-    m_saveOutputButton = CreateButton("cmdSaveOutput", QStringLiteral("Save Output"), {28, 488, 161, 37}, client);
-    m_clearResultsButton = CreateButton("cmdClearResults", QStringLiteral("Clear Results"), {220, 488, 161, 37}, client);
-    m_returnButton = CreateButton("cmdReturn", QStringLiteral("Return to Worksheet"), {411, 488, 161, 37}, client);
+    m_saveOutputButton =
+        CreateButton("cmdSaveOutput", QStringLiteral("Save Output"), {28, 488, 161, 37}, client);
+    m_clearResultsButton =
+        CreateButton("cmdClearResults", QStringLiteral("Clear Results"), {220, 488, 161, 37}, client);
+    m_returnButton =
+        CreateButton("cmdReturn", QStringLiteral("Return to Worksheet"), {411, 488, 161, 37}, client);
     m_exitButton = CreateButton("cmdExit", QStringLiteral("Exit"), {603, 488, 161, 37}, client);
     connect(m_saveOutputButton, &QPushButton::clicked, this, &ResultsWindow::onSaveOutputClicked);
     connect(m_clearResultsButton, &QPushButton::clicked, this, &ResultsWindow::onClearResultsClicked);
@@ -72,7 +75,8 @@ void ResultsWindow::createControls() {
 
 void ResultsWindow::createMenu() {
     QMenu* menu = menuBar()->addMenu(QStringLiteral("Printer options..."));
-    m_printAllAction = menu->addAction(QStringLiteral("Print All"), this, &ResultsWindow::onPrintAllTriggered);
+    m_printAllAction =
+        menu->addAction(QStringLiteral("Print All"), this, &ResultsWindow::onPrintAllTriggered);
     m_printAllAction->setObjectName(QStringLiteral("mnuPrint"));
     m_printSelectionAction =
         menu->addAction(QStringLiteral("Print Selection"), this, &ResultsWindow::onPrintSelectionTriggered);

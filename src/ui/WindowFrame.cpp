@@ -35,7 +35,8 @@ QPushButton* CreateButton(const char* name, const QString& caption, const QRect&
 void FixSizeAndCentre(QWidget* window, const QSize& size) {
     window->setFixedSize(size);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screen->availableGeometry()));
+        window->setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screen->availableGeometry()));
 }
 
 void ExitAfterConfirmation(QWidget* parent) {

@@ -40,9 +40,8 @@ char SystemDecimalSeparator() {
 }
 
 WorksheetWindow::WorksheetWindow(const QString& programTitle, const QString& dataFileName)
-    : QWidget(nullptr,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_programTitle(programTitle),
       m_dataFileName(dataFileName),
       m_decimalSeparator(SystemDecimalSeparator()) {
@@ -145,7 +144,8 @@ WorksheetEntries WorksheetWindow::worksheetEntries() const {
     WorksheetEntries entries;
     entries.scale = selectedScale();
     entries.genderSelectorEnabled = m_genderSelector->isEnabled();
-    if (m_genderSelector->itemIndex() >= 0) entries.gender = static_cast<PatientGender>(m_genderSelector->itemIndex());
+    if (m_genderSelector->itemIndex() >= 0)
+        entries.gender = static_cast<PatientGender>(m_genderSelector->itemIndex());
     for (int row = 0; row < 3; ++row) {
         entries.fieldTexts[row] = ToStdString(m_scoreFields[row]->text());
         entries.fieldCaptions[row] = ToStdString(m_scoreCaptions[row]->text());

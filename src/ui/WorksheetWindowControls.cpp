@@ -8,8 +8,8 @@
 #include "ui/FixedPitchFont.hpp"
 #include "ui/NotesMemo.hpp"
 #include "ui/RadioGroup.hpp"
-#include "ui/WorksheetWindow.hpp"
 #include "ui/WindowFrame.hpp"
+#include "ui/WorksheetWindow.hpp"
 
 namespace varnel {
 
@@ -22,8 +22,8 @@ constexpr int ScoreFieldLeft = 559;
 constexpr int FirstScoreRowTop = 216;
 constexpr int ScoreRowStep = 40;
 
-RadioGroup* CreateRadioGroup(const char* name, const QString& caption, const QStringList& items, int itemIndex,
-                             const QRect& place, QWidget* parent) {
+RadioGroup* CreateRadioGroup(const char* name, const QString& caption, const QStringList& items,
+                             int itemIndex, const QRect& place, QWidget* parent) {
     auto* group = new RadioGroup(caption, items, parent);
     group->setObjectName(QLatin1String(name));
     group->setItemIndex(itemIndex);
@@ -75,24 +75,26 @@ void WorksheetWindow::createControls() {
 }
 
 void WorksheetWindow::createSelectors(QFrame* panel) {
-    m_scaleSelector = CreateRadioGroup("RadioGroup1", QStringLiteral("Select scale.."),
-                                   {QStringLiteral("DASS full-length"), QStringLiteral("DASS-21"),
-                                    QStringLiteral("HADS"), QStringLiteral("PANAS"), QStringLiteral("sAD")},
-                                   0, {8, 8, 161, 169}, panel);
+    m_scaleSelector =
+        CreateRadioGroup("RadioGroup1", QStringLiteral("Select scale.."),
+                         {QStringLiteral("DASS full-length"), QStringLiteral("DASS-21"),
+                          QStringLiteral("HADS"), QStringLiteral("PANAS"), QStringLiteral("sAD")},
+                         0, {8, 8, 161, 169}, panel);
     m_levelSelector = CreateRadioGroup(
         "Interval_reqd", QStringLiteral("Interval estimate required..."),
-        {QStringLiteral("95% two-sided"), QStringLiteral("90% two-sided (provides 95% one-sided intervals)")}, 0,
-        {184, 16, 369, 65}, panel);
-    m_methodSelector = CreateRadioGroup("freq_vs_bayes", QStringLiteral("Method to be used to obtain interval estimates..."),
-                                     {QStringLiteral("Bayesian method"), QStringLiteral("Classical (frequentist) method"),
-                                      QStringLiteral("Classical (frequentist) method: Mid-p variant")},
-                                     0, {184, 96, 369, 81}, panel);
+        {QStringLiteral("95% two-sided"), QStringLiteral("90% two-sided (provides 95% one-sided intervals)")},
+        0, {184, 16, 369, 65}, panel);
+    m_methodSelector =
+        CreateRadioGroup("freq_vs_bayes", QStringLiteral("Method to be used to obtain interval estimates..."),
+                         {QStringLiteral("Bayesian method"), QStringLiteral("Classical (frequentist) method"),
+                          QStringLiteral("Classical (frequentist) method: Mid-p variant")},
+                         0, {184, 96, 369, 81}, panel);
     m_summarySelector = CreateRadioGroup("RadioGroup3", QStringLiteral("Summary data on norms..."),
-                                   {QStringLiteral("List"), QStringLiteral("Suppress listing")}, 0,
-                                   {568, 8, 193, 73}, panel);
-    m_genderSelector = CreateRadioGroup("RadioGroup2", QStringLiteral("Patient's gender is..."),
-                                   {QStringLiteral("Female"), QStringLiteral("Male")}, -1, {568, 96, 193, 81},
-                                   panel);
+                                         {QStringLiteral("List"), QStringLiteral("Suppress listing")}, 0,
+                                         {568, 8, 193, 73}, panel);
+    m_genderSelector =
+        CreateRadioGroup("RadioGroup2", QStringLiteral("Patient's gender is..."),
+                         {QStringLiteral("Female"), QStringLiteral("Male")}, -1, {568, 96, 193, 81}, panel);
 }
 
 void WorksheetWindow::createScoreRows(QFrame* panel) {
@@ -113,7 +115,8 @@ void WorksheetWindow::createScoreRows(QFrame* panel) {
 
 void WorksheetWindow::createButtons() {
     m_computeButton = CreateButton("cmdCompute", QStringLiteral("Compute"), {28, 506, 165, 37}, this);
-    m_clearDataButton = CreateButton("btnclearData", QStringLiteral("Clear Data "), {220, 506, 161, 37}, this);
+    m_clearDataButton =
+        CreateButton("btnclearData", QStringLiteral("Clear Data "), {220, 506, 161, 37}, this);
     m_exitButton = CreateButton("ExitBtn", QStringLiteral("Exit"), {603, 506, 161, 37}, this);
 }
 

@@ -55,7 +55,8 @@ bool WorksheetWindow::onScoreFieldKeyPress(QLineEdit* field, const QKeyEvent* ev
     if (typed == '\0') return false;
     const KeyFilterResult filtered = FilterNumericKey(typed);
     if (filtered.beep) MessageBox::beep();
-    if (!filtered.warning.empty()) MessageBox::warning(this, QLatin1String(WarningTitle), ToQString(filtered.warning));
+    if (!filtered.warning.empty())
+        MessageBox::warning(this, QLatin1String(WarningTitle), ToQString(filtered.warning));
     if (filtered.character == typed) return false;
     if (filtered.character != '\0') field->insert(QString(QLatin1Char(filtered.character)));
     return true;
@@ -65,7 +66,8 @@ void WorksheetWindow::onScoreFieldKeyRelease(QLineEdit* field) {
     if (field->text().size() <= ScoreFieldMaxLength) return;
     const LengthLimitResult limited = LimitInputLength(ToStdString(field->text()));
     if (limited.beep) MessageBox::beep();
-    if (!limited.warning.empty()) MessageBox::warning(this, QLatin1String(WarningTitle), ToQString(limited.warning));
+    if (!limited.warning.empty())
+        MessageBox::warning(this, QLatin1String(WarningTitle), ToQString(limited.warning));
     field->setText(ToQString(limited.text));
     field->selectAll();
 }

@@ -3,12 +3,12 @@
 #include <fstream>
 #include <map>
 
+#include "CliTestSupport.hpp"
 #include "cli/BatchOutput.hpp"
 #include "cli/BatchScoring.hpp"
 #include "cli/CsvReader.hpp"
 #include "cli/ScaleChoices.hpp"
 #include "cli/WholeFiles.hpp"
-#include "CliTestSupport.hpp"
 
 namespace varnel {
 namespace {
@@ -34,8 +34,9 @@ TEST(BatchCommand, ScoresEveryRowAsTheWorksheetDoes) {
     const CsvTable output = ReadCsvTable(run.out);
     EXPECT_TRUE(output.crlf);
     const std::vector<std::string> added = {
-        "depression_raw", "depression_pr", "depression_lower", "depression_upper", "anxiety_raw", "anxiety_pr",
-        "anxiety_lower",  "anxiety_upper", "gpd_raw",          "gpd_pr",         "gpd_lower",   "gpd_upper",
+        "depression_raw", "depression_pr", "depression_lower", "depression_upper",
+        "anxiety_raw",    "anxiety_pr",    "anxiety_lower",    "anxiety_upper",
+        "gpd_raw",        "gpd_pr",        "gpd_lower",        "gpd_upper",
         "error"};
     std::vector<std::string> header = input.header;
     header.insert(header.end(), added.begin(), added.end());
@@ -44,11 +45,13 @@ TEST(BatchCommand, ScoresEveryRowAsTheWorksheetDoes) {
 
     const std::map<std::string, std::string> errors = {
         {"3", "INPUT ERROR; (  Raw score on the HADS Depression scale:  1x  ); Enter numeric data only."},
-        {"4", "INPUT ERROR; (  Raw score on the HADS Depression scale:  22.000  ); The valid range for HADS raw "
-              "scores is from  0 to 21"},
+        {"4",
+         "INPUT ERROR; (  Raw score on the HADS Depression scale:  22.000  ); The valid range for HADS raw "
+         "scores is from  0 to 21"},
         {"5", "You must specify the individual's gender when scoring the HADS"},
-        {"9", "INPUT ERROR; (  Raw score on the HADS Anxiety scale:  -3.000  ); The valid range for HADS raw "
-              "scores is from  0 to 21"},
+        {"9",
+         "INPUT ERROR; (  Raw score on the HADS Anxiety scale:  -3.000  ); The valid range for HADS raw "
+         "scores is from  0 to 21"},
         {"10", "Unknown gender \"x\": use female, male, f or m"},
     };
     for (std::size_t r = 0; r < input.rows.size(); ++r) {
@@ -60,7 +63,8 @@ TEST(BatchCommand, ScoresEveryRowAsTheWorksheetDoes) {
         const auto error = errors.find(id);
         if (error != errors.end()) {
             EXPECT_EQ(out.back(), error->second) << "row " << id;
-            EXPECT_EQ(std::vector<std::string>(out.begin() + 6, out.end() - 1), std::vector<std::string>(12, ""));
+            EXPECT_EQ(std::vector<std::string>(out.begin() + 6, out.end() - 1),
+                      std::vector<std::string>(12, ""));
             continue;
         }
         const std::string depression = TrimBlanks(in[2]).empty() ? "" : in[2];
@@ -119,10 +123,12 @@ TEST(BatchCommand, AnUnusableFileIsOneLineOnStandardErrorAndNoOutput) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"depression,anxiety\n1,2\n3\n", "line 3: 1 field where the header has 2"},
         {"", "no header row: the file holds no data"},
-        {"1,2\n3,4\n", "no \"depression\" column in the header row; the HADS needs columns named depression, "
-                         "anxiety and gender"},
-        {"depression,anxiety\n1,2\n", "no \"gender\" column in the header row; the HADS needs columns named "
-                                       "depression, anxiety and gender"},
+        {"1,2\n3,4\n",
+         "no \"depression\" column in the header row; the HADS needs columns named depression, "
+         "anxiety and gender"},
+        {"depression,anxiety\n1,2\n",
+         "no \"gender\" column in the header row; the HADS needs columns named "
+         "depression, anxiety and gender"},
         {"depression,anxiety,Depression,gender\n", "two columns are named \"depression\""},
         {"depression,anxiety,gender\n\"1,2,f\n", "line 2: a quoted field is not closed"},
     };
@@ -142,12 +148,14 @@ TEST(BatchCommand, AnUnusableFileIsOneLineOnStandardErrorAndNoOutput) {
     }
     const auto missing = RunTool({"batch", folder.File("none.csv"), "--scale", "hads"});
     EXPECT_EQ(missing.code, 2);
-    EXPECT_EQ(missing.err, "varnel-score: cannot read " + folder.File("none.csv") + ": No such file or directory\n");
+    EXPECT_EQ(missing.err,
+              "varnel-score: cannot read " + folder.File("none.csv") + ": No such file or directory\n");
 }
 
 TEST(BatchCommand, AnUnwritableOutputIsOneLineAndLeavesNoFile) {
     ScratchFolder folder;
-    const auto run = RunTool({"batch", HadsStudy, "--scale", "hads", "-o", folder.File("no/such/folder.csv")});
+    const auto run =
+        RunTool({"batch", HadsStudy, "--scale", "hads", "-o", folder.File("no/such/folder.csv")});
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("cannot write"), std::string::npos);
@@ -175,7 +183,8 @@ TEST(BatchScoring, ThreadsChangeNoBitOfTheResults) {
     const auto rows = RandomDassRows(60, 20240611);
     BatchColumns columns;
     columns.score = {0, 1, 2};
-    for (const IntervalMethod method : {IntervalMethod::Bayesian, IntervalMethod::Classical, IntervalMethod::MidP}) {
+    for (const IntervalMethod method :
+         {IntervalMethod::Bayesian, IntervalMethod::Classical, IntervalMethod::MidP}) {
         const BatchRequest request{ScaleKind::DassFull, method, 95};
         const BatchScores single = ScoreBatchRows(rows, columns, request, {1, nullptr});
         const BatchScores pooled = ScoreBatchRows(rows, columns, request, {4, nullptr});

@@ -79,20 +79,24 @@ inline WorksheetEntries Worksheet(ScaleKind scale, std::optional<PatientGender> 
 }
 
 // The worksheet's run for these field texts: its message, or its results.
-inline std::variant<CaseResults, UserMessage> WorksheetRun(ScaleKind scale, std::optional<PatientGender> gender,
-                                                            const std::array<std::string, 3>& texts,
-                                                            IntervalMethod method, Real level,
-                                                            char decimalSeparator = '.') {
+inline std::variant<CaseResults, UserMessage> WorksheetRun(ScaleKind scale,
+                                                           std::optional<PatientGender> gender,
+                                                           const std::array<std::string, 3>& texts,
+                                                           IntervalMethod method, Real level,
+                                                           char decimalSeparator = '.') {
     const auto checked = CheckWorksheetEntries(Worksheet(scale, gender, texts), decimalSeparator);
     if (const auto* message = std::get_if<UserMessage>(&checked)) return *message;
     return ScoreCase(scale, gender.value_or(PatientGender::Female), std::get<CheckedEntries>(checked), method,
                      level);
 }
 
-inline std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+inline std::uint64_t Bits(double x) {
+    return std::bit_cast<std::uint64_t>(x);
+}
 
 // Every field equal, the doubles bit for bit.
-inline void ExpectSameResult(const SubscaleResult& actual, const SubscaleResult& expected, const std::string& where) {
+inline void ExpectSameResult(const SubscaleResult& actual, const SubscaleResult& expected,
+                             const std::string& where) {
     EXPECT_EQ(actual.entered, expected.entered) << where;
     EXPECT_EQ(actual.rawScore, expected.rawScore) << where;
     EXPECT_EQ(actual.countAt, expected.countAt) << where;

@@ -21,11 +21,24 @@ TEST(CsvReader, ReadsRecords) {
         {"lf", "a,b\n1,2\n3,4\n", {"a", "b"}, {{"1", "2"}, {"3", "4"}}, false},
         {"crlf without final break", "a,b\r\n1,2\r\n3,4", {"a", "b"}, {{"1", "2"}, {"3", "4"}}, true},
         {"lone cr", "a,b\r1,2\r", {"a", "b"}, {{"1", "2"}}, false},
-        {"quoted", "name,x\r\n\"Smith, J.\",\"say \"\"hi\"\"\"\r\n", {"name", "x"}, {{"Smith, J.", "say \"hi\""}}, true},
-        {"line breaks inside quotes", "a,b\n\"one\r\ntwo\",\"x\ny\"\n", {"a", "b"}, {{"one\r\ntwo", "x\ny"}}, false},
+        {"quoted",
+         "name,x\r\n\"Smith, J.\",\"say \"\"hi\"\"\"\r\n",
+         {"name", "x"},
+         {{"Smith, J.", "say \"hi\""}},
+         true},
+        {"line breaks inside quotes",
+         "a,b\n\"one\r\ntwo\",\"x\ny\"\n",
+         {"a", "b"},
+         {{"one\r\ntwo", "x\ny"}},
+         false},
         {"blank cells", "a,b,c\n,,\n1,,\n", {"a", "b", "c"}, {{"", "", ""}, {"1", "", ""}}, false},
         {"empty quoted cell", "a,b\n\"\",2\n", {"a", "b"}, {{"", "2"}}, false},
-        {"bom and empty lines", "\xEF\xBB\xBF" "a,b\n\n1,2\n\n\n", {"a", "b"}, {{"1", "2"}}, false},
+        {"bom and empty lines",
+         "\xEF\xBB\xBF"
+         "a,b\n\n1,2\n\n\n",
+         {"a", "b"},
+         {{"1", "2"}},
+         false},
         {"header only", "a,b\n", {"a", "b"}, {}, false},
         {"quote inside unquoted field", "a,b\n5\"x,2\n", {"a", "b"}, {{"5\"x", "2"}}, false},
     };
@@ -60,8 +73,12 @@ TEST(CsvReader, RejectsMalformedFilesNamingTheLine) {
 
 TEST(CsvWriter, QuotesOnlyWhatNeedsIt) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"plain text", "plain text"}, {"", ""},           {"a,b", "\"a,b\""},
-        {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"two\nlines", "\"two\nlines\""}, {"cr\r", "\"cr\r\""},
+        {"plain text", "plain text"},
+        {"", ""},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"cr\r", "\"cr\r\""},
     };
     for (const auto& [field, written] : cases) {
         std::string out;

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
+#include "CliTestSupport.hpp"
 #include "cli/CsvReader.hpp"
 #include "cli/WholeFiles.hpp"
-#include "CliTestSupport.hpp"
 
 namespace varnel {
 namespace {
@@ -18,8 +18,8 @@ using testing::ToolRun;
 ToolRun RunExecutable(const std::string& arguments, const ScratchFolder& folder) {
     const std::string out = folder.File("stdout.txt");
     const std::string err = folder.File("stderr.txt");
-    const std::string command = std::string("LC_ALL=C '") + VARNEL_SCORE_EXE + "' " + arguments + " >'" + out +
-                                "' 2>'" + err + "' </dev/null";
+    const std::string command = std::string("LC_ALL=C '") + VARNEL_SCORE_EXE + "' " + arguments + " >'" +
+                                out + "' 2>'" + err + "' </dev/null";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(out), ReadWholeFile(err)};
 }
@@ -40,9 +40,9 @@ TEST(Executable, ReportGoesToStandardOutputAndMessagesToStandardError) {
 TEST(Executable, BatchAndTableExitCodes) {
     ScratchFolder folder;
     const std::string output = folder.File("scored.csv");
-    const ToolRun batch = RunExecutable(std::string("batch '") + VARNEL_CLI_TEST_DATA +
-                                            "/hads_study.csv' --scale hads -o '" + output + "'",
-                                        folder);
+    const ToolRun batch = RunExecutable(
+        std::string("batch '") + VARNEL_CLI_TEST_DATA + "/hads_study.csv' --scale hads -o '" + output + "'",
+        folder);
     EXPECT_EQ(batch.code, 1);
     EXPECT_EQ(batch.out, "");
     EXPECT_EQ(batch.err, "");
@@ -78,9 +78,9 @@ TEST(Executable, UnwritableStandardOutputIsAFailure) {
     if (!std::filesystem::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
     ScratchFolder folder;
     const std::string err = folder.File("stderr.txt");
-    const std::vector<std::string> runs = {"--help", "report --scale sad --scores 1,2", "table --scale panas",
-                                           std::string("batch '") + VARNEL_CLI_TEST_DATA +
-                                               "/hads_study.csv' --scale hads"};
+    const std::vector<std::string> runs = {
+        "--help", "report --scale sad --scores 1,2", "table --scale panas",
+        std::string("batch '") + VARNEL_CLI_TEST_DATA + "/hads_study.csv' --scale hads"};
     for (const std::string& arguments : runs) {
         const std::string command =
             std::string("'") + VARNEL_SCORE_EXE + "' " + arguments + " >/dev/full 2>'" + err + "'";

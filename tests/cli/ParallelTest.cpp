@@ -25,7 +25,8 @@ TEST(ParallelFor, RunsEveryPieceExactlyOnce) {
                     lastDone = done;
                 });
             for (std::size_t i = 0; i < count; ++i) {
-                EXPECT_EQ(runs[i].load(), 1) << "piece " << i << " of " << count << ", " << threads << " threads";
+                EXPECT_EQ(runs[i].load(), 1)
+                    << "piece " << i << " of " << count << ", " << threads << " threads";
             }
         }
     }

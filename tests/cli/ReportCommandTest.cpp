@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "cli/ReportCommand.hpp"
 #include "CliTestSupport.hpp"
+#include "cli/ReportCommand.hpp"
 #include "scoring/ResultsReport.hpp"
 
 namespace varnel {
@@ -12,8 +12,8 @@ using testing::WorksheetRun;
 
 // What the worksheet appends to an empty results window.
 std::string WorksheetReport(ScaleKind scale, std::optional<PatientGender> gender,
-                            const std::array<std::string, 3>& texts, IntervalMethod method, Real level, bool list,
-                            const std::vector<std::string>& notes, char decimalSeparator) {
+                            const std::array<std::string, 3>& texts, IntervalMethod method, Real level,
+                            bool list, const std::vector<std::string>& notes, char decimalSeparator) {
     const auto run = WorksheetRun(scale, gender, texts, method, level, decimalSeparator);
     ReportInput input;
     input.scale = scale;
@@ -40,15 +40,45 @@ struct ReportCase {
 TEST(ReportCommand, PrintsTheWorksheetsReportForEachScale) {
     const std::vector<ReportCase> cases = {
         {{"--scale", "dass", "--scores", "12,30.5,", "--notes", "first\nsecond"},
-         ScaleKind::DassFull, {}, {"12", "30.5", ""}, IntervalMethod::Bayesian, 95, true, {"first", "second"}},
+         ScaleKind::DassFull,
+         {},
+         {"12", "30.5", ""},
+         IntervalMethod::Bayesian,
+         95,
+         true,
+         {"first", "second"}},
         {{"--scale", "DASS21", "--scores", "3,0,21", "--method", "classical", "--level", "90", "--suppress"},
-         ScaleKind::Dass21, {}, {"3", "0", "21"}, IntervalMethod::Classical, 90, false, {}},
+         ScaleKind::Dass21,
+         {},
+         {"3", "0", "21"},
+         IntervalMethod::Classical,
+         90,
+         false,
+         {}},
         {{"--scale", "hads", "--scores", "7,9", "--gender", "male", "--method", "midp", "--list"},
-         ScaleKind::Hads, PatientGender::Male, {"7", "9", ""}, IntervalMethod::MidP, 95, true, {}},
+         ScaleKind::Hads,
+         PatientGender::Male,
+         {"7", "9", ""},
+         IntervalMethod::MidP,
+         95,
+         true,
+         {}},
         {{"--scale", "panas", "--scores", "10,", "--gender", "m"},
-         ScaleKind::Panas, {}, {"10", "", ""}, IntervalMethod::Bayesian, 95, true, {}},
+         ScaleKind::Panas,
+         {},
+         {"10", "", ""},
+         IntervalMethod::Bayesian,
+         95,
+         true,
+         {}},
         {{"--scale", "sad", "--scores", "1,0", "--level", "90"},
-         ScaleKind::Sad, {}, {"1", "0", ""}, IntervalMethod::Bayesian, 90, true, {}},
+         ScaleKind::Sad,
+         {},
+         {"1", "0", ""},
+         IntervalMethod::Bayesian,
+         90,
+         true,
+         {}},
     };
     for (const ReportCase& c : cases) {
         std::vector<std::string> args = {"report"};
@@ -56,7 +86,8 @@ TEST(ReportCommand, PrintsTheWorksheetsReportForEachScale) {
         const auto run = RunTool(args);
         EXPECT_EQ(run.code, 0) << run.err;
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.out, WorksheetReport(c.scale, c.gender, c.texts, c.method, c.level, c.list, c.notes, '.'))
+        EXPECT_EQ(run.out,
+                  WorksheetReport(c.scale, c.gender, c.texts, c.method, c.level, c.list, c.notes, '.'))
             << args[2];
     }
 }
@@ -64,24 +95,27 @@ TEST(ReportCommand, PrintsTheWorksheetsReportForEachScale) {
 TEST(ReportCommand, ShowsNumbersWithTheGivenDecimalSeparator) {
     const auto run = RunTool({"report", "--scale", "dass21", "--scores", "0,0,20"}, "", ',');
     ASSERT_EQ(run.code, 0);
-    EXPECT_EQ(run.out, WorksheetReport(ScaleKind::Dass21, {}, {"0", "0", "20"}, IntervalMethod::Bayesian, 95, true,
-                                       {}, ','));
+    EXPECT_EQ(run.out, WorksheetReport(ScaleKind::Dass21, {}, {"0", "0", "20"}, IntervalMethod::Bayesian, 95,
+                                       true, {}, ','));
     EXPECT_NE(run.out.find(" DASS-21 Stress                    20                 99,5"), std::string::npos);
 }
 
 TEST(ReportCommand, BadEntriesPrintTheWorksheetsMessageOnly) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"--scale", "hads", "--scores", "x,99"}, "You must specify the individual's gender when scoring the HADS\n"},
+        {{"--scale", "hads", "--scores", "x,99"},
+         "You must specify the individual's gender when scoring the HADS\n"},
         {{"--scale", "dass21", "--scores", "12,1x,"},
          "INPUT ERROR\n(  Raw score on the DASS-21 Anxiety scale:  1x  )\n\nEnter numeric data only.\n"},
         {{"--scale", "panas", "--scores=,9"},
          "INPUT ERROR\n(  Raw score on the PANAS Negative Affect scale:  9.000  )\n"
          "The valid range for PANAS raw scores is from  10 to 50  \n"},
         {{"--scale", "sad", "--scores", "1,2,3"},
-         "varnel-score: --scores takes 2 comma-separated scores for the sAD (depression,anxiety); leave one empty "
+         "varnel-score: --scores takes 2 comma-separated scores for the sAD (depression,anxiety); leave one "
+         "empty "
          "for a blank field\n"},
         {{"--scale", "dass", "--scores", "1,2"},
-         "varnel-score: --scores takes 3 comma-separated scores for the DASS (depression,anxiety,stress); leave one "
+         "varnel-score: --scores takes 3 comma-separated scores for the DASS (depression,anxiety,stress); "
+         "leave one "
          "empty for a blank field\n"},
     };
     for (const auto& [args, message] : cases) {
@@ -114,8 +148,8 @@ TEST(ReportCommand, RejectsBadArguments) {
 }
 
 TEST(ReportCommand, HelpAndVersionGoToStandardOutput) {
-    for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"report", "--help"},
-                                                                  {"batch", "-h"}, {"table", "--help"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"report", "--help"}, {"batch", "-h"}, {"table", "--help"}}) {
         const auto run = RunTool(args);
         EXPECT_EQ(run.code, 0);
         EXPECT_NE(run.out.find("Usage: varnel-score"), std::string::npos) << run.out;

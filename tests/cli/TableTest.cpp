@@ -2,10 +2,10 @@
 
 #include <sstream>
 
+#include "CliTestSupport.hpp"
 #include "cli/BatchOutput.hpp"
 #include "cli/ConversionTable.hpp"
 #include "cli/CsvReader.hpp"
-#include "CliTestSupport.hpp"
 
 namespace varnel {
 namespace {
@@ -51,11 +51,13 @@ TEST(ConversionTable, RowsEqualSingleCaseScoring) {
                 EXPECT_EQ(rows[next].slot, static_cast<int>(k) + 1);
                 EXPECT_EQ(rows[next].result.rawScore, raw);
                 if (raw % 5 != 0 && raw != norms.highestScore[k]) continue;  // a sample is enough
-                const auto worksheet = WorksheetRun(request.scale, request.gender, FieldsFor(request.scale, k, raw),
-                                                    request.method, request.intervalLevel);
+                const auto worksheet =
+                    WorksheetRun(request.scale, request.gender, FieldsFor(request.scale, k, raw),
+                                 request.method, request.intervalLevel);
                 testing::ExpectSameResult(rows[next].result, std::get<CaseResults>(worksheet)[k],
-                                          "scale " + std::to_string(static_cast<int>(request.scale)) + " slot " +
-                                              std::to_string(k + 1) + " raw " + std::to_string(raw));
+                                          "scale " + std::to_string(static_cast<int>(request.scale)) +
+                                              " slot " + std::to_string(k + 1) + " raw " +
+                                              std::to_string(raw));
             }
         }
         EXPECT_EQ(next, rows.size());
@@ -96,18 +98,18 @@ TEST(TableCommand, CsvHoldsTheTableWithAPoint) {
     const auto run = RunTool({"table", "--scale", "panas", "--format", "csv", "--level", "90"}, "", ',');
     ASSERT_EQ(run.code, 0) << run.err;
     const CsvTable csv = ReadCsvTable(run.out);
-    EXPECT_EQ(csv.header,
-              (std::vector<std::string>{"subscale", "raw", "count_at", "count_below", "pr", "lower", "upper"}));
-    const std::vector<TableRow> rows =
-        BuildConversionTable({ScaleKind::Panas, PatientGender::Female, IntervalMethod::Bayesian, 90}, {1, nullptr});
+    EXPECT_EQ(csv.header, (std::vector<std::string>{"subscale", "raw", "count_at", "count_below", "pr",
+                                                    "lower", "upper"}));
+    const std::vector<TableRow> rows = BuildConversionTable(
+        {ScaleKind::Panas, PatientGender::Female, IntervalMethod::Bayesian, 90}, {1, nullptr});
     ASSERT_EQ(csv.rows.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const SubscaleResult& r = rows[i].result;
-        EXPECT_EQ(csv.rows[i], (std::vector<std::string>{i < 41 ? "positive" : "negative", std::to_string(r.rawScore),
-                                                         std::to_string(static_cast<int>(r.countAt)),
-                                                         std::to_string(static_cast<int>(r.countBelow)),
-                                                         PercentCell(r.pr), PercentCell(r.lower * 100),
-                                                         PercentCell(r.upper * 100)}));
+        EXPECT_EQ(csv.rows[i],
+                  (std::vector<std::string>{i < 41 ? "positive" : "negative", std::to_string(r.rawScore),
+                                            std::to_string(static_cast<int>(r.countAt)),
+                                            std::to_string(static_cast<int>(r.countBelow)), PercentCell(r.pr),
+                                            PercentCell(r.lower * 100), PercentCell(r.upper * 100)}));
     }
     EXPECT_EQ(csv.rows[0][4], "0.0989");  // 5 / 2 / 2527, in percent
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "cli/WholeFiles.hpp"
 #include "CliTestSupport.hpp"
+#include "cli/WholeFiles.hpp"
 
 namespace varnel {
 namespace {
@@ -73,7 +73,8 @@ TEST(WholeFiles, ReadingSaysWhyItFailed) {
         ReadWholeFile(folder.File("none.csv"));
         FAIL() << "read a missing file";
     } catch (const FileError& error) {
-        EXPECT_EQ(std::string(error.what()), "cannot read " + folder.File("none.csv") + ": No such file or directory");
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot read " + folder.File("none.csv") + ": No such file or directory");
     }
     std::filesystem::create_directory(folder.File("dir"));
     try {

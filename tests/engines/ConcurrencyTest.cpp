@@ -26,8 +26,7 @@ const Call Calls[] = {
 
 using Limits = std::array<Real, 2>;
 
-std::vector<Limits> RunAll()
-{
+std::vector<Limits> RunAll() {
     std::vector<Limits> limits;
     for (const Call& c : Calls) {
         Limits l{};
@@ -37,8 +36,7 @@ std::vector<Limits> RunAll()
     return limits;
 }
 
-TEST(Engines, ConcurrentCallsGiveTheSequentialLimits)
-{
+TEST(Engines, ConcurrentCallsGiveTheSequentialLimits) {
     const std::vector<Limits> sequential = RunAll();
     constexpr int Threads = 4;
     std::array<std::vector<Limits>, Threads> concurrent;

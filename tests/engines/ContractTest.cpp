@@ -24,8 +24,7 @@ struct FailingCase {
 };
 
 // Keeps test listings readable: gtest would otherwise dump the raw bytes.
-void PrintTo(const FailingCase& c, std::ostream* os)
-{
+void PrintTo(const FailingCase& c, std::ostream* os) {
     *os << c.name;
 }
 
@@ -51,8 +50,7 @@ struct Outcome {
     bool raised = false;
 };
 
-Outcome RunEngine(EvaluationPath path, const FailingCase& c)
-{
+Outcome RunEngine(EvaluationPath path, const FailingCase& c) {
     Outcome outcome;
     try {
         EstimateInterval(path, c.method, outcome.lower, outcome.upper, c.n, c.below, c.at, 95);
@@ -63,8 +61,7 @@ Outcome RunEngine(EvaluationPath path, const FailingCase& c)
     return outcome;
 }
 
-void ExpectOutput(Real actual, Real expected)
-{
+void ExpectOutput(Real actual, Real expected) {
     if (std::isnan(expected)) {
         EXPECT_GT(actual, 0);
         EXPECT_LT(actual, 1);
@@ -75,8 +72,7 @@ void ExpectOutput(Real actual, Real expected)
 
 class OutOfContract : public testing::TestWithParam<FailingCase> {};
 
-TEST_P(OutOfContract, RaisesWithTheOutputsWrittenSoFar)
-{
+TEST_P(OutOfContract, RaisesWithTheOutputsWrittenSoFar) {
     const FailingCase& c = GetParam();
     const Outcome fast = RunEngine(EvaluationPath::Fast, c);
     const Outcome plain = RunEngine(EvaluationPath::Plain, c);

@@ -15,8 +15,7 @@ namespace {
 
 // A constant-1 first term, full-weight inner terms and a half-weight last
 // term: every kind of term the engines use, in falling order.
-MixtureTerm EveryKindOfTerm(const Counts& counts, std::int64_t i, std::int64_t termCount)
-{
+MixtureTerm EveryKindOfTerm(const Counts& counts, std::int64_t i, std::int64_t termCount) {
     if (i == 0) {
         return {.constantOne = true};
     }
@@ -30,8 +29,7 @@ struct DecisionCase {
 
 const DecisionCase DecisionCases[] = {{758, 0, 0}, {758, 5, 33}, {1771, 885, 60}, {2928, 0, 1147}};
 
-TEST(PrunedMixture, AnswersLikeThePlainSumAtAndNextToTheMixtureValue)
-{
+TEST(PrunedMixture, AnswersLikeThePlainSumAtAndNextToTheMixtureValue) {
     BetaDistribution beta(0.5L, 0.5L);
     for (const DecisionCase& c : DecisionCases) {
         const Mixture mixture{{c.n, c.below, c.at}, static_cast<std::int64_t>(c.at) + 2, EveryKindOfTerm};
@@ -40,9 +38,9 @@ TEST(PrunedMixture, AnswersLikeThePlainSumAtAndNextToTheMixtureValue)
         for (const Real x : {0x1p-16L, 0.00946044921875L, 0.125L, 0.382843017578125L, 0.5L, 0.75L}) {
             const Real value = PlainMixtureValue(beta, mixture, x);
             const Real inf = std::numeric_limits<Real>::infinity();
-            for (const Real target : {value, std::nextafter(value, inf), std::nextafter(value, -inf),
-                                      value + 1e-9L, value - 1e-9L, value * (1 + 1e-7L), value * (1 - 1e-7L),
-                                      value + 1e-3L, value - 1e-3L}) {
+            for (const Real target :
+                 {value, std::nextafter(value, inf), std::nextafter(value, -inf), value + 1e-9L,
+                  value - 1e-9L, value * (1 + 1e-7L), value * (1 - 1e-7L), value + 1e-3L, value - 1e-3L}) {
                 EXPECT_EQ(pruned.targetAtOrAbove(target, x), target >= value)
                     << "N " << static_cast<double>(c.n) << ", b " << static_cast<double>(c.below) << ", k "
                     << static_cast<double>(c.at) << ", x " << static_cast<double>(x) << ", target - value "
@@ -54,14 +52,12 @@ TEST(PrunedMixture, AnswersLikeThePlainSumAtAndNextToTheMixtureValue)
 
 // Jeffreys posteriors for j = 0, 1, ...: with more terms than cases above
 // the count below, the last term's second shape drops to -0.5.
-MixtureTerm PosteriorTerm(const Counts& counts, std::int64_t j, std::int64_t /*termCount*/)
-{
+MixtureTerm PosteriorTerm(const Counts& counts, std::int64_t j, std::int64_t /*termCount*/) {
     const Real u = counts.below + static_cast<Real>(j);
     return {.alpha = u + 0.5L, .beta = (counts.n - u) + 0.5L};
 }
 
-TEST(PrunedMixture, ChecksAShapeAgainAfterItFailedItsCheck)
-{
+TEST(PrunedMixture, ChecksAShapeAgainAfterItFailedItsCheck) {
     BetaDistribution beta(0.5L, 0.5L);
     PrunedMixture pruned;
     const Mixture valid{{100, 50, 11}, 12, PosteriorTerm};

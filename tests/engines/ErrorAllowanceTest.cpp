@@ -21,16 +21,15 @@ struct Shape {
     Real alpha, beta;
 };
 
-TEST(ErrorAllowance, CoversTheLibraryErrorOnEngineTermsWithAHundredfoldMargin)
-{
+TEST(ErrorAllowance, CoversTheLibraryErrorOnEngineTermsWithAHundredfoldMargin) {
     Real worstRatio = 0;
     Real worstX = 0;
     Shape worstShape{};
     for (const Real n : {758.0L, 2928.0L}) {
         for (Real u = 0; u <= n; u += std::floor(n / 40)) {
             // Bayesian, classical lower and upper, and the end shapes.
-            const Shape shapes[] = {{u + 0.5L, (n - u) + 0.5L}, {u + 1, n - u}, {u + 1, (n - u) + 1},
-                                    {1, n}, {n, 1}, {n + 1, 1}};
+            const Shape shapes[] = {
+                {u + 0.5L, (n - u) + 0.5L}, {u + 1, n - u}, {u + 1, (n - u) + 1}, {1, n}, {n, 1}, {n + 1, 1}};
             for (const Shape& s : shapes) {
                 if (!(s.beta > 0)) {
                     continue;
@@ -57,9 +56,9 @@ TEST(ErrorAllowance, CoversTheLibraryErrorOnEngineTermsWithAHundredfoldMargin)
             }
         }
     }
-    EXPECT_LT(worstRatio, 1 / Margin) << "at x " << static_cast<double>(worstX) << ", alpha "
-                                      << static_cast<double>(worstShape.alpha) << ", beta "
-                                      << static_cast<double>(worstShape.beta);
+    EXPECT_LT(worstRatio, 1 / Margin)
+        << "at x " << static_cast<double>(worstX) << ", alpha " << static_cast<double>(worstShape.alpha)
+        << ", beta " << static_cast<double>(worstShape.beta);
 }
 
 }  // namespace

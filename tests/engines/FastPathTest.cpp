@@ -17,8 +17,7 @@ using testing_support::SampleSizes;
 // keeps the tied counts moderate and adds the largest real case once.
 constexpr Real MaxSweptTied = 60;
 
-std::vector<SampleCounts> BitIdentitySweep()
-{
+std::vector<SampleCounts> BitIdentitySweep() {
     std::vector<SampleCounts> sweep;
     for (const Real n : SampleSizes) {
         for (const SampleCounts& c : CountSweep(n)) {
@@ -45,8 +44,7 @@ std::vector<SampleCounts> BitIdentitySweep()
 
 class FastPath : public testing::TestWithParam<IntervalMethod> {};
 
-TEST_P(FastPath, GivesThePlainLimitsBitForBit)
-{
+TEST_P(FastPath, GivesThePlainLimitsBitForBit) {
     const IntervalMethod method = GetParam();
     for (const SampleCounts& c : BitIdentitySweep()) {
         for (const Real level : {95.0L, 90.0L}) {
@@ -56,7 +54,8 @@ TEST_P(FastPath, GivesThePlainLimitsBitForBit)
             Real plainLower = -2;
             Real plainUpper = -2;
             EstimateInterval(EvaluationPath::Fast, method, fastLower, fastUpper, c.n, c.below, c.at, level);
-            EstimateInterval(EvaluationPath::Plain, method, plainLower, plainUpper, c.n, c.below, c.at, level);
+            EstimateInterval(EvaluationPath::Plain, method, plainLower, plainUpper, c.n, c.below, c.at,
+                             level);
             EXPECT_EQ(fastLower, plainLower);
             EXPECT_EQ(fastUpper, plainUpper);
         }

@@ -14,8 +14,7 @@ using testing_support::SampleCounts;
 using testing_support::SampleSizes;
 
 // A result of the limit search is the centre of a bracket of width 2^-15.
-bool IsSearchResult(Real value)
-{
+bool IsSearchResult(Real value) {
     const Real scaled = value * 65536;
     return value > 0 && value < 1 && scaled == std::floor(scaled) && std::fmod(scaled, 2) == 1;
 }
@@ -25,8 +24,7 @@ struct Shortcuts {
     bool upperAtOne;
 };
 
-Shortcuts ExpectedShortcuts(IntervalMethod method, const SampleCounts& c, Real level)
-{
+Shortcuts ExpectedShortcuts(IntervalMethod method, const SampleCounts& c, Real level) {
     if (method != IntervalMethod::Classical) {
         return {false, false};
     }
@@ -36,8 +34,7 @@ Shortcuts ExpectedShortcuts(IntervalMethod method, const SampleCounts& c, Real l
 
 class IntervalProperties : public testing::TestWithParam<IntervalMethod> {};
 
-TEST_P(IntervalProperties, LimitsAreOrderedSearchResultsOrTheShortcutEnds)
-{
+TEST_P(IntervalProperties, LimitsAreOrderedSearchResultsOrTheShortcutEnds) {
     const IntervalMethod method = GetParam();
     int shortcutsSeen = 0;
     for (const Real n : SampleSizes) {

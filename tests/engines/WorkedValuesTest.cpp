@@ -15,8 +15,7 @@ struct WorkedCase {
     Real lower, upper;
 };
 
-void PrintTo(const WorkedCase& c, std::ostream* os)
-{
+void PrintTo(const WorkedCase& c, std::ostream* os) {
     *os << "method " << static_cast<int>(c.method) << ", N " << static_cast<double>(c.n) << ", b "
         << static_cast<double>(c.below) << ", k " << static_cast<double>(c.at) << ", L "
         << static_cast<double>(c.level);
@@ -53,19 +52,18 @@ const WorkedCase WorkedCases[] = {
     {P, 100, 60, 40, 95, 0.571732L, 0.992416L},
 };
 
-void ExpectLimit(Real actual, Real expected)
-{
+void ExpectLimit(Real actual, Real expected) {
     if (expected == 0 || expected == 1) {
         EXPECT_EQ(actual, expected);
     } else {
-        EXPECT_NEAR(static_cast<double>(actual), static_cast<double>(expected), static_cast<double>(Tolerance));
+        EXPECT_NEAR(static_cast<double>(actual), static_cast<double>(expected),
+                    static_cast<double>(Tolerance));
     }
 }
 
 class WorkedValues : public testing::TestWithParam<WorkedCase> {};
 
-TEST_P(WorkedValues, MatchWithinToleranceAndShortcutsExactly)
-{
+TEST_P(WorkedValues, MatchWithinToleranceAndShortcutsExactly) {
     const WorkedCase& c = GetParam();
     Real lower = -1;
     Real upper = -1;

@@ -6,16 +6,20 @@ namespace varnel {
 namespace {
 
 TEST(FormatFixed, RoundsHalfAwayFromZeroOnTheDecimalExpansion) {
-    struct Case { double value; int width, decimals; const char* text; };
+    struct Case {
+        double value;
+        int width, decimals;
+        const char* text;
+    };
     const Case cases[] = {
-        {12.5, 1, 0, "13"},       // printf: 12
-        {0.125, 1, 2, "0.13"},    // printf: 0.12
-        {2.675, 1, 2, "2.67"},    // 2.67499999999999982 is below the tie
+        {12.5, 1, 0, "13"},     // printf: 12
+        {0.125, 1, 2, "0.13"},  // printf: 0.12
+        {2.675, 1, 2, "2.67"},  // 2.67499999999999982 is below the tie
         {0.5, 1, 0, "1"},
         {0.49, 1, 0, "0"},
-        {99.95, 1, 1, "100.0"},   // carry into a new digit
+        {99.95, 1, 1, "100.0"},  // carry into a new digit
         {9.96, 1, 1, "10.0"},
-        {0.04, 1, 0, "0"},        // far below the rounding position
+        {0.04, 1, 0, "0"},  // far below the rounding position
         {0, 1, 0, "0"},
         {0, 3, 3, "0.000"},
         {-5, 3, 3, "-5.000"},

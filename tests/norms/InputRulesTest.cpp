@@ -40,7 +40,10 @@ TEST(LimitInputLength, CutsToSixCharactersWithBeepAndWarning) {
 
 // A pasted text may hold non-ASCII characters (UTF-8): six characters, never six bytes.
 TEST(LimitInputLength, CountsCharactersNotBytes) {
-    struct Case { const char* text; const char* cut; };
+    struct Case {
+        const char* text;
+        const char* cut;
+    };
     const Case cases[] = {
         {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"},
         {"12345\u00e97", "12345\u00e9"},
@@ -50,15 +53,17 @@ TEST(LimitInputLength, CountsCharactersNotBytes) {
 }
 
 TEST(ParseFieldNumber, ReadsTheFieldTextOrReportsIt) {
-    struct Case { const char* text; double value; bool error; };
+    struct Case {
+        const char* text;
+        double value;
+        bool error;
+    };
     const Case cases[] = {
-        {"-", 0, false},     {".", 0, false},      {"-0", 0, false},    {"", 0, false},
-        {"   ", 0, false},   {"007", 7, false},    {".5", 0.5, false},  {"5.", 5, false},
-        {"4 2", 42, false},  {"-5", -5, false},    {"12.75", 12.75, false},
-        {"- 3", -3, false},  // spaces are skipped wherever they stand
+        {"-", 0, false},         {".", 0, false},    {"-0", 0, false}, {"", 0, false},     {"   ", 0, false},
+        {"007", 7, false},       {".5", 0.5, false}, {"5.", 5, false}, {"4 2", 42, false}, {"-5", -5, false},
+        {"12.75", 12.75, false}, {"- 3", -3, false},  // spaces are skipped wherever they stand
         {"1.2.3", 1.2, true},  // the second point stops the reading, keeping what was read
-        {"1,5", 0, true},    {" -5", 0, true},     {"5-", 0, true},     {"4a", 0, true},
-        {"abc", 0, true},
+        {"1,5", 0, true},        {" -5", 0, true},   {"5-", 0, true},  {"4a", 0, true},    {"abc", 0, true},
     };
     for (const Case& c : cases) {
         const ParsedField parsed = ParseFieldNumber(c.text, Caption);
@@ -76,28 +81,40 @@ TEST(ParseFieldNumber, FractionDigitsWeighTenthsHundredthsAndSoOn) {
 }
 
 TEST(CheckRawScoreRange, BoundsBelongToTheRangeAndFailuresShowTheValue) {
-    struct Case { ScaleKind scale; double value; bool inRange; const char* shown; const char* range; };
+    struct Case {
+        ScaleKind scale;
+        double value;
+        bool inRange;
+        const char* shown;
+        const char* range;
+    };
     const char* dass = "The valid range for DASS raw scores is from 0 to 42  ";
     const char* dass21 = "The valid range for DASS-21 raw scores is from 0 to 21  ";
     const char* hads = "The valid range for HADS raw scores is from  0 to 21  ";
     const char* panas = "The valid range for PANAS raw scores is from  10 to 50  ";
     const char* sad = "The valid range for sAD raw scores is from 0 to 21  ";
     const Case cases[] = {
-        {ScaleKind::DassFull, 0, true, "", dass},      {ScaleKind::DassFull, 42, true, "", dass},
-        {ScaleKind::DassFull, 41.5, true, "", dass},   {ScaleKind::DassFull, 42.5, false, "42.500", dass},
+        {ScaleKind::DassFull, 0, true, "", dass},
+        {ScaleKind::DassFull, 42, true, "", dass},
+        {ScaleKind::DassFull, 41.5, true, "", dass},
+        {ScaleKind::DassFull, 42.5, false, "42.500", dass},
         {ScaleKind::DassFull, -5, false, "-5.000", dass},
         {ScaleKind::DassFull, -0.0001, false, "0.000", dass},
-        {ScaleKind::Dass21, 0, true, "", dass21},      {ScaleKind::Dass21, 21, true, "", dass21},
+        {ScaleKind::Dass21, 0, true, "", dass21},
+        {ScaleKind::Dass21, 21, true, "", dass21},
         {ScaleKind::Dass21, 21.5, false, "21.500", dass21},
         {ScaleKind::Dass21, -0.5, false, "-0.500", dass21},
-        {ScaleKind::Hads, 0, true, "", hads},          {ScaleKind::Hads, 21, true, "", hads},
+        {ScaleKind::Hads, 0, true, "", hads},
+        {ScaleKind::Hads, 21, true, "", hads},
         {ScaleKind::Hads, 21.0625, false, "21.063", hads},  // rounded half away from zero
         {ScaleKind::Hads, -1, false, "-1.000", hads},
-        {ScaleKind::Panas, 10, true, "", panas},       {ScaleKind::Panas, 50, true, "", panas},
+        {ScaleKind::Panas, 10, true, "", panas},
+        {ScaleKind::Panas, 50, true, "", panas},
         {ScaleKind::Panas, 9.5, false, "9.500", panas},
         {ScaleKind::Panas, 50.5, false, "50.500", panas},
         {ScaleKind::Panas, 0, false, "0.000", panas},
-        {ScaleKind::Sad, 0, true, "", sad},            {ScaleKind::Sad, 21, true, "", sad},
+        {ScaleKind::Sad, 0, true, "", sad},
+        {ScaleKind::Sad, 21, true, "", sad},
         {ScaleKind::Sad, 21.001, false, "21.001", sad},
         {ScaleKind::Sad, -5, false, "-5.000", sad},
     };

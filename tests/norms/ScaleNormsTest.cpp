@@ -46,17 +46,24 @@ TEST(ScaleNorms, EveryLineAddsUpToItsSampleSize) {
         for (int k = 0; k < SlotCount; ++k) {
             if (!norms.present[k]) continue;
             double sum = 0;
-            for (int s = norms.lowestScore[k]; s <= norms.highestScore[k]; ++s) sum += norms.frequencies[k][s];
+            for (int s = norms.lowestScore[k]; s <= norms.highestScore[k]; ++s)
+                sum += norms.frequencies[k][s];
             EXPECT_EQ(sum, load.sampleSize) << load.name << " slot " << k + 1;
         }
     }
 }
 
 TEST(ScaleNorms, CompositeLineMatchesItsSubscalesRawScoreTotals) {
-    struct Case { ScaleKind scale; PatientGender gender; double total; };
+    struct Case {
+        ScaleKind scale;
+        PatientGender gender;
+        double total;
+    };
     const Case cases[] = {
-        {ScaleKind::DassFull, PatientGender::Female, 32555}, {ScaleKind::Dass21, PatientGender::Female, 31008},
-        {ScaleKind::Hads, PatientGender::Female, 23733},     {ScaleKind::Hads, PatientGender::Male, 14977},
+        {ScaleKind::DassFull, PatientGender::Female, 32555},
+        {ScaleKind::Dass21, PatientGender::Female, 31008},
+        {ScaleKind::Hads, PatientGender::Female, 23733},
+        {ScaleKind::Hads, PatientGender::Male, 14977},
         {ScaleKind::Sad, PatientGender::Female, 2516},
     };
     for (const Case& c : cases) {
@@ -124,9 +131,15 @@ TEST(ScaleNorms, LoadingAfterAnotherScaleGivesTheSameContents) {
 }
 
 TEST(ScaleNorms, RawScoreRangeOfTheFields) {
-    struct Case { ScaleKind scale; std::int32_t lowest, highest; };
-    const Case cases[] = {{ScaleKind::DassFull, 0, 42}, {ScaleKind::Dass21, 0, 21}, {ScaleKind::Hads, 0, 21},
-                          {ScaleKind::Panas, 10, 50}, {ScaleKind::Sad, 0, 21}};
+    struct Case {
+        ScaleKind scale;
+        std::int32_t lowest, highest;
+    };
+    const Case cases[] = {{ScaleKind::DassFull, 0, 42},
+                          {ScaleKind::Dass21, 0, 21},
+                          {ScaleKind::Hads, 0, 21},
+                          {ScaleKind::Panas, 10, 50},
+                          {ScaleKind::Sad, 0, 21}};
     for (const Case& c : cases) {
         EXPECT_EQ(LowestRawScore(c.scale), c.lowest);
         EXPECT_EQ(HighestRawScore(c.scale), c.highest);

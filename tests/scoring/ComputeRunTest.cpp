@@ -22,7 +22,8 @@ UserMessage MessageOf(const std::variant<CheckedEntries, UserMessage>& outcome) 
 
 CheckedEntries EntriesOf(const std::variant<CheckedEntries, UserMessage>& outcome) {
     EXPECT_TRUE(std::holds_alternative<CheckedEntries>(outcome));
-    return std::holds_alternative<CheckedEntries>(outcome) ? std::get<CheckedEntries>(outcome) : CheckedEntries{};
+    return std::holds_alternative<CheckedEntries>(outcome) ? std::get<CheckedEntries>(outcome)
+                                                           : CheckedEntries{};
 }
 
 TEST(CheckWorksheetEntries, HadsWithoutGenderGivesOnlyTheGenderMessage) {
@@ -39,28 +40,44 @@ TEST(CheckWorksheetEntries, HadsWithoutGenderGivesOnlyTheGenderMessage) {
 }
 
 TEST(CheckWorksheetEntries, GenderIgnoredWhileTheSelectorIsDisabled) {
-    const CheckedEntries checked = EntriesOf(CheckWorksheetEntries(Worksheet(ScaleKind::Sad, {"3", "", ""}), '.'));
+    const CheckedEntries checked =
+        EntriesOf(CheckWorksheetEntries(Worksheet(ScaleKind::Sad, {"3", "", ""}), '.'));
     EXPECT_EQ(checked.entered, (std::array<bool, 3>{true, false, false}));
 }
 
 TEST(CheckWorksheetEntries, FirstWrongFieldWinsAndBlankFieldsAreSkipped) {
-    struct Case { ScaleKind scale; std::array<std::string, 3> texts; int focus; std::string text; };
+    struct Case {
+        ScaleKind scale;
+        std::array<std::string, 3> texts;
+        int focus;
+        std::string text;
+    };
     const std::string dass = "Raw score on full-length DASS Anxiety scale:";
     const Case cases[] = {
         // A blank field before a wrong one: the wrong one is reported.
-        {ScaleKind::DassFull, {"", "4x", "50"}, 1,
+        {ScaleKind::DassFull,
+         {"", "4x", "50"},
+         1,
          "INPUT ERROR\r(  " + dass + "  4x  )\r\rEnter numeric data only."},
         // Two wrong fields: only the first.
-        {ScaleKind::DassFull, {"", "43", "x"}, 1,
+        {ScaleKind::DassFull,
+         {"", "43", "x"},
+         1,
          "INPUT ERROR\r(  " + dass + "  43.000  )\rThe valid range for DASS raw scores is from 0 to 42  "},
-        {ScaleKind::Panas, {"9", "x", ""}, 0,
+        {ScaleKind::Panas,
+         {"9", "x", ""},
+         0,
          "INPUT ERROR\r(  Raw score on the PANAS Positive Affect scale:  9.000  )\r"
          "The valid range for PANAS raw scores is from  10 to 50  "},
         // A lone minus sign reads as 0 (no minus sign on the zero shown).
-        {ScaleKind::Panas, {"20", "-", ""}, 1,
+        {ScaleKind::Panas,
+         {"20", "-", ""},
+         1,
          "INPUT ERROR\r(  Raw score on the PANAS Negative Affect scale:  0.000  )\r"
          "The valid range for PANAS raw scores is from  10 to 50  "},
-        {ScaleKind::Dass21, {"3", "4", "21.5"}, 2,
+        {ScaleKind::Dass21,
+         {"3", "4", "21.5"},
+         2,
          "INPUT ERROR\r(  Raw score on the DASS-21 Stress scale:  21.500  )\r"
          "The valid range for DASS-21 raw scores is from 0 to 21  "},
     };
@@ -75,7 +92,8 @@ TEST(CheckWorksheetEntries, FirstWrongFieldWinsAndBlankFieldsAreSkipped) {
 
 TEST(CheckWorksheetEntries, ThirdFieldOnlyForTheDassForms) {
     // A leftover third text is never read for a two-subscale scale.
-    const CheckedEntries hads = EntriesOf(CheckWorksheetEntries(Worksheet(ScaleKind::Sad, {"", "2", "zz"}), '.'));
+    const CheckedEntries hads =
+        EntriesOf(CheckWorksheetEntries(Worksheet(ScaleKind::Sad, {"", "2", "zz"}), '.'));
     EXPECT_EQ(hads.entered, (std::array<bool, 3>{false, true, false}));
 
     const CheckedEntries dass21 =
@@ -94,8 +112,8 @@ TEST(ScoreCase, DassRunMatchesDirectScoringAndEngineCalls) {
     CheckedEntries entries;
     entries.entered = {true, true, true};
     entries.values = {5.7, 0, 20.5};
-    const CaseResults results = ScoreCase(ScaleKind::DassFull, PatientGender::Male, entries,
-                                          IntervalMethod::Classical, 90);
+    const CaseResults results =
+        ScoreCase(ScaleKind::DassFull, PatientGender::Male, entries, IntervalMethod::Classical, 90);
     ScaleNorms norms;
     LoadScaleNorms(norms, ScaleKind::DassFull, PatientGender::Female);
     const std::array<std::int32_t, 4> raw = {5, 0, 20, 25};
@@ -122,7 +140,8 @@ TEST(ScoreCase, PanasPrsIndependentOfMethodAndLevel) {
         return ScoreCase(ScaleKind::Panas, PatientGender::Female, entries, method, level);
     };
     const CaseResults reference = score(IntervalMethod::Bayesian, 95);
-    for (IntervalMethod method : {IntervalMethod::Bayesian, IntervalMethod::Classical, IntervalMethod::MidP}) {
+    for (IntervalMethod method :
+         {IntervalMethod::Bayesian, IntervalMethod::Classical, IntervalMethod::MidP}) {
         const CaseResults wide = score(method, 95);
         const CaseResults narrow = score(method, 90);
         for (std::size_t k : {0u, 1u}) {

@@ -12,12 +12,15 @@ ScaleNorms Loaded(ScaleKind scale) {
 }
 
 TEST(ScoreSubscale, WorkedValues) {
-    struct Case { ScaleKind scale; int slot; std::int32_t raw; double at, below, pr; };
+    struct Case {
+        ScaleKind scale;
+        int slot;
+        std::int32_t raw;
+        double at, below, pr;
+    };
     const Case cases[] = {
-        {ScaleKind::DassFull, 1, 0, 399, 0, 11.2648},
-        {ScaleKind::DassFull, 1, 5, 82, 1112, 65.1045},
-        {ScaleKind::DassFull, 1, 42, 4, 1767, 99.8871},
-        {ScaleKind::Panas, 1, 10, 5, 0, 0.0989},
+        {ScaleKind::DassFull, 1, 0, 399, 0, 11.2648},   {ScaleKind::DassFull, 1, 5, 82, 1112, 65.1045},
+        {ScaleKind::DassFull, 1, 42, 4, 1767, 99.8871}, {ScaleKind::Panas, 1, 10, 5, 0, 0.0989},
         {ScaleKind::Panas, 2, 50, 0, 2527, 100},
     };
     for (const Case& c : cases) {
@@ -51,7 +54,8 @@ TEST(TruncateRawScore, TowardZero) {
     EXPECT_EQ(TruncateRawScore(0.99), 0);
 }
 
-CaseResults Entered(bool e1, bool e2, bool e3, std::int32_t r1 = 0, std::int32_t r2 = 0, std::int32_t r3 = 0) {
+CaseResults Entered(bool e1, bool e2, bool e3, std::int32_t r1 = 0, std::int32_t r2 = 0,
+                    std::int32_t r3 = 0) {
     CaseResults results{};
     results[0] = {e1, r1};
     results[1] = {e2, r2};
@@ -60,7 +64,11 @@ CaseResults Entered(bool e1, bool e2, bool e3, std::int32_t r1 = 0, std::int32_t
 }
 
 TEST(CompositeFormed, RulePerScale) {
-    struct Case { ScaleKind scale; CaseResults results; bool formed; };
+    struct Case {
+        ScaleKind scale;
+        CaseResults results;
+        bool formed;
+    };
     const Case cases[] = {
         {ScaleKind::DassFull, Entered(true, true, true), true},
         {ScaleKind::DassFull, Entered(true, true, false), false},
@@ -70,7 +78,8 @@ TEST(CompositeFormed, RulePerScale) {
         {ScaleKind::Sad, Entered(true, true, false), true},
         {ScaleKind::Panas, Entered(true, true, true), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(CompositeFormed(c.scale, c.results), c.formed) << static_cast<int>(c.scale);
+    for (const Case& c : cases)
+        EXPECT_EQ(CompositeFormed(c.scale, c.results), c.formed) << static_cast<int>(c.scale);
 }
 
 TEST(CompositeRawScore, SumsTheTruncatedScoresOfEnteredSlots) {

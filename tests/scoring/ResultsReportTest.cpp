@@ -48,10 +48,15 @@ ReportInput Report(ScaleKind scale, bool listSummary, std::vector<std::string> n
 }
 
 TEST(WriteResultsReport, MatchesTheGoldenReports) {
-    struct Case { ReportInput input; char separator; const char* golden; };
+    struct Case {
+        ReportInput input;
+        char separator;
+        const char* golden;
+    };
     const Case cases[] = {
         // PR 12.5 rounds to 13, 99.5 takes one decimal, 98.6 and exactly 99 stay whole, 100.0 widens.
-        {Report(ScaleKind::DassFull, true, {"Seen at intake.", "Referred by the clinic.", "Retest in six weeks."},
+        {Report(ScaleKind::DassFull, true,
+                {"Seen at intake.", "Referred by the clinic.", "Retest in six weeks."},
                 {Scored(5, 12.5, 0.10, 0.15), Scored(42, 99.5, 0.984, 1.0), Scored(10, 98.6, 0.9701, 0.9949),
                  Scored(57, 99.0, 0.98, 0.9962)}),
          '.', "dass_full_list_notes.txt"},
@@ -103,7 +108,8 @@ TEST(WriteResultsReport, HadsFemaleListsTheFemaleLines) {
     input.scale = ScaleKind::Hads;
     input.gender = PatientGender::Female;
     const std::vector<std::string> lines = WriteResultsReport(input, true, '.');
-    const std::string female = " HADS Depression (FEMALES ONLY)    3.81            3            3.30      0-18           ";
+    const std::string female =
+        " HADS Depression (FEMALES ONLY)    3.81            3            3.30      0-18           ";
     EXPECT_NE(std::find(lines.begin(), lines.end(), female), lines.end());
     EXPECT_EQ(std::find_if(lines.begin(), lines.end(),
                            [](const std::string& l) { return l.find("(MALES ONLY)") != std::string::npos; }),
@@ -111,17 +117,23 @@ TEST(WriteResultsReport, HadsFemaleListsTheFemaleLines) {
 }
 
 TEST(ResultLineFormat, StrictThresholds) {
-    struct Case { ScaleKind scale; int slot; double pr; ResultLineForm form; };
+    struct Case {
+        ScaleKind scale;
+        int slot;
+        double pr;
+        ResultLineForm form;
+    };
     using enum ResultLineForm;
     const Case cases[] = {
-        {ScaleKind::DassFull, 1, 99.0, WholeNumber},  {ScaleKind::DassFull, 1, 99.0000001, OneDecimal},
-        {ScaleKind::DassFull, 4, 100.0, OneDecimal},  {ScaleKind::DassFull, 1, 0.4, WholeNumber},
-        {ScaleKind::Panas, 1, 1.0, WholeNumber},      {ScaleKind::Panas, 1, 0.9999, OneDecimal},
-        {ScaleKind::Panas, 1, 0.0, OneDecimal},       {ScaleKind::Panas, 2, 0.4, WholeNumber},
-        {ScaleKind::Panas, 2, 99.5, OneDecimal},      {ScaleKind::Hads, 1, 98.6, WholeNumber},
+        {ScaleKind::DassFull, 1, 99.0, WholeNumber}, {ScaleKind::DassFull, 1, 99.0000001, OneDecimal},
+        {ScaleKind::DassFull, 4, 100.0, OneDecimal}, {ScaleKind::DassFull, 1, 0.4, WholeNumber},
+        {ScaleKind::Panas, 1, 1.0, WholeNumber},     {ScaleKind::Panas, 1, 0.9999, OneDecimal},
+        {ScaleKind::Panas, 1, 0.0, OneDecimal},      {ScaleKind::Panas, 2, 0.4, WholeNumber},
+        {ScaleKind::Panas, 2, 99.5, OneDecimal},     {ScaleKind::Hads, 1, 98.6, WholeNumber},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ResultLineFormat(c.scale, c.slot, c.pr), c.form) << static_cast<int>(c.scale) << " " << c.pr;
+        EXPECT_EQ(ResultLineFormat(c.scale, c.slot, c.pr), c.form)
+            << static_cast<int>(c.scale) << " " << c.pr;
     }
 }
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "RaisedMessage.hpp"
-#include "stats/BetaDistribution.hpp"
 #include "stats/ArgumentChecks.hpp"
+#include "stats/BetaDistribution.hpp"
 #include "stats/SpecialFunctions.hpp"
 #include "stats/UniformRandom.hpp"
 
@@ -33,7 +33,9 @@ TEST(BetaDistribution, ConstructorDescribesTwoShapeParameters) {
 }
 
 TEST(BetaDistribution, DrawScaleDependsOnBothShapesAboveOne) {
-    struct Case { Real a, b, scale; };
+    struct Case {
+        Real a, b, scale;
+    };
     const Case cases[] = {
         {2, 3, std::sqrt((12.0L - 5) / 3)},
         {0.5L, 3, 0.5L},
@@ -48,7 +50,10 @@ TEST(BetaDistribution, DrawScaleDependsOnBothShapesAboveOne) {
 }
 
 TEST(BetaDistribution, BadShapesRaiseWithTheBound) {
-    struct Case { Real a, b; const char* message; };
+    struct Case {
+        Real a, b;
+        const char* message;
+    };
     const Case cases[] = {
         {0, 1, "0"},
         {1, -2, "0"},
@@ -90,12 +95,15 @@ TEST(BetaDistribution, FailedSetParametersKeepsTheDerivedFieldsAndSupport) {
 }
 
 TEST(BetaDistribution, InSupportIncludesAnEndOnlyWhereItsShapeIsAtLeastOne) {
-    struct Case { Real a, b, x; bool expected; };
+    struct Case {
+        Real a, b, x;
+        bool expected;
+    };
     const Case cases[] = {
-        {0.5L, 0.5L, 0, false}, {0.5L, 0.5L, 1, false}, {0.5L, 0.5L, 1e-300L, true},
-        {0.5L, 0.5L, 0.5L, true},
-        {1, 3, 0, true},        {1, 3, 1, true},        {2, 0.9L, 1, false},
-        {0.99L, 2, 0, false},   {2, 2, -1e-300L, false}, {2, 2, 1.2L, false},
+        {0.5L, 0.5L, 0, false},   {0.5L, 0.5L, 1, false}, {0.5L, 0.5L, 1e-300L, true},
+        {0.5L, 0.5L, 0.5L, true}, {1, 3, 0, true},        {1, 3, 1, true},
+        {2, 0.9L, 1, false},      {0.99L, 2, 0, false},   {2, 2, -1e-300L, false},
+        {2, 2, 1.2L, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BetaDistribution(c.a, c.b).inSupport(c.x), c.expected) << c.a << ' ' << c.b << ' ' << c.x;
@@ -103,12 +111,13 @@ TEST(BetaDistribution, InSupportIncludesAnEndOnlyWhereItsShapeIsAtLeastOne) {
 }
 
 TEST(BetaDistribution, DensityValues) {
-    struct Case { Real a, b, x, expected; };
+    struct Case {
+        Real a, b, x, expected;
+    };
     const Case cases[] = {
-        {1, 3, 0, 3},          {2, 1, 1, 2},     // the finite ends
-        {2, 3, 1.2L, 0},       {0.5L, 0.5L, 1.2L, 0}, {2, 3, -0.1L, 0},
-        {0.5L, 0.5L, 0, 0},    {2, 3, 1, 0},
-        {2, 3, 0.5L, 1.5L},    // 12 x (1 - x)^2
+        {1, 3, 0, 3},       {2, 1, 1, 2},  // the finite ends
+        {2, 3, 1.2L, 0},    {0.5L, 0.5L, 1.2L, 0}, {2, 3, -0.1L, 0},
+        {0.5L, 0.5L, 0, 0}, {2, 3, 1, 0},          {2, 3, 0.5L, 1.5L},  // 12 x (1 - x)^2
         {1, 1, 0.3L, 1},
     };
     for (const Case& c : cases) {
@@ -135,7 +144,8 @@ TEST(BetaDistribution, DistributionAndIntervalProbability) {
     EXPECT_NEAR(beta.distributionFunction(0.5L), 0.5L, 1e-10L);
     EXPECT_EQ(beta.intervalProbability(-5, 5), 1);
     EXPECT_EQ(beta.intervalProbability(0.3L, 0.3L), 0);
-    EXPECT_EQ(beta.intervalProbability(0.2L, 0.6L), beta.distributionFunction(0.6L) - beta.distributionFunction(0.2L));
+    EXPECT_EQ(beta.intervalProbability(0.2L, 0.6L),
+              beta.distributionFunction(0.6L) - beta.distributionFunction(0.2L));
     EXPECT_EQ(beta.intervalProbability(0.6L, 0.2L), 0);
 }
 
@@ -154,12 +164,16 @@ TEST(BetaDistribution, QuantileInvertsTheDistributionFunction) {
     EXPECT_NEAR(BetaDistribution(2, 2).quantile(0.5L), 0.5L, 1e-10L);
     // mean near the upper end: the first bracket lies wholly above the quantile.
     EXPECT_NEAR(BetaDistribution(20, 2).quantile(0.01L), 0.72316L, 1e-5L);
-    struct Shape { Real a, b; };
-    const Shape shapes[] = {{2, 5}, {20, 2}, {0.5L, 0.5L}, {885.5L, 886.5L}, {0.5L, 2928.5L}, {3000.5L, 822.5L}};
+    struct Shape {
+        Real a, b;
+    };
+    const Shape shapes[] = {{2, 5},           {20, 2},         {0.5L, 0.5L},
+                            {885.5L, 886.5L}, {0.5L, 2928.5L}, {3000.5L, 822.5L}};
     for (const Shape s : shapes) {
         const BetaDistribution beta(s.a, s.b);
         for (const Real p : {0.01L, 0.025L, 0.5L, 0.9L, 0.975L}) {
-            EXPECT_NEAR(beta.distributionFunction(beta.quantile(p)), p, 1e-10L) << s.a << ' ' << s.b << ' ' << p;
+            EXPECT_NEAR(beta.distributionFunction(beta.quantile(p)), p, 1e-10L)
+                << s.a << ' ' << s.b << ' ' << p;
         }
     }
 }
@@ -180,7 +194,9 @@ TEST(BetaDistribution, RandomDrawsAreReproducibleAndInsideTheOpenInterval) {
 
 // The empirical distribution of the draws against the distribution function.
 TEST(BetaDistribution, RandomDrawsFollowTheDistribution) {
-    struct Shape { Real a, b; };
+    struct Shape {
+        Real a, b;
+    };
     const Shape shapes[] = {{2, 5}, {0.5L, 0.5L}, {0.5L, 3}, {4, 0.75L}, {885.5L, 886.5L}};
     constexpr int Draws = 20000;
     for (const Shape s : shapes) {
@@ -193,7 +209,8 @@ TEST(BetaDistribution, RandomDrawsFollowTheDistribution) {
         Real largestGap = 0;  // Kolmogorov-Smirnov statistic
         for (int i = 0; i < Draws; ++i) {
             const Real f = beta.distributionFunction(sample[i]);
-            largestGap = std::max({largestGap, std::fabs(f - Real(i) / Draws), std::fabs(f - Real(i + 1) / Draws)});
+            largestGap =
+                std::max({largestGap, std::fabs(f - Real(i) / Draws), std::fabs(f - Real(i + 1) / Draws)});
         }
         // The 0.1% critical value is about 1.95 / sqrt(n).
         EXPECT_LT(largestGap, 1.95L / std::sqrt(Real{Draws})) << s.a << ' ' << s.b;

@@ -16,17 +16,13 @@ namespace {
 // claims to have no variance, and optionally makes its parameter an integer.
 class TestExponentialDistribution final : public ContinuousDistribution {
 public:
-    explicit TestExponentialDistribution(Real rate, bool integerRate = false)
-    {
+    explicit TestExponentialDistribution(Real rate, bool integerRate = false) {
         parameterCount = 1;
         parameters[0] = {0, integerRate, 0, 100};
         setParameters(rate, 0, 0);
     }
 
-    Real distributionFunction(Real x) const override
-    {
-        return x <= 0 ? 0 : 1 - std::exp(-rate() * x);
-    }
+    Real distributionFunction(Real x) const override { return x <= 0 ? 0 : 1 - std::exp(-rate() * x); }
     Real density(Real x) const override { return x < 0 ? 0 : rate() * std::exp(-rate() * x); }
     Real mean() const override { return 1 / rate(); }
     Real variance() const override { return 1 / (rate() * rate()); }

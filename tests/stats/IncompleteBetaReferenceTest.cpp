@@ -17,10 +17,9 @@ struct Point {
     Real x, a, b;
 };
 
-std::vector<Point> ReferenceGrid()
-{
-    const Real shapes[] = {0.5L, 1, 1.5L, 3, 10.5L, 50, 250.5L, 822.5L, 885.5L,
-                           886.5L, 1500, 2000.5L, 2928.5L, 2999.5L, 3000.5L, 3001};
+std::vector<Point> ReferenceGrid() {
+    const Real shapes[] = {0.5L,   1,      1.5L, 3,       10.5L,   50,      250.5L,  822.5L,
+                           885.5L, 886.5L, 1500, 2000.5L, 2928.5L, 2999.5L, 3000.5L, 3001};
     const Real fixedXs[] = {1e-9L, 1e-6L, 1e-3L, 0.05L, 0.25L, 0.5L, 0.75L, 0.95L, 0.999L, 1 - 1e-6L};
     const Real deviations[] = {-6, -3, -2, -1, -0.5L, -0.1L, 0, 0.1L, 0.5L, 1, 2, 3, 6};
     std::vector<Point> grid;

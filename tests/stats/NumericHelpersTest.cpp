@@ -12,7 +12,10 @@ namespace varnel {
 namespace {
 
 TEST(NearlyEqual, IsStrictlyWithinTheTolerance) {
-    struct Case { Real a, b; bool expected; };
+    struct Case {
+        Real a, b;
+        bool expected;
+    };
     const Case cases[] = {
         {1, 1 + 4e-12L, true},
         {1, 1 + 6e-12L, false},
@@ -27,12 +30,22 @@ TEST(NearlyEqual, IsStrictlyWithinTheTolerance) {
 }
 
 TEST(IsWholeNumber, AcceptsNearIntegersBelowTheLimit) {
-    struct Case { Real x; bool expected; };
+    struct Case {
+        Real x;
+        bool expected;
+    };
     const Case cases[] = {
-        {3.0000000000049L, true},  {2.9999999999951L, true}, {3.000000000006L, false},
-        {2.5L, false},             {0, true},                {-4, true},
-        {2147483646, true},        {2147483647, false},      {-2147483647, false},
-        {1e12L, false},            {std::numeric_limits<Real>::quiet_NaN(), false},
+        {3.0000000000049L, true},
+        {2.9999999999951L, true},
+        {3.000000000006L, false},
+        {2.5L, false},
+        {0, true},
+        {-4, true},
+        {2147483646, true},
+        {2147483647, false},
+        {-2147483647, false},
+        {1e12L, false},
+        {std::numeric_limits<Real>::quiet_NaN(), false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsWholeNumber(c.x), c.expected) << c.x;
@@ -40,7 +53,10 @@ TEST(IsWholeNumber, AcceptsNearIntegersBelowTheLimit) {
 }
 
 TEST(FormatNumber, UsesAtMostTwelveDecimalsWithoutTrailingZeros) {
-    struct Case { Real x; const char* expected; };
+    struct Case {
+        Real x;
+        const char* expected;
+    };
     const Case cases[] = {
         {0, "0"},
         {0.5L, "0.5"},
@@ -81,17 +97,24 @@ struct BoundCase {
 TEST(CheckBound, RaisesPerTheRelationOfEachIdWithTheBoundAsMessage) {
     const BoundCase cases[] = {
         // lower bounds of parameters 1 to 3: raise when B >= v
-        {1301, 1, 0, false, ""},  {1301, 0, 0, true, "0"},  {1301, -1, 0, true, "0"},
-        {1305, 0, 0, true, "0"},  {1309, 0.5L, 0.5L, true, "0.5"},
+        {1301, 1, 0, false, ""},
+        {1301, 0, 0, true, "0"},
+        {1301, -1, 0, true, "0"},
+        {1305, 0, 0, true, "0"},
+        {1309, 0.5L, 0.5L, true, "0.5"},
         // below a bound: raise when B > v
-        {1302, 0, 0, false, ""},  {1302, -0.1L, 0, true, "0"},
-        {1306, -1, 0, true, "0"}, {1310, 0.2L, 0.25L, true, "0.25"},
+        {1302, 0, 0, false, ""},
+        {1302, -0.1L, 0, true, "0"},
+        {1306, -1, 0, true, "0"},
+        {1310, 0.2L, 0.25L, true, "0.25"},
         // upper bounds: raise when B <= v
         {1303, 2147483646, 2147483647, false, ""},
         {1303, 2147483647, 2147483647, true, "2147483647"},
-        {1307, 5, 5, true, "5"},  {1311, 6, 5, true, "5"},
+        {1307, 5, 5, true, "5"},
+        {1311, 6, 5, true, "5"},
         // above one: raise when B < v
-        {1315, 1, 1, false, ""},  {1315, 1.5L, 1, true, "1"},
+        {1315, 1, 1, false, ""},
+        {1315, 1.5L, 1, true, "1"},
         // the bound is shown, not the value
         {1301, 0.25L, 0.5L, true, "0.5"},
     };

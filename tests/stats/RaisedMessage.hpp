@@ -7,8 +7,7 @@
 
 namespace varnel {
 
-inline std::string RaisedMessage(const auto& action)
-{
+inline std::string RaisedMessage(const auto& action) {
     try {
         action();
     } catch (const ArgumentError& e) {

@@ -22,11 +22,12 @@ TEST(LnGamma, MatchesTheSeriesWithoutConstantTerm) {
 }
 
 TEST(IncompleteBeta, OutsideTheOpenIntervalGivesZeroOrOne) {
-    struct Case { Real x, a, b, expected; };
+    struct Case {
+        Real x, a, b, expected;
+    };
     const Case cases[] = {
-        {0, 2, 3, 0},      {-0.3L, 2, 3, 0},   {-1e300L, 0.5L, 0.5L, 0},
-        {1, 2, 3, 1},      {1.7L, 2, 3, 1},    {1, 0.5L, 3000.5L, 1},
-        {0, -1, NaN, 0},   {1, NaN, -1, 1},  // shapes are not looked at
+        {0, 2, 3, 0},          {-0.3L, 2, 3, 0}, {-1e300L, 0.5L, 0.5L, 0}, {1, 2, 3, 1}, {1.7L, 2, 3, 1},
+        {1, 0.5L, 3000.5L, 1}, {0, -1, NaN, 0},  {1, NaN, -1, 1},  // shapes are not looked at
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IncompleteBeta(c.x, c.a, c.b), c.expected) << c.x << ' ' << c.a << ' ' << c.b;
@@ -43,7 +44,9 @@ TEST(IncompleteBeta, UniformAndSymmetricShapes) {
 }
 
 TEST(IncompleteBeta, SymmetryRelationHolds) {
-    struct Shape { Real a, b; };
+    struct Shape {
+        Real a, b;
+    };
     for (const Shape s : {Shape{2, 5}, Shape{0.5L, 1000.5L}, Shape{3000.5L, 822.5L}, Shape{40, 41}}) {
         for (const Real x : {0.001L, 0.2L, 0.5L, 0.7858L, 0.95L}) {
             EXPECT_NEAR(IncompleteBeta(x, s.a, s.b), 1 - IncompleteBeta(1 - x, s.b, s.a), 1e-10L)
@@ -53,20 +56,20 @@ TEST(IncompleteBeta, SymmetryRelationHolds) {
 }
 
 // The two branches written out in the order the library evaluates them.
-Real FirstBranch(Real x, Real a, Real b)
-{
+Real FirstBranch(Real x, Real a, Real b) {
     const Real bt = std::exp((BetaLogNormaliser(a, b) + a * std::log(x)) + b * std::log(1 - x));
     return bt * BetaContinuedFraction(x, a, b) / a;
 }
 
-Real SecondBranch(Real x, Real a, Real b)
-{
+Real SecondBranch(Real x, Real a, Real b) {
     const Real bt = std::exp((BetaLogNormaliser(a, b) + a * std::log(x)) + b * std::log(1 - x));
     return 1 - bt * BetaContinuedFraction(1 - x, b, a) / b;
 }
 
 TEST(IncompleteBeta, TheSymmetryBranchStartsExactlyAtTheSwitchPoint) {
-    struct Shape { Real a, b; };
+    struct Shape {
+        Real a, b;
+    };
     for (const Shape s : {Shape{1, 2}, Shape{2, 5}, Shape{0.5L, 2928.5L}, Shape{885.5L, 886.5L}}) {
         const Real at = (s.a + 1) / (s.a + s.b + 2);
         const Real below = std::nextafter(at, Real{0});
@@ -76,11 +79,13 @@ TEST(IncompleteBeta, TheSymmetryBranchStartsExactlyAtTheSwitchPoint) {
 }
 
 TEST(IncompleteBeta, ArithmeticFaultsGiveOne) {
-    struct Case { Real x, a, b; };
+    struct Case {
+        Real x, a, b;
+    };
     const Case cases[] = {
-        {0.5L, 0, 2},      // division by zero inside the log-gamma series
-        {0.5L, NaN, 2},    {0.5L, 2, NaN}, {NaN, 2, 3},
-        {0.3L, -3, 0.5L},  // a zero denominator inside the continued fraction
+        {0.5L, 0, 2},  // division by zero inside the log-gamma series
+        {0.5L, NaN, 2}, {0.5L, 2, NaN},
+        {NaN, 2, 3},    {0.3L, -3, 0.5L},  // a zero denominator inside the continued fraction
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IncompleteBeta(c.x, c.a, c.b), 1) << c.x << ' ' << c.a << ' ' << c.b;

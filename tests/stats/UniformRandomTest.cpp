@@ -20,7 +20,8 @@ TEST(UniformRandom, StartsFromTheFixedSeeds) {
 
 // Schrage's decomposition must give the plain modular products.
 TEST(UniformRandom, StepsEachComponentByItsModularMultiplier) {
-    const GeneratorSeeds starts[] = {{}, {1, 1}, {2147483562, 2147483398}, {53668, 52774}, {123456789, 987654321}};
+    const GeneratorSeeds starts[] = {
+        {}, {1, 1}, {2147483562, 2147483398}, {53668, 52774}, {123456789, 987654321}};
     for (const GeneratorSeeds& start : starts) {
         RandomGeneratorState() = start;
         std::int64_t s1 = start.seed1;

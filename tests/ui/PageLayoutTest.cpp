@@ -26,7 +26,8 @@ private:
 
 QStringList LaidOut(const QString& text) {
     RecordingSink sink;
-    PageTextLayout layout(Page, [](QChar) { return 5; }, sink);
+    PageTextLayout layout(
+        Page, [](QChar) { return 5; }, sink);
     layout.write(text);
     layout.flush();
     return sink.pieces;
@@ -47,14 +48,16 @@ private slots:
         QTest::newRow("tab to the next stop") << "a\tb\tc" << QStringList{"0:0,0:a", "0:40,0:b", "0:80,0:c"};
         QTest::newRow("tab at a stop moves a whole stop") << "\tb" << QStringList{"0:40,0:b"};
         QTest::newRow("over-wide line continues below")
-            << QString(23, QLatin1Char('x')) << QStringList{"0:0,0:" + QString(20, QLatin1Char('x')), "0:0,10:xxx"};
+            << QString(23, QLatin1Char('x'))
+            << QStringList{"0:0,0:" + QString(20, QLatin1Char('x')), "0:0,10:xxx"};
         QTest::newRow("form feed starts a page") << "a\fb" << QStringList{"0:0,0:a", "1:0,0:b"};
         QTest::newRow("two form feeds leave an empty page") << "a\f\fb" << QStringList{"0:0,0:a", "2:0,0:b"};
         QTest::newRow("trailing breaks start no page") << "a\f\n\n" << QStringList{"0:0,0:a"};
         // Line tops 0..40 fit; at 50 the line would end closer to the bottom
         // than two line heights.
         QTest::newRow("page ends two line heights early")
-            << "1\n2\n3\n4\n5\n6" << QStringList{"0:0,0:1", "0:0,10:2", "0:0,20:3", "0:0,30:4", "0:0,40:5", "1:0,0:6"};
+            << "1\n2\n3\n4\n5\n6"
+            << QStringList{"0:0,0:1", "0:0,10:2", "0:0,20:3", "0:0,30:4", "0:0,40:5", "1:0,0:6"};
     }
     void placesText() {
         QFETCH(QString, text);

@@ -2,16 +2,16 @@
 // file, read back with pdftotext, since tests have no printer).
 #include <memory>
 
-#include <QtTest>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QtTest>
 
+#include "WindowTestSupport.hpp"
 #include "ui/FileDialog.hpp"
 #include "ui/ResultsWindow.hpp"
-#include "WindowTestSupport.hpp"
 
 using namespace varnel;
 using varnel::testing::AnswerDialogsInAdvance;
@@ -48,7 +48,9 @@ class ResultsTest : public QObject {
     std::unique_ptr<QTemporaryDir> m_folder;
 
     QPlainTextEdit* memo() const { return Control<QPlainTextEdit>(m_results.get(), "memoResults"); }
-    void click(const char* name) { QTest::mouseClick(Control<QPushButton>(m_results.get(), name), Qt::LeftButton); }
+    void click(const char* name) {
+        QTest::mouseClick(Control<QPushButton>(m_results.get(), name), Qt::LeftButton);
+    }
     void trigger(const char* name) { Control<QAction>(m_results.get(), name)->trigger(); }
     QString path(const QString& name) const { return m_folder->filePath(name); }
 
@@ -115,7 +117,8 @@ private slots:
         QCOMPARE(menus.size(), 1);
         QCOMPARE(menus.front()->text(), QStringLiteral("Printer options..."));
         QStringList items;
-        for (const QAction* item : menus.front()->menu()->actions()) items.append(item->objectName() + ':' + item->text());
+        for (const QAction* item : menus.front()->menu()->actions())
+            items.append(item->objectName() + ':' + item->text());
         QCOMPARE(items, QStringList({"mnuPrint:Print All", "mnuPrintSelection:Print Selection"}));
     }
 
@@ -129,7 +132,8 @@ private slots:
     void saveOutputWritesTheTextWithCrLf_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("lines as typed") << "line one\n\n\tline three  \nlast" << QByteArray("line one\r\n\r\n\tline three  \r\nlast");
+        QTest::newRow("lines as typed")
+            << "line one\n\n\tline three  \nlast" << QByteArray("line one\r\n\r\n\tline three  \r\nlast");
         QTest::newRow("empty text") << "" << QByteArray();
     }
     void saveOutputWritesTheTextWithCrLf() {

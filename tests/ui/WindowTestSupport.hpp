@@ -1,10 +1,10 @@
 // Shared by the window tests: finding controls and reading what was shown.
 #pragma once
 
-#include <QtTest>
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QtTest>
 
 #include "ui/FileDialog.hpp"
 #include "ui/MessageBox.hpp"
@@ -46,7 +46,8 @@ inline void AddControlColumns() {
     QTest::addColumn<QString>("caption");
 }
 
-inline void AddControlRow(const char* name, const QString& parent, const QRect& place, const char* caption = "") {
+inline void AddControlRow(const char* name, const QString& parent, const QRect& place,
+                          const char* caption = "") {
     QTest::newRow(name) << QString::fromLatin1(name) << parent << place << QString::fromLatin1(caption);
 }
 

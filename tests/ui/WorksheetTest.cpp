@@ -2,14 +2,15 @@
 // Compute command, the data file and the notes field.
 #include <memory>
 
-#include <QtTest>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QtTest>
 
+#include "WindowTestSupport.hpp"
 #include "norms/FieldCaptions.hpp"
 #include "scoring/Citation.hpp"
 #include "scoring/ComputeRun.hpp"
@@ -18,9 +19,8 @@
 #include "ui/FileDialog.hpp"
 #include "ui/NotesMemo.hpp"
 #include "ui/RadioGroup.hpp"
-#include "ui/WorksheetWindow.hpp"
 #include "ui/ResultsWindow.hpp"
-#include "WindowTestSupport.hpp"
+#include "ui/WorksheetWindow.hpp"
 
 using namespace varnel;
 using varnel::testing::AnswerDialogsInAdvance;
@@ -140,10 +140,12 @@ private slots:
         AddControlRow("Panel1", window, {12, 143, 768, 346});
         AddControlRow("RadioGroup1", panel, {8, 8, 161, 169}, "Select scale..");
         AddControlRow("Interval_reqd", panel, {184, 16, 369, 65}, "Interval estimate required...");
-        AddControlRow("freq_vs_bayes", panel, {184, 96, 369, 81}, "Method to be used to obtain interval estimates...");
+        AddControlRow("freq_vs_bayes", panel, {184, 96, 369, 81},
+                      "Method to be used to obtain interval estimates...");
         AddControlRow("RadioGroup3", panel, {568, 8, 193, 73}, "Summary data on norms...");
         AddControlRow("RadioGroup2", panel, {568, 96, 193, 81}, "Patient's gender is...");
-        AddControlRow("Label1", panel, {137, 220, 495, 0}, "Raw score on the full-length DASS Depression scale:");
+        AddControlRow("Label1", panel, {137, 220, 495, 0},
+                      "Raw score on the full-length DASS Depression scale:");
         AddControlRow("txtInput1", panel, {559, 216, 56, 24});
         AddControlRow("Label2", panel, {137, 260, 495, 0}, "Raw score on full-length DASS Anxiety scale:");
         AddControlRow("txtInput2", panel, {559, 256, 56, 24});
@@ -161,11 +163,13 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<int>("itemIndex");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("scale") << "RadioGroup1" << QStringList{"DASS full-length", "DASS-21", "HADS", "PANAS", "sAD"}
-                               << 0 << true;
-        QTest::newRow("level") << "Interval_reqd"
-                               << QStringList{"95% two-sided", "90% two-sided (provides 95% one-sided intervals)"} << 0
+        QTest::newRow("scale") << "RadioGroup1"
+                               << QStringList{"DASS full-length", "DASS-21", "HADS", "PANAS", "sAD"} << 0
                                << true;
+        QTest::newRow("level") << "Interval_reqd"
+                               << QStringList{"95% two-sided",
+                                              "90% two-sided (provides 95% one-sided intervals)"}
+                               << 0 << true;
         QTest::newRow("method") << "freq_vs_bayes"
                                 << QStringList{"Bayesian method", "Classical (frequentist) method",
                                                "Classical (frequentist) method: Mid-p variant"}
@@ -187,9 +191,9 @@ private slots:
     }
 
     void tabGoesThroughTheWorksheetInReadingOrder() {
-        const QStringList expected{"memoComments", "RadioGroup1", "Interval_reqd", "freq_vs_bayes", "RadioGroup3",
-                                   "txtInput1",    "txtInput2",   "txtInput3",     "cmdCompute",    "btnclearData",
-                                   "ExitBtn",      "memoComments"};
+        const QStringList expected{"memoComments", "RadioGroup1",  "Interval_reqd", "freq_vs_bayes",
+                                   "RadioGroup3",  "txtInput1",    "txtInput2",     "txtInput3",
+                                   "cmdCompute",   "btnclearData", "ExitBtn",       "memoComments"};
         notes()->setFocus();
         QStringList visited;
         for (int step = 0; step < expected.size(); ++step) {
@@ -206,7 +210,8 @@ private slots:
     void descriptionNamesTheBuildAndScrolls() {
         auto* description = Control<QPlainTextEdit>(m_form.get(), "DescripFld");
         const QString text = description->toPlainText();
-        const QString citation = QString::fromUtf8(DescriptionCitation.data(), qsizetype(DescriptionCitation.size()));
+        const QString citation =
+            QString::fromUtf8(DescriptionCitation.data(), qsizetype(DescriptionCitation.size()));
         QVERIFY(text.startsWith(citation + QStringLiteral("  Select the mood scale you wish")));
         const QDateTime built = BuildDateTime();
         QVERIFY(built.isValid());
@@ -227,13 +232,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("warnings");
         QTest::addColumn<bool>("allSelected");
-        QTest::newRow("comma becomes a point") << 0 << "1,5" << "1.5" << QStringList{} << false;
-        QTest::newRow("minus and point pass") << 2 << "-.5" << "-.5" << QStringList{} << false;
-        QTest::newRow("letter refused") << 1 << "4a" << "4" << QStringList{NumericOnly} << false;
-        QTest::newRow("space refused") << 0 << " 7" << "7" << QStringList{NumericOnly} << false;
+        QTest::newRow("comma becomes a point") << 0 << "1,5"
+                                               << "1.5" << QStringList{} << false;
+        QTest::newRow("minus and point pass") << 2 << "-.5"
+                                              << "-.5" << QStringList{} << false;
+        QTest::newRow("letter refused") << 1 << "4a"
+                                        << "4" << QStringList{NumericOnly} << false;
+        QTest::newRow("space refused") << 0 << " 7"
+                                       << "7" << QStringList{NumericOnly} << false;
         for (int row = 0; row < 3; ++row)
             QTest::addRow("seventh character, field %d", row + 1)
-                << row << "1234567" << "123456" << QStringList{SixAtMost} << true;
+                << row << "1234567"
+                << "123456" << QStringList{SixAtMost} << true;
     }
     void typingFollowsTheKeyRules() {
         QFETCH(int, row);
@@ -245,7 +255,8 @@ private slots:
         QCOMPARE(field(row)->text(), text);
         QCOMPARE(ShownTexts(), warnings);
         QCOMPARE(MessageBox::beepCount(), int(warnings.size()));
-        for (const MessageBox::Shown& box : MessageBox::shown()) QCOMPARE(box.title, QStringLiteral("Warning"));
+        for (const MessageBox::Shown& box : MessageBox::shown())
+            QCOMPARE(box.title, QStringLiteral("Warning"));
         QCOMPARE(field(row)->selectedText(), allSelected ? text : QString());
     }
 
@@ -276,26 +287,26 @@ private slots:
         QTest::newRow("DASS full-length")
             << 1 << 0
             << QStringList{"Raw score on the full-length DASS Depression scale:",
-                           "Raw score on full-length DASS Anxiety scale:", "Raw score on full-length DASS Stress scale:"}
+                           "Raw score on full-length DASS Anxiety scale:",
+                           "Raw score on full-length DASS Stress scale:"}
             << true << "1111" << false;
         QTest::newRow("DASS-21 after PANAS")
             << 3 << 1
-            << QStringList{"Raw score on the DASS-21 Depression scale:", "Raw score on the DASS-21 Anxiety scale:",
-                           dass21Stress}
+            << QStringList{"Raw score on the DASS-21 Depression scale:",
+                           "Raw score on the DASS-21 Anxiety scale:", dass21Stress}
             << true << "1111" << false;
-        QTest::newRow("HADS")
-            << 1 << 2
-            << QStringList{"Raw score on the HADS Depression scale:", "Raw score on the HADS Anxiety scale:", dass21Stress}
-            << false << "1101" << true;
-        QTest::newRow("PANAS")
-            << 1 << 3
-            << QStringList{"Raw score on the PANAS Positive Affect scale:", "Raw score on the PANAS Negative Affect scale:",
-                           dass21Stress}
-            << false << "1100" << false;
-        QTest::newRow("sAD")
-            << 1 << 4
-            << QStringList{"Raw score on the sAD Depression scale:", "Raw score on the sAD Anxiety scale:", dass21Stress}
-            << false << "1101" << false;
+        QTest::newRow("HADS") << 1 << 2
+                              << QStringList{"Raw score on the HADS Depression scale:",
+                                             "Raw score on the HADS Anxiety scale:", dass21Stress}
+                              << false << "1101" << true;
+        QTest::newRow("PANAS") << 1 << 3
+                               << QStringList{"Raw score on the PANAS Positive Affect scale:",
+                                              "Raw score on the PANAS Negative Affect scale:", dass21Stress}
+                               << false << "1100" << false;
+        QTest::newRow("sAD") << 1 << 4
+                             << QStringList{"Raw score on the sAD Depression scale:",
+                                            "Raw score on the sAD Anxiety scale:", dass21Stress}
+                             << false << "1101" << false;
     }
     void choosingAScaleSetsTheFields() {
         QFETCH(int, from);
@@ -319,7 +330,8 @@ private slots:
         QCOMPARE(flags, present);
         QCOMPARE(group("RadioGroup2")->isEnabled(), genderEnabled);
         // The gender choice comes next for the HADS, the first score otherwise.
-        QWidget* expectedFocus = genderEnabled ? static_cast<QWidget*>(group("RadioGroup1")->item(scale)) : field(0);
+        QWidget* expectedFocus =
+            genderEnabled ? static_cast<QWidget*>(group("RadioGroup1")->item(scale)) : field(0);
         QCOMPARE(QApplication::focusWidget(), expectedFocus);
     }
 
@@ -368,7 +380,8 @@ private slots:
             << 0;
         QTest::newRow("pasted text that is no number")
             << 1 << QStringList{"", "", "1-2"} << warning
-            << "INPUT ERROR\n(  Raw score on the DASS-21 Stress scale:  1-2  )\n\nEnter numeric data only." << 2;
+            << "INPUT ERROR\n(  Raw score on the DASS-21 Stress scale:  1-2  )\n\nEnter numeric data only."
+            << 2;
     }
     void computeStopsAtTheFirstFailure() {
         QFETCH(int, scale);
@@ -384,9 +397,10 @@ private slots:
         const MessageBox::Shown box = MessageBox::shown().front();
         QCOMPARE(int(box.kind), kind);
         QCOMPARE(box.title, kind == int(MessageBox::Kind::Information) ? QStringLiteral("Information")
-                                                                        : QStringLiteral("Warning"));
+                                                                       : QStringLiteral("Warning"));
         QCOMPARE(box.text, message);
-        QWidget* expectedFocus = focusRow >= 0 ? static_cast<QWidget*>(field(focusRow)) : button("cmdCompute");
+        QWidget* expectedFocus =
+            focusRow >= 0 ? static_cast<QWidget*>(field(focusRow)) : button("cmdCompute");
         QCOMPARE(QApplication::focusWidget(), expectedFocus);
         for (int row = 0; row < 3; ++row) QCOMPARE(field(row)->text(), texts.value(row));
         QVERIFY(!QFile::exists(DataPath()));
@@ -408,7 +422,8 @@ private slots:
             << QByteArray("12 5 20      ");
         QTest::newRow("HADS male, depression only, classical 90%")
             << 2 << 1 << 1 << 1 << QStringList{"7", "", ""} << "" << QByteArray("7        ");
-        QTest::newRow("PANAS all blank, mid-p") << 3 << -1 << 2 << 0 << QStringList{} << "" << QByteArray(8, ' ');
+        QTest::newRow("PANAS all blank, mid-p")
+            << 3 << -1 << 2 << 0 << QStringList{} << "" << QByteArray(8, ' ');
         QTest::newRow("DASS-21 with a fraction")
             << 1 << -1 << 0 << 0 << QStringList{"20.5", "0", "21"} << "" << QByteArray("20.5 0 21      ");
     }
@@ -433,7 +448,8 @@ private slots:
         QVERIFY(m_results->isVisible());
         QVERIFY(m_form->isHidden());
         QCOMPARE(m_results->windowTitle(), QStringLiteral("Results viewer: ") + Title);
-        const QStringList notesLines = notesText.isEmpty() ? QStringList{} : notesText.split(QLatin1Char('\n'));
+        const QStringList notesLines =
+            notesText.isEmpty() ? QStringList{} : notesText.split(QLatin1Char('\n'));
         QCOMPARE(memoResults()->toPlainText(),
                  expectedReport(ScaleKind(scale), gender, texts, method, level, notesLines, true));
     }
