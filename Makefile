@@ -7,13 +7,14 @@ GENERATOR  ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 DEB_PACKAGES := cmake g++ make ninja-build pkg-config \
                 qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
                 libcli11-dev libboost-math-dev poppler-utils fonts-dejavu-core xvfb xauth \
-                clang-format clang-tidy
+                clang-format clang-tidy \
+                help2man librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream man-db
 
 APP := $(BUILD_DIR)/bin/varnel-prs
 # The project's own sources, for the style checks.
 SOURCES = $(shell git ls-files '*.cpp' '*.hpp' 2>/dev/null || find src tests bench -name '*.[ch]pp')
 
-.PHONY: all deps configure build test bench run lint format clean
+.PHONY: all deps configure build test bench run lint format install package clean
 
 all: build
 
@@ -61,6 +62,15 @@ run: build
 	  echo "No display to show the windows on: run 'xvfb-run make run' instead."; exit 1; \
 	fi
 	$(APP)
+
+# Into PREFIX; DESTDIR stages the files elsewhere, as packagers do.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
+
+# The Debian package, in the build folder.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,6 +1,7 @@
 // Program entry: the worksheet as main window and the results window, hidden
 // until the first computation.
 #include <QApplication>
+#include <QIcon>
 
 #include "ui/ResultsWindow.hpp"
 #include "ui/WorksheetWindow.hpp"
@@ -16,6 +17,9 @@ const QString DataFileName = QStringLiteral("varnel.txt");
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // Lets the desktop match the window to its menu entry and icon.
+    QApplication::setDesktopFileName(QStringLiteral(VARNEL_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(VARNEL_APP_ID)));
     varnel::WorksheetWindow worksheet(ProgramTitle, DataFileName);
     varnel::ResultsWindow results;
     worksheet.attachResults(&results);

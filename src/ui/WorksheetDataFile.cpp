@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "ui/DataFileFolder.hpp"
+
 namespace varnel {
 
 namespace {
@@ -17,7 +19,7 @@ QString GetProgramFolder() {
 }
 
 QString DataFilePath(const QString& dataFileName) {
-    return GetProgramFolder() + QDir::separator() + dataFileName;
+    return DataFileFolder(GetProgramFolder(), UserDataFolder()) + QDir::separator() + dataFileName;
 }
 
 QByteArray DataFileContent(const std::array<QString, 3>& fieldTexts) {

@@ -11,6 +11,7 @@ namespace varnel {
 
 // The folder of the running executable, without a trailing separator.
 QString GetProgramFolder();
+// Beside the program, or in the user's own data folder where the program's is read-only.
 QString DataFilePath(const QString& dataFileName);
 
 // Eight positions, each a text followed by one blank: the three score field

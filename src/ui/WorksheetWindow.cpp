@@ -127,15 +127,19 @@ void WorksheetWindow::onClearDataClicked() {
     for (QLineEdit* field : m_scoreFields) field->clear();
     m_notes->clear();
     // A file that cannot be deleted stays, without a message.
-    QFile::remove(DataFilePath(m_dataFileName));
+    QFile::remove(m_writtenDataFile.isEmpty() ? DataFilePath(m_dataFileName) : m_writtenDataFile);
     m_scoreFields[0]->setFocus();
 }
 
 bool WorksheetWindow::saveCurrentData() {
     const QByteArray content =
         DataFileContent({m_scoreFields[0]->text(), m_scoreFields[1]->text(), m_scoreFields[2]->text()});
-    const QString error = WriteDataFile(DataFilePath(m_dataFileName), content);
-    if (error.isEmpty()) return true;
+    const QString path = DataFilePath(m_dataFileName);
+    const QString error = WriteDataFile(path, content);
+    if (error.isEmpty()) {
+        m_writtenDataFile = path;
+        return true;
+    }
     MessageBox::error(this, QStringLiteral("Error"), error);
     return false;
 }

@@ -77,6 +77,7 @@ private:
 
     const QString m_programTitle;
     const QString m_dataFileName;
+    QString m_writtenDataFile;  // where the last computation put the data file, for Clear Data
     const char m_decimalSeparator;
     std::array<bool, SlotCount> m_presentSlots{};
     ResultsWindow* m_results = nullptr;
