@@ -73,4 +73,38 @@ package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WEB_BUILD_DIR)
+
+# The browser edition: Debian's emscripten builds the core into one HTML page.
+# Its tests drive Debian's Chromium through playwright-core (pinned in
+# tests/web/package-lock.json) and compare the page with the native varnel-score.
+WEB_BUILD_DIR    ?= build-web
+WEB_DEB_PACKAGES := emscripten chromium
+WEB_PAGE         := $(WEB_BUILD_DIR)/bin/varnel.html
+WEB_NODE_MODULES := tests/web/node_modules/.package-lock.json
+# Debian's emcc finds its JavaScript modules (acorn) only through NODE_PATH.
+EMSCRIPTEN_ENV   := NODE_PATH=/usr/share/nodejs
+WEB_TEST_ENV     := VARNEL_WEB_PAGE=$(abspath $(WEB_PAGE)) VARNEL_SCORE=$(abspath $(BUILD_DIR)/bin/varnel-score)
+
+.PHONY: web web-deps web-test web-bench
+
+web-deps:
+	@$(MAKE) --no-print-directory deps DEB_PACKAGES="$(WEB_DEB_PACKAGES)"
+	@command -v npm >/dev/null || $(MAKE) --no-print-directory deps DEB_PACKAGES="nodejs npm"
+
+$(WEB_BUILD_DIR)/CMakeCache.txt:
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release
+
+web: web-deps $(WEB_BUILD_DIR)/CMakeCache.txt
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+	@echo "The page: $(WEB_PAGE)"
+
+$(WEB_NODE_MODULES): tests/web/package-lock.json
+	cd tests/web && npm ci --no-audit --no-fund
+
+web-test: web configure $(WEB_NODE_MODULES)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target varnel-score
+	$(WEB_TEST_ENV) node --test tests/web/*Test.mjs
+
+web-bench: web configure $(WEB_NODE_MODULES)
+	$(WEB_TEST_ENV) node bench/WebComputeBenchmark.mjs

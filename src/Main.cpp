@@ -3,14 +3,13 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "scoring/WorksheetTexts.hpp"
+#include "ui/QtText.hpp"
 #include "ui/ResultsWindow.hpp"
 #include "ui/WorksheetWindow.hpp"
 
 namespace {
 
-const QString ProgramTitle = QStringLiteral(
-    "Varnel_PRs.exe: Conversion of raw scores to percentile ranks (with 95% interval estimates) for mood "
-    "scales");
 const QString DataFileName = QStringLiteral("varnel.txt");
 
 }  // namespace
@@ -20,7 +19,7 @@ int main(int argc, char* argv[]) {
     // Lets the desktop match the window to its menu entry and icon.
     QApplication::setDesktopFileName(QStringLiteral(VARNEL_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(VARNEL_APP_ID)));
-    varnel::WorksheetWindow worksheet(ProgramTitle, DataFileName);
+    varnel::WorksheetWindow worksheet(varnel::ToQString(varnel::ProgramTitle), DataFileName);
     varnel::ResultsWindow results;
     worksheet.attachResults(&results);
     worksheet.show();

@@ -5,11 +5,38 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace varnel {
 
 namespace {
+
+// Joins its threads however the scope is left, as std::jthread would; not
+// every standard library this code is built with has std::jthread.
+class JoiningThreads {
+public:
+    JoiningThreads() = default;
+    JoiningThreads(const JoiningThreads&) = delete;
+    JoiningThreads& operator=(const JoiningThreads&) = delete;
+    ~JoiningThreads() { joinAll(); }
+
+    template <typename Body>
+    void start(Body body) {
+        m_threads.emplace_back(std::move(body));
+    }
+
+    void joinAll() {
+        for (std::thread& thread : m_threads) {
+            if (thread.joinable()) {
+                thread.join();
+            }
+        }
+    }
+
+private:
+    std::vector<std::thread> m_threads;
+};
 
 class SharedWork {
 public:
@@ -72,10 +99,9 @@ void ParallelFor(std::size_t count, unsigned threads, const std::function<void(s
     SharedWork shared(count, work);
     const std::size_t helpers =
         std::min<std::size_t>(std::max(1u, threads), std::max<std::size_t>(count, 1)) - 1;
-    std::vector<std::jthread> pool;
-    pool.reserve(helpers);
+    JoiningThreads pool;
     for (std::size_t i = 0; i < helpers; ++i) {
-        pool.emplace_back([&shared] {
+        pool.start([&shared] {
             while (shared.runNext()) {
             }
         });
@@ -85,7 +111,7 @@ void ParallelFor(std::size_t count, unsigned threads, const std::function<void(s
             afterEach(shared.done());
         }
     }
-    pool.clear();  // joins
+    pool.joinAll();
     shared.rethrowFailure();
 }
 

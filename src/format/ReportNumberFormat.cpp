@@ -3,6 +3,8 @@
 // expansion to 18 significant digits instead. std::to_chars gives that
 // expansion exactly (as "%.17e" would) and, unlike printf, never depends on
 // the process's numeric locale, which a windowed program inherits from the user.
+// Standard libraries without a floating-point to_chars (the browser build's)
+// take "%.17e", safe there as WebAssembly only has the "C" locale.
 #include "format/ReportNumberFormat.hpp"
 
 #include <charconv>
@@ -26,9 +28,14 @@ std::string PadLeft(std::string text, int width) {
 // an unsigned integer as a decimal string without leading zeros ("0" for zero).
 std::string ScaledRoundedDigits(double value, int decimals) {
     char buffer[64];
+#if defined(__cpp_lib_to_chars)
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
                                        std::chars_format::scientific, SignificantDigits - 1);
     const std::string text(buffer, written.ptr);  // d.ddddddddddddddddde±XX
+#else
+    std::snprintf(buffer, sizeof buffer, "%.*e", SignificantDigits - 1, std::fabs(value));
+    const std::string text(buffer);
+#endif
     std::string digits = text.substr(0, 1) + text.substr(2, SignificantDigits - 1);
     const int exponent = std::stoi(text.substr(text.find('e') + 1));
 

@@ -22,4 +22,10 @@ std::array<std::string_view, 3> FieldCaptions(ScaleKind scale) {
     return {};
 }
 
+std::array<std::string_view, 3> StartFieldCaptions() {
+    auto captions = FieldCaptions(ScaleKind::DassFull);
+    captions[2] = "Raw score on full-length DASS Stress Scale:";
+    return captions;
+}
+
 }  // namespace varnel

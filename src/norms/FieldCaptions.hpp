@@ -12,4 +12,8 @@ namespace varnel {
 // without a third field (their Label3 keeps whatever it showed).
 std::array<std::string_view, 3> FieldCaptions(ScaleKind scale);
 
+// The captions before the user picks a scale: the full-length DASS ones, the
+// third with a capital S.
+std::array<std::string_view, 3> StartFieldCaptions();
+
 }  // namespace varnel

@@ -22,7 +22,7 @@ void LoadScaleNorms(ScaleNorms& norms, ScaleKind scale, PatientGender gender) {
         norms.present[k] = true;
         norms.lowestScore[k] = line.lowest;
         norms.highestScore[k] = line.highest();
-        std::ranges::copy(line.counts, norms.frequencies[k].begin() + line.lowest);
+        std::copy(line.counts.begin(), line.counts.end(), norms.frequencies[k].begin() + line.lowest);
     }
     norms.sampleSize = table.sampleSize;
 }

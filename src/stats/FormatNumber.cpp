@@ -21,7 +21,8 @@ struct DecimalDigits {
 
 DecimalDigits ToDecimal(Real magnitude) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*Le", SignificantDigits - 1, magnitude);
+    // %Le takes a long double whatever Real is.
+    std::snprintf(buffer, sizeof buffer, "%.*Le", SignificantDigits - 1, static_cast<long double>(magnitude));
     DecimalDigits result;
     int n = 0;
     const char* p = buffer;

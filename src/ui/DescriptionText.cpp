@@ -1,33 +1,11 @@
 #include "ui/DescriptionText.hpp"
 
-#include "scoring/Citation.hpp"
+#include "scoring/WorksheetTexts.hpp"
+#include "ui/QtText.hpp"
 
 namespace varnel {
 
 namespace {
-
-constexpr const char* UsageText =
-    "Select the mood scale you wish to score by clicking on the appropriate radio button.  If the "
-    "normative data have been  collated separately for males and females, a set of radio buttons "
-    "will be activated to allow you to enter the patient's gender.  Thereafter enter the patient's "
-    "raw scores.   if the patient did not complete all of the scales then simply leave the relevant "
-    "data fields blank. Thereafter, click on the \"Compute\" button.  A results form will appear that "
-    "reports the percentile rank (PR) of the patient's raw scores; the PR tells you the percentage "
-    "of the general population that would be expected to obtain a lower score than the patient.  So, "
-    "for example, if the individual's score on a scale is reported to be at the 93rd percentile "
-    "(PR=93), then 93% of the general population would be expected to obtain a lower score.  "
-    "Although the samples used to obtain the percentle norms are large, there is still some "
-    "uncertainty over the true percentile rank corresponding to a given raw score.  95% two-sided "
-    "interval estimates are provided which quantify this uncertainty.  The default of 95% interval "
-    "estimates can be overridden by the user: Note that the 90% two-sided interval estimate can "
-    "serve as 95% one-sided estimates (see paper for details).    Note also that the Bayesian method "
-    "of obtaining these interval estimates is the default option; this can be overridden by "
-    "selecting the alternative frequentist method (the Bayesian and frequentist intervals are "
-    "similar to each other in any case) The results can be viewed on screen, printed, or saved as a "
-    "text file.  Finally, a set of radio buttons allows  the user to record summary details of the "
-    "sample used to generate the percentile norms.  If you wish this information to appear in the "
-    "output, select the \"List\" option (the default is not to reproduce this information).  (Current "
-    "version of program compiled on ";
 
 // Drops the time-zone designator ('t' outside quotes) and the blank before it.
 QString WithoutTimeZone(const QString& format) {
@@ -61,9 +39,8 @@ QString LongTime(const QLocale& locale, const QTime& time) {
 
 QString DescriptionText(const QLocale& locale) {
     const QDateTime built = BuildDateTime();
-    return QString::fromUtf8(DescriptionCitation.data(), qsizetype(DescriptionCitation.size())) +
-           QStringLiteral("  ") + QString::fromLatin1(UsageText) + ShortDate(locale, built.date()) +
-           QStringLiteral(" at ") + LongTime(locale, built.time()) + QStringLiteral(").");
+    return ToQString(WorksheetDescription(ToStdString(ShortDate(locale, built.date())),
+                                          ToStdString(LongTime(locale, built.time()))));
 }
 
 }  // namespace varnel

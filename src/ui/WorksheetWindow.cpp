@@ -25,8 +25,6 @@ namespace varnel {
 namespace {
 
 constexpr QSize ClientSize{792, 573};
-// Before the user picks a scale the third caption has a capital S.
-constexpr const char* StartStressCaption = "Raw score on full-length DASS Stress Scale:";
 constexpr int DescriptionScrollLimit = 550;
 
 }  // namespace
@@ -62,10 +60,9 @@ void WorksheetWindow::resetToStartState() {
     for (QLineEdit* field : m_scoreFields) field->clear();
     setWindowTitle(m_programTitle);
     m_description->setPlainText(DescriptionText(QLocale::system()));
-    const auto captions = FieldCaptions(ScaleKind::DassFull);
-    m_scoreCaptions[0]->setText(ToQString(captions[0]));
-    m_scoreCaptions[1]->setText(ToQString(captions[1]));
-    m_scoreCaptions[2]->setText(QLatin1String(StartStressCaption));
+    const auto captions = StartFieldCaptions();
+    for (std::size_t row = 0; row < captions.size(); ++row)
+        m_scoreCaptions[row]->setText(ToQString(captions[row]));
     m_genderSelector->setEnabled(false);
     m_presentSlots = PresentSlots(ScaleKind::DassFull);
 }

@@ -1,0 +1,160 @@
+// The worksheet's rules, scoring and report, offered to the page's script:
+// the browser edition shows what the core returns, as the desktop windows do.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "cli/ConversionTable.hpp"
+#include "cli/TableFormat.hpp"
+#include "norms/FieldCaptions.hpp"
+#include "norms/InputRules.hpp"
+#include "scoring/ComputeRun.hpp"
+#include "scoring/ResultsReport.hpp"
+#include "scoring/WorksheetTexts.hpp"
+
+using emscripten::val;
+
+namespace varnel {
+
+namespace {
+
+constexpr std::size_t FieldCount = 3;
+
+val StringArray(const std::vector<std::string>& items) {
+    val array = val::array();
+    for (const std::string& item : items) array.call<void>("push", item);
+    return array;
+}
+
+val CaptionArray(const std::array<std::string_view, FieldCount>& captions) {
+    return StringArray({std::string(captions[0]), std::string(captions[1]), std::string(captions[2])});
+}
+
+std::array<std::string, FieldCount> FieldTexts(const val& items) {
+    std::array<std::string, FieldCount> texts;
+    for (std::size_t i = 0; i < FieldCount; ++i) texts[i] = items[i].as<std::string>();
+    return texts;
+}
+
+// Character codes pass as numbers: a key is one byte to the core's filter.
+val FilterKey(int code) {
+    const KeyFilterResult result = FilterNumericKey(static_cast<char>(code));
+    val out = val::object();
+    out.set("character", static_cast<int>(static_cast<unsigned char>(result.character)));
+    out.set("beep", result.beep);
+    out.set("warning", result.warning);
+    return out;
+}
+
+val LimitLength(const std::string& text) {
+    const LengthLimitResult result = LimitInputLength(text);
+    val out = val::object();
+    out.set("text", result.text);
+    out.set("beep", result.beep);
+    out.set("warning", result.warning);
+    return out;
+}
+
+val Captions(int scale) {
+    return CaptionArray(FieldCaptions(static_cast<ScaleKind>(scale)));
+}
+
+val StartCaptions() {
+    return CaptionArray(StartFieldCaptions());
+}
+
+WorksheetEntries EntriesOf(const val& page) {
+    WorksheetEntries entries;
+    entries.scale = static_cast<ScaleKind>(page["scale"].as<int>());
+    entries.genderSelectorEnabled = page["genderEnabled"].as<bool>();
+    const int gender = page["gender"].as<int>();
+    if (gender >= 0) entries.gender = static_cast<PatientGender>(gender);
+    entries.fieldTexts = FieldTexts(page["texts"]);
+    entries.fieldCaptions = FieldTexts(page["captions"]);
+    return entries;
+}
+
+val MessageOf(const UserMessage& message) {
+    val box = val::object();
+    box.set("title", message.title);
+    box.set("text", message.text);
+    box.set("focusField", message.focusField);
+    val out = val::object();
+    out.set("message", box);
+    return out;
+}
+
+// The Compute command below the page: the entry checks, then the report's
+// lines to append, or the one message to show.
+val Compute(const val& page) {
+    const WorksheetEntries entries = EntriesOf(page);
+    const char separator = static_cast<char>(page["decimalSeparator"].as<int>());
+    const auto checked = CheckWorksheetEntries(entries, separator);
+    if (const auto* message = std::get_if<UserMessage>(&checked)) return MessageOf(*message);
+
+    ReportInput input;
+    input.scale = entries.scale;
+    // Male loads the male norms; no choice, like Female, the female ones.
+    input.gender = page["gender"].as<int>() == 1 ? PatientGender::Male : PatientGender::Female;
+    input.listSummary = page["listSummary"].as<bool>();
+    input.notesCaption = page["notesCaption"].as<std::string>();
+    const val notes = page["notesLines"];
+    const auto noteCount = notes["length"].as<unsigned>();
+    for (unsigned i = 0; i < noteCount; ++i) input.notesLines.push_back(notes[i].as<std::string>());
+    input.results = ScoreCase(entries.scale, input.gender, std::get<CheckedEntries>(checked),
+                              static_cast<IntervalMethod>(page["method"].as<int>()),
+                              IntervalLevelFromIndex(page["levelIndex"].as<int>()));
+    val out = val::object();
+    out.set("lines", StringArray(WriteResultsReport(input, page["resultsEmpty"].as<bool>(), separator)));
+    return out;
+}
+
+// A whole conversion table as varnel-score prints it with --format csv; the
+// browser tests compare every table with the native program's.
+std::string TableCsv(int scale, int gender, int method, int level) {
+    const TableRequest request{static_cast<ScaleKind>(scale), static_cast<PatientGender>(gender),
+                               static_cast<IntervalMethod>(method), static_cast<Real>(level)};
+    return FormatTableCsv(request, BuildConversionTable(request, WorkOptions{1, nullptr}));
+}
+
+std::string Title() {
+    return std::string(ProgramTitle);
+}
+
+std::string Description(const std::string& builtDate, const std::string& builtTime) {
+    return WorksheetDescription(builtDate, builtTime);
+}
+
+// When this page was built, as "yyyy-mm-ddThh:mm:ss" (local time, no zone).
+std::string BuildStamp() {
+    constexpr std::string_view Months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    const char* date = __DATE__;  // "Mar  5 2024"
+    const auto month = Months.find(std::string_view(date, 3)) / 3 + 1;
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%.4s-%02zu-%02d%s", date + 7, month, std::atoi(date + 4),
+                  "T" __TIME__);
+    return stamp;
+}
+
+}  // namespace
+
+}  // namespace varnel
+
+EMSCRIPTEN_BINDINGS(varnel) {
+    emscripten::function("filterKey", &varnel::FilterKey);
+    emscripten::function("limitLength", &varnel::LimitLength);
+    emscripten::function("fieldCaptions", &varnel::Captions);
+    emscripten::function("startCaptions", &varnel::StartCaptions);
+    emscripten::function("compute", &varnel::Compute);
+    emscripten::function("conversionTableCsv", &varnel::TableCsv);
+    emscripten::function("programTitle", &varnel::Title);
+    emscripten::function("description", &varnel::Description);
+    emscripten::function("buildStamp", &varnel::BuildStamp);
+}
