@@ -99,8 +99,11 @@ ParsedField ParseFieldNumber(const std::string& text, const std::string& label) 
 RangeCheck CheckRawScoreRange(const std::string& label, double value, ScaleKind scale,
                               char decimalSeparator) {
     if (LowestRawScore(scale) <= value && value <= HighestRawScore(scale)) return {};
-    // "%3.3f": three decimals, at least three characters wide.
-    const std::string shown = FormatFixed(value, 3, 3, decimalSeparator);
+    // "%3.3f": three decimals, at least three characters wide. Like printf it
+    // keeps the sign of a negative entry that rounds to zero (-0.0004 shows as
+    // -0.000, plainly outside the range); an entry that reads as zero stays 0.000.
+    std::string shown = FormatFixed(value, 3, 3, decimalSeparator);
+    if (value < 0 && shown.front() != '-') shown.insert(0, 1, '-');
     return {false, EntryErrorHeading(label, shown) + std::string(RangeMessage(scale))};
 }
 

@@ -1,5 +1,4 @@
-// "Courier New" where installed, else the system's fixed-pitch font, so that
-// the report's columns line up on screen and on paper.
+// The fixed-pitch font of the notes and results fields.
 #pragma once
 
 #include <QFont>
@@ -7,5 +6,9 @@
 namespace varnel {
 
 QFont FixedPitchFont();
+
+// The font at designPixels times factor, or smaller where its characters would
+// grow faster than the field, so that lines that fit the design fit too.
+QFont ScaledFixedPitchFont(int designPixels, double factor);
 
 }  // namespace varnel

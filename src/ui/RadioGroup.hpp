@@ -19,12 +19,17 @@ public:
     void setItemIndex(int index);
     QRadioButton* item(int index) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // The user chose another item. Not sent when the chosen item is clicked
     // again, nor by setItemIndex.
     void clicked();
 
 private:
+    void moveByArrowKey(int from, int step);
+
     QButtonGroup* m_buttons;
     int m_chosen = -1;
 };

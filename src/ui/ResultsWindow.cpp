@@ -17,19 +17,15 @@ namespace varnel {
 
 namespace {
 
-constexpr int ClientWidth = 792;
-constexpr int ClientHeight = 554;
+constexpr QSize ClientSize{792, 554};
 constexpr int ResultsFontPixels = 12;
 
 QPlainTextEdit* CreateResultsField(QWidget* parent) {
     auto* field = new QPlainTextEdit(parent);
     field->setObjectName(QStringLiteral("memoResults"));
-    field->setGeometry(8, 8, 749, 452);
+    field->setAccessibleName(QStringLiteral("Results"));
     field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     field->setTabChangesFocus(true);
-    QFont font = FixedPitchFont();
-    font.setPixelSize(ResultsFontPixels);
-    field->setFont(font);
     QPalette palette = field->palette();
     palette.setColor(QPalette::Text, Qt::black);
     // The selection stays visible when the field loses the focus, as printing
@@ -50,23 +46,26 @@ ResultsWindow::ResultsWindow()
     setWindowTitle(QStringLiteral("Output"));
     createControls();
     createMenu();
-    FixSizeAndCentre(this, {ClientWidth, ClientHeight + menuBar()->sizeHint().height()});
+    FitOnScreen(this, m_design.scaled(ClientSize) + QSize(0, menuBar()->sizeHint().height()));
     resetToStartState();
 }
 
 void ResultsWindow::createControls() {
-    auto* client = new QWidget(this);
-    setCentralWidget(client);
-    m_textPanel = CreatePanel("Panel1", QFrame::Raised, {12, 2, 765, 468}, client);
-    m_resultsText = CreateResultsField(m_textPanel);
-    m_buttonPanel = CreatePanel("Panel2", QFrame::Sunken, {12, 482, 765, 49}, client);
-    m_saveOutputButton =
-        CreateButton("cmdSaveOutput", QStringLiteral("Save Output"), {28, 488, 161, 37}, client);
-    m_clearResultsButton =
-        CreateButton("cmdClearResults", QStringLiteral("Clear Results"), {220, 488, 161, 37}, client);
-    m_returnButton =
-        CreateButton("cmdReturn", QStringLiteral("Return to Worksheet"), {411, 488, 161, 37}, client);
-    m_exitButton = CreateButton("cmdExit", QStringLiteral("Exit"), {603, 488, 161, 37}, client);
+    auto* client = new QWidget;
+    m_textPanel = m_design.place(CreatePanel("Panel1", QFrame::Raised, client), {12, 2, 765, 468});
+    m_resultsText = m_design.place(CreateResultsField(m_textPanel), {8, 8, 749, 452});
+    m_buttonPanel = m_design.place(CreatePanel("Panel2", QFrame::Sunken, client), {12, 482, 765, 49});
+    m_saveOutputButton = m_design.place(CreateButton("cmdSaveOutput", QStringLiteral("Save Output"), client),
+                                        {28, 488, 161, 37});
+    m_clearResultsButton = m_design.place(
+        CreateButton("cmdClearResults", QStringLiteral("Clear Results"), client), {220, 488, 161, 37});
+    m_returnButton = m_design.place(CreateButton("cmdReturn", QStringLiteral("Return to Worksheet"), client),
+                                    {411, 488, 161, 37});
+    m_exitButton =
+        m_design.place(CreateButton("cmdExit", QStringLiteral("Exit"), client), {603, 488, 161, 37});
+    m_design.fitTo(font());
+    m_resultsText->setFont(ScaledFixedPitchFont(ResultsFontPixels, m_design.factor()));
+    setCentralWidget(CreateScrolledClient(client, m_design.scaled(ClientSize), this));
     connect(m_saveOutputButton, &QPushButton::clicked, this, &ResultsWindow::onSaveOutputClicked);
     connect(m_clearResultsButton, &QPushButton::clicked, this, &ResultsWindow::onClearResultsClicked);
     connect(m_returnButton, &QPushButton::clicked, this, &ResultsWindow::onReturnClicked);

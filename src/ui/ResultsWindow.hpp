@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QPrinterInfo>
 
+#include "ui/ScaledDesign.hpp"
+
 class QAction;
 class QFrame;
 class QPlainTextEdit;
@@ -55,6 +57,7 @@ private:
 
     QString m_lastSaveName;
     std::function<QPrinterInfo()> m_defaultPrinter;
+    ScaledDesign m_design;
 
     QFrame* m_textPanel = nullptr;
     QPlainTextEdit* m_resultsText = nullptr;

@@ -1,9 +1,8 @@
-// Small helpers shared by the two windows: placing controls, fixed size and
-// centred position, the exit confirmation.
+// Small helpers shared by the two windows: controls, the window's size and
+// place on the screen, the exit confirmation.
 #pragma once
 
 #include <QFrame>
-#include <QRect>
 #include <QSize>
 
 class QPushButton;
@@ -13,12 +12,17 @@ namespace varnel {
 
 void SetBold(QWidget* widget);
 
-QFrame* CreatePanel(const char* name, QFrame::Shadow shadow, const QRect& place, QWidget* parent);
-// Buttons carry their captions in bold.
-QPushButton* CreateButton(const char* name, const QString& caption, const QRect& place, QWidget* parent);
+QFrame* CreatePanel(const char* name, QFrame::Shadow shadow, QWidget* parent);
+// Buttons carry their captions in bold, and Enter presses the focused one.
+QPushButton* CreateButton(const char* name, const QString& caption, QWidget* parent);
 
-// Fixes the window's size and puts it in the middle of its screen.
-void FixSizeAndCentre(QWidget* window, const QSize& size);
+// The area that holds a window's controls at their scaled places, inside a
+// scroll area that scrolls it only when the screen is too small for it.
+QWidget* CreateScrolledClient(QWidget* client, const QSize& clientSize, QWidget* parent);
+
+// Fixes the window's size to its content's, cut to the screen's free area, and
+// centres it there with its title bar on the screen.
+void FitOnScreen(QWidget* window, const QSize& contentSize);
 
 // "Exit from program?" with Yes and No; Yes ends the program.
 void ExitAfterConfirmation(QWidget* parent);

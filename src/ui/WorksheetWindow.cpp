@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,8 +25,14 @@ namespace varnel {
 
 namespace {
 
-constexpr QSize ClientSize{792, 573};
 constexpr int DescriptionScrollLimit = 550;
+
+// One sentence that names the file and the system's reason.
+QString DataFileErrorText(const QString& path, QString reason) {
+    if (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+    return QStringLiteral("The data file %1 could not be written: %2.")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
 
 }  // namespace
 
@@ -46,7 +53,7 @@ WorksheetWindow::WorksheetWindow(const QString& programTitle, const QString& dat
     setObjectName(QStringLiteral("frmTemplate"));
     createControls();
     connectHandlers();
-    FixSizeAndCentre(this, ClientSize);
+    FitOnScreen(this, m_design.scaled(ClientSize));
     resetToStartState();
 }
 
@@ -137,7 +144,7 @@ bool WorksheetWindow::saveCurrentData() {
         m_writtenDataFile = path;
         return true;
     }
-    MessageBox::error(this, QStringLiteral("Error"), error);
+    MessageBox::error(this, QStringLiteral("Error"), DataFileErrorText(path, error));
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "norms/ScaleNorms.hpp"
 #include "scoring/ComputeRun.hpp"
 #include "scoring/ResultsReport.hpp"
+#include "ui/ScaledDesign.hpp"
 
 class QFrame;
 class QLabel;
@@ -50,6 +51,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr QSize ClientSize{792, 573};
     // The notes field is one line high, and grows while it holds several lines.
     static constexpr int NotesShrunkHeight = 25;
     static constexpr int NotesGrownHeight = 70;
@@ -57,7 +59,7 @@ private:
     void createControls();
     void createSelectors(QFrame* panel);
     void createScoreRows(QFrame* panel);
-    void createButtons();
+    void createButtons(QWidget* client);
     void connectHandlers();
     void resetToStartState();
     void onDescriptionChanged();
@@ -81,6 +83,7 @@ private:
     const char m_decimalSeparator;
     std::array<bool, SlotCount> m_presentSlots{};
     ResultsWindow* m_results = nullptr;
+    ScaledDesign m_design;
 
     QPlainTextEdit* m_description = nullptr;
     QFrame* m_notesPanel = nullptr;

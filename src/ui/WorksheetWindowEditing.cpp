@@ -73,16 +73,16 @@ void WorksheetWindow::onScoreFieldKeyRelease(QLineEdit* field) {
 }
 
 void WorksheetWindow::onNotesFocusIn() {
-    if (m_notes->shownLines().size() > 1) SetHeight(m_notes, NotesGrownHeight);
+    if (m_notes->shownLines().size() > 1) SetHeight(m_notes, m_design.scaled(NotesGrownHeight));
 }
 
 void WorksheetWindow::onNotesKeyRelease(const QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter || m_notes->shownLines().size() > 1) SetHeight(m_notes, NotesGrownHeight);
+    if (enter || m_notes->shownLines().size() > 1) SetHeight(m_notes, m_design.scaled(NotesGrownHeight));
 }
 
 void WorksheetWindow::onNotesFocusOut() {
-    SetHeight(m_notes, NotesShrunkHeight);
+    SetHeight(m_notes, m_design.scaled(NotesShrunkHeight));
 }
 
 }  // namespace varnel

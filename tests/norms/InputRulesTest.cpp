@@ -99,7 +99,7 @@ TEST(CheckRawScoreRange, BoundsBelongToTheRangeAndFailuresShowTheValue) {
         {ScaleKind::DassFull, 41.5, true, "", dass},
         {ScaleKind::DassFull, 42.5, false, "42.500", dass},
         {ScaleKind::DassFull, -5, false, "-5.000", dass},
-        {ScaleKind::DassFull, -0.0001, false, "0.000", dass},
+        {ScaleKind::DassFull, -0.0001, false, "-0.000", dass},  // the sign stays, as printf keeps it
         {ScaleKind::Dass21, 0, true, "", dass21},
         {ScaleKind::Dass21, 21, true, "", dass21},
         {ScaleKind::Dass21, 21.5, false, "21.500", dass21},
@@ -113,6 +113,7 @@ TEST(CheckRawScoreRange, BoundsBelongToTheRangeAndFailuresShowTheValue) {
         {ScaleKind::Panas, 9.5, false, "9.500", panas},
         {ScaleKind::Panas, 50.5, false, "50.500", panas},
         {ScaleKind::Panas, 0, false, "0.000", panas},
+        {ScaleKind::Panas, -0.0, false, "0.000", panas},  // a lone minus sign reads as zero
         {ScaleKind::Sad, 0, true, "", sad},
         {ScaleKind::Sad, 21, true, "", sad},
         {ScaleKind::Sad, 21.001, false, "21.001", sad},

@@ -2,6 +2,7 @@
 // file, read back with pdftotext, since tests have no printer).
 #include <memory>
 
+#include <QAccessible>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -101,7 +102,7 @@ private slots:
     void controlsStandInTheirPlaces_data() {
         using varnel::testing::AddControlRow;
         varnel::testing::AddControlColumns();
-        const QString client;  // the client area below the menu bar has no name
+        const QString client = QStringLiteral("clientArea");  // below the menu bar
         AddControlRow("Panel1", client, {12, 2, 765, 468});
         AddControlRow("memoResults", "Panel1", {8, 8, 749, 452});
         AddControlRow("Panel2", client, {12, 482, 765, 49});
@@ -111,6 +112,38 @@ private slots:
         AddControlRow("cmdExit", client, {603, 488, 161, 37}, "Exit");
     }
     void controlsStandInTheirPlaces() { varnel::testing::VerifyControlRow(m_results.get()); }
+
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("key");
+        for (const char* name : {"cmdSaveOutput", "cmdClearResults", "cmdReturn", "cmdExit"}) {
+            QTest::addRow("%s, Enter", name) << name << int(Qt::Key_Return);
+            QTest::addRow("%s, keypad Enter", name) << name << int(Qt::Key_Enter);
+        }
+    }
+    void enterPressesTheFocusedButton() {
+        QFETCH(QString, name);
+        QFETCH(int, key);
+        auto* button = Control<QPushButton>(m_results.get(), name.toLatin1().constData());
+        QSignalSpy clicks(button, &QPushButton::clicked);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(clicks.size(), 1);
+    }
+
+    void enterInTheResultsTextStartsANewLine() {
+        memo()->setFocus();
+        QTest::keyClicks(memo(), "a");
+        QTest::keyClick(memo(), Qt::Key_Return);
+        QTest::keyClicks(memo(), "b");
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("a\nb"));
+        QVERIFY(m_results->isVisible());
+    }
+
+    void resultsTextIsNamed() {
+        QCOMPARE(QAccessible::queryAccessibleInterface(memo())->text(QAccessible::Name),
+                 QStringLiteral("Results"));
+    }
 
     void menuOffersBothWaysOfPrinting() {
         const QList<QAction*> menus = m_results->menuBar()->actions();

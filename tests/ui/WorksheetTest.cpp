@@ -2,6 +2,7 @@
 // Compute command, the data file and the notes field.
 #include <memory>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +47,9 @@ QString Joined(const std::vector<std::string>& lines) {
 }
 
 }  // namespace
+
+// What the program's event loop returns when the test, not the program, ends it.
+constexpr int StoppedByTest = 7;
 
 class WorksheetTest : public QObject {
     Q_OBJECT
@@ -131,7 +135,7 @@ private slots:
     void controlsStandInTheirPlaces_data() {
         using varnel::testing::AddControlRow;
         varnel::testing::AddControlColumns();
-        const QString window = QStringLiteral("frmTemplate");
+        const QString window = QStringLiteral("clientArea");
         const QString panel = QStringLiteral("Panel1");
         AddControlRow("DescripFld", window, {12, 7, 768, 94});
         AddControlRow("Panel3", window, {12, 106, 768, 33});
@@ -378,6 +382,16 @@ private slots:
             << "INPUT ERROR\n(  Raw score on the PANAS Positive Affect scale:  9.000  )\n"
                "The valid range for PANAS raw scores is from  10 to 50  "
             << 0;
+        QTest::newRow("negative entry that rounds to zero")
+            << 0 << QStringList{"", "-.0004", ""} << warning
+            << "INPUT ERROR\n(  Raw score on full-length DASS Anxiety scale:  -0.000  )\n"
+               "The valid range for DASS raw scores is from 0 to 42  "
+            << 1;
+        QTest::newRow("lone minus reads as zero")
+            << 3 << QStringList{"-", "", ""} << warning
+            << "INPUT ERROR\n(  Raw score on the PANAS Positive Affect scale:  0.000  )\n"
+               "The valid range for PANAS raw scores is from  10 to 50  "
+            << 0;
         QTest::newRow("pasted text that is no number")
             << 1 << QStringList{"", "", "1-2"} << warning
             << "INPUT ERROR\n(  Raw score on the DASS-21 Stress scale:  1-2  )\n\nEnter numeric data only."
@@ -493,7 +507,13 @@ private slots:
 
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().front().kind, MessageBox::Kind::Error);
-        QVERIFY(!MessageBox::shown().front().text.isEmpty());
+        // One sentence that names the file and the reason.
+        const QString text = MessageBox::shown().front().text;
+        const QString opening = QStringLiteral("The data file ") +
+                                QDir::toNativeSeparators(DataPath(blocked)) +
+                                QStringLiteral(" could not be written: ");
+        QVERIFY2(text.startsWith(opening) && text.size() > opening.size() + 1, qPrintable(text));
+        QVERIFY2(text.endsWith(QLatin1Char('.')) && !text.contains(QLatin1Char('\n')), qPrintable(text));
         QVERIFY(blockedForm.isVisible());
         QVERIFY(m_results->isHidden());
         QVERIFY(memoResults()->toPlainText().isEmpty());
@@ -550,6 +570,146 @@ private slots:
         QCOMPARE(MessageBox::shown().front().kind, MessageBox::Kind::Question);
         QCOMPARE(MessageBox::shown().front().text, QStringLiteral("Exit from program?"));
         QVERIFY(m_form->isVisible());
+    }
+
+    // The program's event loop, run until Exit ends it, or else until the
+    // test's own stop once the click has been handled.
+    static int loopResultAfterExit(QWidget* window, const char* exitButton,
+                                   QMessageBox::StandardButton answer) {
+        QTimer stop;
+        stop.setSingleShot(true);
+        connect(&stop, &QTimer::timeout, [] { QCoreApplication::exit(StoppedByTest); });
+        QTimer click;
+        click.setSingleShot(true);
+        connect(&click, &QTimer::timeout, [&] {
+            MessageBox::setNextAnswer(answer);
+            QTest::mouseClick(Control<QPushButton>(window, exitButton), Qt::LeftButton);
+            stop.start(0);
+        });
+        click.start(0);
+        return QApplication::exec();
+    }
+
+    void exitEndsTheProgramOnlyAfterYes_data() {
+        QTest::addColumn<bool>("fromResults");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<int>("loopResult");
+        QTest::newRow("worksheet, Yes") << false << true << 0;
+        QTest::newRow("worksheet, No") << false << false << StoppedByTest;
+        QTest::newRow("results, Yes") << true << true << 0;
+        QTest::newRow("results, No") << true << false << StoppedByTest;
+    }
+    void exitEndsTheProgramOnlyAfterYes() {
+        QFETCH(bool, fromResults);
+        QFETCH(bool, yes);
+        QFETCH(int, loopResult);
+        if (fromResults) compute();
+        QWidget* window = fromResults ? static_cast<QWidget*>(m_results.get()) : m_form.get();
+        const auto answer = yes ? QMessageBox::Yes : QMessageBox::No;
+        QCOMPARE(loopResultAfterExit(window, fromResults ? "cmdExit" : "ExitBtn", answer), loopResult);
+        QCOMPARE(ShownTexts(), QStringList{QStringLiteral("Exit from program?")});
+    }
+
+    void arrowKeysChooseTheScaleAndMoveTheFocusLikeAClick_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<bool>("focusToField");
+        QTest::newRow("Down from HADS to PANAS") << 2 << int(Qt::Key_Down) << 3 << true;
+        QTest::newRow("Left from DASS-21 to DASS") << 1 << int(Qt::Key_Left) << 0 << true;
+        // The HADS asks for the gender next; there is no item before the first.
+        QTest::newRow("Right from DASS-21 to HADS") << 1 << int(Qt::Key_Right) << 2 << false;
+        QTest::newRow("Up from PANAS to HADS") << 3 << int(Qt::Key_Up) << 2 << false;
+        QTest::newRow("Up past the first item") << 0 << int(Qt::Key_Up) << 0 << false;
+    }
+    void arrowKeysChooseTheScaleAndMoveTheFocusLikeAClick() {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, scale);
+        QFETCH(bool, focusToField);
+        RadioGroup* scales = group("RadioGroup1");
+        chooseScale(from);
+        scales->item(from)->setFocus();
+        QTest::keyClick(scales->item(from), Qt::Key(key));
+        QCOMPARE(scales->itemIndex(), scale);
+        QCOMPARE(group("RadioGroup2")->isEnabled(), scale == 2);
+        if (!focusToField) {
+            QCOMPARE(QApplication::focusWidget(), scales->item(scale));
+            return;
+        }
+        // The next digit goes into the first score field.
+        QTest::keyClicks(QApplication::focusWidget(), "5");
+        QCOMPARE(field(0)->text(), QStringLiteral("5"));
+    }
+
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("key");
+        for (const char* name : {"cmdCompute", "btnclearData", "ExitBtn"}) {
+            QTest::addRow("%s, Enter", name) << name << int(Qt::Key_Return);
+            QTest::addRow("%s, keypad Enter", name) << name << int(Qt::Key_Enter);
+        }
+    }
+    void enterPressesTheFocusedButton() {
+        QFETCH(QString, name);
+        QFETCH(int, key);
+        QPushButton* pressed = button(name.toLatin1().constData());
+        QSignalSpy clicks(pressed, &QPushButton::clicked);
+        pressed->setFocus();
+        QTest::keyClick(pressed, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(clicks.size(), 1);
+    }
+
+    void enterInAScoreFieldPressesNoButton() {
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (QPushButton* each : m_form->findChildren<QPushButton*>())
+            spies.push_back(std::make_unique<QSignalSpy>(each, &QPushButton::clicked));
+        field(0)->setFocus();
+        QTest::keyClicks(field(0), "12");
+        QTest::keyClick(field(0), Qt::Key_Return);
+        QTest::keyClick(field(0), Qt::Key_Enter, Qt::KeypadModifier);
+        for (const auto& spy : spies) QCOMPARE(spy->size(), 0);
+        QCOMPARE(field(0)->text(), QStringLiteral("12"));
+        QVERIFY(m_results->isHidden());
+    }
+
+    void everyInputIsNamedByItsCaption_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("accessibleName");
+        QTest::newRow("txtInput1") << "txtInput1"
+                                   << "Raw score on the full-length DASS Depression scale:";
+        QTest::newRow("txtInput2") << "txtInput2"
+                                   << "Raw score on full-length DASS Anxiety scale:";
+        QTest::newRow("txtInput3") << "txtInput3"
+                                   << "Raw score on full-length DASS Stress Scale:";
+        QTest::newRow("memoComments") << "memoComments"
+                                      << "User's Notes:";
+        QTest::newRow("DescripFld") << "DescripFld"
+                                    << "Description";
+        QTest::newRow("RadioGroup1") << "RadioGroup1"
+                                     << "Select scale..";
+        QTest::newRow("RadioGroup2") << "RadioGroup2"
+                                     << "Patient's gender is...";
+        QTest::newRow("RadioGroup3") << "RadioGroup3"
+                                     << "Summary data on norms...";
+        QTest::newRow("Interval_reqd") << "Interval_reqd"
+                                       << "Interval estimate required...";
+        QTest::newRow("freq_vs_bayes") << "freq_vs_bayes"
+                                       << "Method to be used to obtain interval estimates...";
+    }
+    void everyInputIsNamedByItsCaption() {
+        QFETCH(QString, name);
+        QFETCH(QString, accessibleName);
+        QWidget* control = Control<QWidget>(m_form.get(), name.toLatin1().constData());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+    }
+
+    void scoreFieldNamesFollowTheScale() {
+        chooseScale(3);
+        QCOMPARE(QAccessible::queryAccessibleInterface(field(1))->text(QAccessible::Name),
+                 QStringLiteral("Raw score on the PANAS Negative Affect scale:"));
     }
 
     void closeBoxAsksNothing() {
