@@ -1,7 +1,7 @@
 #include "ui/PrinterTextStream.hpp"
 
 #include <QFontMetrics>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 
 #include "ui/PageTextLayout.hpp"
 
@@ -15,7 +15,7 @@ constexpr int CharactersPerTab = 8;
 
 class PrinterTextStream::PainterSink : public PageTextLayout::Sink {
 public:
-    PainterSink(QPrinter& printer, QPainter& painter) : m_printer(printer), m_painter(painter) {}
+    PainterSink(QPagedPaintDevice& printer, QPainter& painter) : m_printer(printer), m_painter(painter) {}
 
     void newPage() override { m_printer.newPage(); }
     void draw(int x, int y, const QString& text) override {
@@ -23,16 +23,16 @@ public:
     }
 
 private:
-    QPrinter& m_printer;
+    QPagedPaintDevice& m_printer;
     QPainter& m_painter;
 };
 
-PrinterTextStream::PrinterTextStream(QPrinter& printer, const QFont& font) : m_printer(printer) {
+PrinterTextStream::PrinterTextStream(QPagedPaintDevice& printer, const QFont& font) : m_printer(printer) {
     if (!m_painter.begin(&m_printer)) return;
     m_painter.setFont(QFont(font, &m_printer));
     m_painter.setPen(Qt::black);
     const QFontMetrics metrics = m_painter.fontMetrics();
-    const QRect page = m_printer.pageLayout().paintRectPixels(m_printer.resolution());
+    const QRect page = m_printer.pageLayout().paintRectPixels(m_printer.logicalDpiX());
     const PageMetrics pageMetrics{page.width(), page.height(), metrics.height(),
                                   CharactersPerTab * metrics.averageCharWidth()};
     m_sink = std::make_unique<PainterSink>(m_printer, m_painter);
@@ -58,7 +58,7 @@ void PrinterTextStream::close() {
     m_painter.end();
 }
 
-QString PrintPlainText(QPrinter& printer, const QFont& font, const QString& text) {
+QString PrintPlainText(QPagedPaintDevice& printer, const QFont& font, const QString& text) {
     PrinterTextStream stream(printer, font);
     if (!stream.isOpen()) return QStringLiteral("The print job could not be started.");
     stream.write(text);

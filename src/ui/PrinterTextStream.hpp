@@ -1,4 +1,4 @@
-// A text stream to a printer (or a PDF file): opening it starts the print job,
+// A text stream to a printer (or a PDF writer): opening it starts the print job,
 // closing it ends the job; the text is laid out by PageTextLayout.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QString>
 
-class QPrinter;
+class QPagedPaintDevice;
 
 namespace varnel {
 
@@ -16,7 +16,7 @@ class PageTextLayout;
 
 class PrinterTextStream {
 public:
-    PrinterTextStream(QPrinter& printer, const QFont& font);
+    PrinterTextStream(QPagedPaintDevice& printer, const QFont& font);
     ~PrinterTextStream();
     PrinterTextStream(const PrinterTextStream&) = delete;
     PrinterTextStream& operator=(const PrinterTextStream&) = delete;
@@ -29,13 +29,13 @@ public:
 private:
     class PainterSink;
 
-    QPrinter& m_printer;
+    QPagedPaintDevice& m_printer;
     QPainter m_painter;
     std::unique_ptr<PainterSink> m_sink;
     std::unique_ptr<PageTextLayout> m_layout;
 };
 
 // Prints the text as one job; an empty text when it went well, else what failed.
-QString PrintPlainText(QPrinter& printer, const QFont& font, const QString& text);
+QString PrintPlainText(QPagedPaintDevice& printer, const QFont& font, const QString& text);
 
 }  // namespace varnel

@@ -7,6 +7,7 @@
 
 #include "ui/FileDialog.hpp"
 #include "ui/MessageBox.hpp"
+#include "ui/PdfPrintout.hpp"
 #include "ui/PrinterTextStream.hpp"
 #include "ui/ResultsWindow.hpp"
 
@@ -60,10 +61,7 @@ void ResultsWindow::printToPdfInstead(const QFont& font, const QString& printout
         FileDialog::getSaveFileName(this, QStringLiteral("Save printout as PDF"),
                                     QStringLiteral("printout.pdf"), QStringLiteral("PDF files (*.pdf)"));
     if (fileName.isEmpty()) return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fileName);
-    showPrintError(PrintPlainText(printer, font, printout));
+    showPrintError(PrintToPdfFile(fileName, font, printout));
 }
 
 void ResultsWindow::showPrintError(const QString& error) {

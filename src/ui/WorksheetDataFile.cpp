@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
+
+#include "ui/FileReplacement.hpp"
 
 #include "ui/DataFileFolder.hpp"
 
@@ -32,13 +33,7 @@ QByteArray DataFileContent(const std::array<QString, 3>& fieldTexts) {
 }
 
 QString WriteDataFile(const QString& path, const QByteArray& content) {
-    if (QFile::exists(path)) QFile::remove(path);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return file.errorString();
-    if (file.write(content) != content.size()) return file.errorString();
-    file.close();
-    if (file.error() != QFileDevice::NoError) return file.errorString();
-    return {};
+    return ReplaceFileContents(path, content);
 }
 
 }  // namespace varnel

@@ -18,7 +18,8 @@ QString DataFilePath(const QString& dataFileName);
 // texts, then five empty ones. No line break.
 QByteArray DataFileContent(const std::array<QString, 3>& fieldTexts);
 
-// Replaces the file; the system's error text on failure, else an empty text.
+// Replaces the file, keeping the earlier one when the write fails; the
+// system's error text on failure, else an empty text.
 QString WriteDataFile(const QString& path, const QByteArray& content);
 
 }  // namespace varnel

@@ -1,0 +1,29 @@
+#include "ui/PdfPrintout.hpp"
+
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include "ui/FileReplacement.hpp"
+#include "ui/PrinterTextStream.hpp"
+
+namespace varnel {
+
+QString PrintToPdfFile(const QString& fileName, const QFont& font, const QString& text) {
+    // The page and resolution a PDF printer would have, but drawn in memory:
+    // a printer writing the file itself would truncate it first and never
+    // report a failed write.
+    QPrinter pdfPrinter(QPrinter::HighResolution);
+    pdfPrinter.setOutputFormat(QPrinter::PdfFormat);
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(pdfPrinter.resolution());
+    writer.setPageLayout(pdfPrinter.pageLayout());
+    const QString error = PrintPlainText(writer, font, text);
+    if (!error.isEmpty()) return error;
+    return ReplaceFileContents(fileName, pdf);
+}
+
+}  // namespace varnel
