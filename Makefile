@@ -3,24 +3,33 @@ BUILD_DIR  ?= build
 BUILD_TYPE ?= Release
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
+CHECK_DIR  ?= build-check
+FUZZ_DIR   ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
 DEB_PACKAGES := cmake g++ make ninja-build pkg-config \
                 qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
-                libcli11-dev libboost-math-dev poppler-utils fonts-dejavu-core xvfb xauth \
+                libcli11-dev libboost-math-dev nlohmann-json3-dev poppler-utils fonts-dejavu-core xvfb xauth \
                 clang-format clang-tidy \
                 help2man librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream man-db
+
+# The fuzzer: clang with its runtimes (libFuzzer and the sanitizers).
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 APP := $(BUILD_DIR)/bin/varnel-prs
 # The project's own sources, for the style checks.
 SOURCES = $(shell git ls-files '*.cpp' '*.hpp' 2>/dev/null || find src tests bench -name '*.[ch]pp')
 
-.PHONY: all deps configure build test bench run lint format install package clean
+.PHONY: all deps fuzz-deps configure build test check fuzz bench run lint format install package clean
 
 all: build
 
-deps:
+deps: PACKAGES = $(DEB_PACKAGES)
+fuzz-deps: PACKAGES = $(FUZZ_PACKAGES)
+deps fuzz-deps:
 	@missing=""; \
-	for p in $(DEB_PACKAGES); do \
+	for p in $(PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -43,6 +52,27 @@ build: configure
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The whole test suite once more, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; any report fails the run.
+check: deps
+	cmake -S . -B $(CHECK_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" -DVARNEL_BUILD_BENCH=OFF
+	cmake --build $(CHECK_DIR) -j $(JOBS)
+	cd $(CHECK_DIR) && QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The batch input fuzzed for FUZZ_SECONDS from the seeds in fuzz/corpus;
+# new inputs go to $(FUZZ_DIR)/corpus, a failing one to $(FUZZ_DIR)/artifacts.
+fuzz: deps fuzz-deps
+	cmake -S . -B $(FUZZ_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DVARNEL_BUILD_FUZZ=ON -DVARNEL_BUILD_APP=OFF -DVARNEL_BUILD_TESTS=OFF -DVARNEL_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target batch_fuzzer
+	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/artifacts
+	@echo "Fuzzing varnel-score batch for $(FUZZ_SECONDS) s (log: $(FUZZ_DIR)/fuzz.log)"
+	@$(FUZZ_DIR)/bin/batch_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ $(FUZZ_DIR)/corpus fuzz/corpus/batch \
+	  > $(FUZZ_DIR)/fuzz.log 2>&1 || { tail -n 40 $(FUZZ_DIR)/fuzz.log; exit 1; }
+	@grep -E '^(Done|stat::(number_of_executed_units|peak_rss_mb))' $(FUZZ_DIR)/fuzz.log
+
 bench: build
 	$(BUILD_DIR)/bin/varnel_bench
 
@@ -50,7 +80,7 @@ bench: build
 # clang-tidy reads the build's compile commands and generated files.
 lint: build
 	clang-format --dry-run --Werror $(SOURCES)
-	run-clang-tidy -p $(BUILD_DIR) -quiet -j $(JOBS) '$(CURDIR)/(src|tests|bench)/' > $(BUILD_DIR)/clang-tidy.log 2>&1 \
+	run-clang-tidy -p $(BUILD_DIR) -quiet -j $(JOBS) '$(CURDIR)/(src|tests|bench|fuzz)/' > $(BUILD_DIR)/clang-tidy.log 2>&1 \
 	  || { grep -v '^clang-tidy\|warnings generated' $(BUILD_DIR)/clang-tidy.log; exit 1; }
 	@echo "lint: clean"
 
@@ -73,7 +103,7 @@ package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR) $(WEB_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WEB_BUILD_DIR) $(CHECK_DIR) $(FUZZ_DIR)
 
 # The browser edition: Debian's emscripten builds the core into one HTML page.
 # Its tests drive Debian's Chromium through playwright-core (pinned in

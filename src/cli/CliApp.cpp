@@ -81,8 +81,15 @@ void AddInterval(CLI::App& command, Choices& choices) {
         ->transform(NamedChoice(LevelKeys(), "95, 90"));
 }
 
-const std::map<std::string, bool>& FormatKeys() {
-    static const std::map<std::string, bool> Keys = {{"text", false}, {"csv", true}};
+const std::map<std::string, OutputFormat>& ReportFormatKeys() {
+    static const std::map<std::string, OutputFormat> Keys = {{"text", OutputFormat::Text},
+                                                             {"json", OutputFormat::Json}};
+    return Keys;
+}
+
+const std::map<std::string, OutputFormat>& TableFormatKeys() {
+    static const std::map<std::string, OutputFormat> Keys = {
+        {"text", OutputFormat::Text}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json}};
     return Keys;
 }
 
@@ -92,7 +99,7 @@ struct Commands {
     bool suppress = false;
     BatchOptions batch;
     std::string output;
-    bool csv = false;
+    OutputFormat tableFormat = OutputFormat::Text;
     CLI::App* reportCommand = nullptr;
     CLI::App* batchCommand = nullptr;
     CLI::App* tableCommand = nullptr;
@@ -121,7 +128,16 @@ void AddReport(CLI::App& app, Commands& commands) {
                      "line. Long lines are printed as they are: unlike the\n"
                      "worksheet's notes field, nothing wraps them")
         ->type_name("TEXT");
-    report->footer("Bad entries print the worksheet's message to standard error and exit with 2.");
+    report
+        ->add_option("--format", commands.report.format,
+                     "text (the worksheet's report, the default) or json (one\n"
+                     "object: scale, method, level and per subscale raw, counts,\n"
+                     "PR and limits in percent; error instead for bad entries)")
+        ->type_name("FORMAT")
+        ->transform(NamedChoice(ReportFormatKeys(), "text, json"));
+    report->footer(
+        "Bad entries print the worksheet's message to standard error (with --format json, an object\n"
+        "holding it in error, to standard output) and exit with 2.");
     commands.reportCommand = report;
 }
 
@@ -153,9 +169,11 @@ void AddTable(CLI::App& app, Commands& commands) {
     AddScale(*table, commands.choices);
     AddGender(*table, commands.choices);
     AddInterval(*table, commands.choices);
-    table->add_option("--format", commands.csv, "text (lined up for printing, the default) or csv")
+    table
+        ->add_option("--format", commands.tableFormat,
+                     "text (lined up for printing, the default), csv or json")
         ->type_name("FORMAT")
-        ->transform(NamedChoice(FormatKeys(), "text, csv"));
+        ->transform(NamedChoice(TableFormatKeys(), "text, csv, json"));
     commands.tableCommand = table;
 }
 
@@ -181,7 +199,8 @@ int RunChosenCommand(Commands& commands, const CliContext& context) {
         }
         return RunBatch(batch, work, {context.in, context.out, context.err});
     }
-    const TableOptions table{choices.scale, choices.gender, choices.method, choices.level, commands.csv};
+    const TableOptions table{choices.scale, choices.gender, choices.method, choices.level,
+                             commands.tableFormat};
     return RunTable(table, work, context.decimalSeparator, context.out, context.err);
 }
 

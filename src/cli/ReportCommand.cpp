@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "cli/JsonOutput.hpp"
 #include "cli/MessageText.hpp"
 #include "cli/ScaleChoices.hpp"
 #include "norms/FieldCaptions.hpp"
@@ -35,9 +36,8 @@ std::string ScoreCountMessage(const ScaleChoice& scale) {
         }
         names += scale.slotKeys[static_cast<std::size_t>(i)];
     }
-    return "varnel-score: --scores takes " + std::to_string(scale.fieldCount) +
-           " comma-separated scores for the " + std::string(scale.title) + " (" + names +
-           "); leave one empty for a blank field";
+    return "--scores takes " + std::to_string(scale.fieldCount) + " comma-separated scores for the " +
+           std::string(scale.title) + " (" + names + "); leave one empty for a blank field";
 }
 
 WorksheetEntries EntriesOf(const ReportOptions& options, const std::vector<std::string>& scores) {
@@ -51,6 +51,20 @@ WorksheetEntries EntriesOf(const ReportOptions& options, const std::vector<std::
         entries.fieldCaptions[i] = std::string(captions[i]);
     }
     return entries;
+}
+
+CaseSettings SettingsOf(const ReportOptions& options) {
+    return {options.scale, options.gender, options.method, options.level};
+}
+
+int Reject(const ReportOptions& options, const std::string& message, std::string_view textPrefix,
+           std::ostream& out, std::ostream& err) {
+    if (options.format == OutputFormat::Json) {
+        out << RejectedCaseJson(SettingsOf(options), message);
+    } else {
+        err << textPrefix << MessageLines(message) << '\n';
+    }
+    return EntryErrorExit;
 }
 
 }  // namespace
@@ -73,13 +87,18 @@ int RunReport(const ReportOptions& options, char decimalSeparator, std::ostream&
     const ScaleChoice& scale = ScaleChoiceOf(options.scale);
     const std::vector<std::string> scores = SplitScores(options.scores);
     if (static_cast<int>(scores.size()) != scale.fieldCount) {
-        err << ScoreCountMessage(scale) << '\n';
-        return EntryErrorExit;
+        return Reject(options, ScoreCountMessage(scale), "varnel-score: ", out, err);
     }
     const auto checked = CheckWorksheetEntries(EntriesOf(options, scores), decimalSeparator);
     if (const auto* message = std::get_if<UserMessage>(&checked)) {
-        err << MessageLines(message->text) << '\n';
-        return EntryErrorExit;
+        return Reject(options, message->text, "", out, err);
+    }
+    if (options.format == OutputFormat::Json) {
+        out << CaseJson(
+            SettingsOf(options),
+            ScoreCase(options.scale, options.gender.value_or(PatientGender::Female),
+                      std::get<CheckedEntries>(checked), options.method, static_cast<Real>(options.level)));
+        return 0;
     }
     ReportInput input;
     input.scale = options.scale;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/OutputFormat.hpp"
 #include "engines/IntervalEngines.hpp"
 #include "norms/ScaleNorms.hpp"
 
@@ -20,10 +21,12 @@ struct ReportOptions {
     int level = 95;
     bool listSummary = true;
     std::string notes;
+    OutputFormat format = OutputFormat::Text;  // Text or Json
 };
 
-// Prints the report to out and returns 0; on bad entries prints the
-// worksheet's message (a line per line break) to err and returns 2.
+// Prints the report (or its JSON object) to out and returns 0; on bad entries
+// prints the worksheet's message (a line per line break) to err, or the JSON
+// object holding it to out, and returns 2.
 int RunReport(const ReportOptions& options, char decimalSeparator, std::ostream& out, std::ostream& err);
 
 // The notes as lines: a new line at every LF, CR LF or CR; a final line break

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "cli/ConversionTable.hpp"
+#include "cli/JsonOutput.hpp"
 #include "cli/MessageText.hpp"
 #include "cli/TableFormat.hpp"
 #include "scoring/ComputeRun.hpp"
@@ -33,8 +34,18 @@ int RunTable(const TableOptions& options, const WorkOptions& work, char decimalS
     const TableRequest request{options.scale, options.gender.value_or(PatientGender::Female), options.method,
                                static_cast<Real>(options.level)};
     const std::vector<TableRow> rows = BuildConversionTable(request, work);
-    out << (options.csv ? FormatTableCsv(request, rows) : FormatTableText(request, rows, decimalSeparator))
-        << std::flush;
+    switch (options.format) {
+        case OutputFormat::Csv:
+            out << FormatTableCsv(request, rows);
+            break;
+        case OutputFormat::Json:
+            out << TableJson(request, rows);
+            break;
+        case OutputFormat::Text:
+            out << FormatTableText(request, rows, decimalSeparator);
+            break;
+    }
+    out << std::flush;
     return 0;
 }
 

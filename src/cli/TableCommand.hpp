@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/DistinctIntervals.hpp"
+#include "cli/OutputFormat.hpp"
 #include "norms/ScaleNorms.hpp"
 
 namespace varnel {
@@ -14,7 +15,7 @@ struct TableOptions {
     std::optional<PatientGender> gender;  // needed for the HADS
     IntervalMethod method = IntervalMethod::Bayesian;
     int level = 95;
-    bool csv = false;
+    OutputFormat format = OutputFormat::Text;
 };
 
 // Prints the table and returns 0; the HADS without a gender prints the

@@ -1,0 +1,32 @@
+// The batch fuzzer's seeds and every input that once failed it, replayed
+// through the fuzzer's own check: no crash, a message and no output for a
+// refused file, one output row per input row with its cells unchanged.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "BatchRunCheck.hpp"
+#include "CliTestSupport.hpp"
+
+namespace varnel {
+namespace {
+
+TEST(BatchFuzzCorpus, EveryInputPassesTheCheck) {
+    int inputs = 0;
+    for (const char* folder : {VARNEL_FUZZ_CORPUS, VARNEL_FUZZ_REGRESSIONS}) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            const std::string input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+            const testing::ScratchFolder scratch;
+            const auto failure = CheckBatchRun(input, scratch.File(""));
+            EXPECT_FALSE(failure) << entry.path() << ": " << failure.value_or("");
+            ++inputs;
+        }
+    }
+    EXPECT_GT(inputs, 0);
+}
+
+}  // namespace
+}  // namespace varnel
