@@ -5,11 +5,10 @@
 #include <QPrinter>
 
 #include "ui/FileReplacement.hpp"
-#include "ui/PrinterTextStream.hpp"
 
 namespace varnel {
 
-QString PrintToPdfFile(const QString& fileName, const QFont& font, const QString& text) {
+QString PrintToPdfFile(const QString& fileName, const PrintFunction& print) {
     // The page and resolution a PDF printer would have, but drawn in memory:
     // a printer writing the file itself would truncate it first and never
     // report a failed write.
@@ -21,7 +20,7 @@ QString PrintToPdfFile(const QString& fileName, const QFont& font, const QString
     QPdfWriter writer(&buffer);
     writer.setResolution(pdfPrinter.resolution());
     writer.setPageLayout(pdfPrinter.pageLayout());
-    const QString error = PrintPlainText(writer, font, text);
+    const QString error = print(writer);
     if (!error.isEmpty()) return error;
     return ReplaceFileContents(fileName, pdf);
 }

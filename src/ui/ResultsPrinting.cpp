@@ -1,13 +1,11 @@
 // Printing from the results window: the whole text or the selection, on the
 // default printer without a dialog, or into a PDF file when there is none.
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
-#include "ui/FileDialog.hpp"
 #include "ui/MessageBox.hpp"
-#include "ui/PdfPrintout.hpp"
+#include "ui/PrintJob.hpp"
 #include "ui/PrinterTextStream.hpp"
 #include "ui/ResultsWindow.hpp"
 
@@ -16,7 +14,6 @@ namespace varnel {
 namespace {
 
 constexpr int PrintPointSize = 8;
-constexpr const char* PrintTitle = "Print";
 
 }  // namespace
 
@@ -40,32 +37,11 @@ void ResultsWindow::onPrintSelectionTriggered() {
 
 // The text and one line break, in the results field's font at 8 points.
 void ResultsWindow::printText(const QString& text) {
-    const QPrinterInfo printerInfo = m_defaultPrinter();
     QFont font = m_resultsText->font();
     font.setPointSize(PrintPointSize);
     const QString printout = text + QLatin1Char('\n');
-    if (printerInfo.isNull()) {
-        printToPdfInstead(font, printout);
-        return;
-    }
-    QPrinter printer(printerInfo, QPrinter::HighResolution);
-    showPrintError(PrintPlainText(printer, font, printout));
-}
-
-void ResultsWindow::printToPdfInstead(const QFont& font, const QString& printout) {
-    const bool wanted = MessageBox::question(
-        this, QLatin1String(PrintTitle),
-        QStringLiteral("No printer is installed.\r\rSave the printout as a PDF file instead?"));
-    if (!wanted) return;
-    const QString fileName =
-        FileDialog::getSaveFileName(this, QStringLiteral("Save printout as PDF"),
-                                    QStringLiteral("printout.pdf"), QStringLiteral("PDF files (*.pdf)"));
-    if (fileName.isEmpty()) return;
-    showPrintError(PrintToPdfFile(fileName, font, printout));
-}
-
-void ResultsWindow::showPrintError(const QString& error) {
-    if (!error.isEmpty()) MessageBox::error(this, QLatin1String(PrintTitle), error);
+    PrintOrOfferPdf(this, m_defaultPrinter(), QStringLiteral("printout.pdf"),
+                    [&](QPagedPaintDevice& pages) { return PrintPlainText(pages, font, printout); });
 }
 
 }  // namespace varnel

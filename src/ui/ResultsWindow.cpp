@@ -80,6 +80,28 @@ void ResultsWindow::createMenu() {
     m_printSelectionAction =
         menu->addAction(QStringLiteral("Print Selection"), this, &ResultsWindow::onPrintSelectionTriggered);
     m_printSelectionAction->setObjectName(QStringLiteral("mnuPrintSelection"));
+    m_profileAction =
+        menuBar()->addAction(QStringLiteral("Profile..."), this, &ResultsWindow::onProfileTriggered);
+    m_profileAction->setObjectName(QStringLiteral("mnuProfile"));
+    m_profileAction->setEnabled(false);
+}
+
+void ResultsWindow::addCase(const ScoredCase& scoredCase) {
+    m_cases.push_back({scoredCase, QTime::currentTime()});
+    m_profileAction->setEnabled(true);
+    if (m_profileWindow && m_profileWindow->isVisible()) m_profileWindow->setCases(m_cases);
+}
+
+void ResultsWindow::onProfileTriggered() {
+    if (m_cases.empty()) return;
+    if (!m_profileWindow) {
+        m_profileWindow = new ProfileWindow(this);
+        m_profileWindow->setDefaultPrinterLookup([this] { return m_defaultPrinter(); });
+    }
+    m_profileWindow->setCases(m_cases);
+    m_profileWindow->show();
+    m_profileWindow->raise();
+    m_profileWindow->activateWindow();
 }
 
 void ResultsWindow::resetToStartState() {

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPrinterInfo>
 
+#include "ui/ProfileWindow.hpp"
 #include "ui/ScaledDesign.hpp"
 
 class QAction;
@@ -28,8 +29,8 @@ public:
     // Appends the lines at the end of the results text.
     void appendLines(const std::vector<std::string>& lines);
 
-    // Where "Print All" and "Print Selection" send their output; tests replace
-    // the system's default printer.
+    // Where "Print All", "Print Selection" and the profile's "Print" send their
+    // output; tests replace the system's default printer.
     void setDefaultPrinterLookup(std::function<QPrinterInfo()> lookup);
 
     void onSaveOutputClicked();
@@ -38,6 +39,10 @@ public:
     void onExitClicked();
     void onPrintAllTriggered();
     void onPrintSelectionTriggered();
+
+    // A case the worksheet computed: "Profile..." shows the session's cases.
+    void addCase(const ScoredCase& scoredCase);
+    void onProfileTriggered();
 
 signals:
     void returnToWorksheet();
@@ -52,8 +57,6 @@ private:
     void resetToStartState();
     void onShown();
     void printText(const QString& text);
-    void printToPdfInstead(const QFont& font, const QString& printout);
-    void showPrintError(const QString& error);
 
     QString m_lastSaveName;
     std::function<QPrinterInfo()> m_defaultPrinter;
@@ -68,6 +71,9 @@ private:
     QPushButton* m_exitButton = nullptr;
     QAction* m_printAllAction = nullptr;
     QAction* m_printSelectionAction = nullptr;
+    QAction* m_profileAction = nullptr;
+    std::vector<SessionCase> m_cases;
+    ProfileWindow* m_profileWindow = nullptr;
 };
 
 }  // namespace varnel

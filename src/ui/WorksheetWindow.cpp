@@ -189,15 +189,16 @@ void WorksheetWindow::onComputeClicked() {
         return;
     }
     if (!saveCurrentData()) return;
+    const auto method = static_cast<IntervalMethod>(m_methodSelector->itemIndex());
+    const Real level = IntervalLevelFromIndex(m_levelSelector->itemIndex());
     const CaseResults results =
-        ScoreCase(selectedScale(), selectedGender(), std::get<CheckedEntries>(checked),
-                  static_cast<IntervalMethod>(m_methodSelector->itemIndex()),
-                  IntervalLevelFromIndex(m_levelSelector->itemIndex()));
+        ScoreCase(selectedScale(), selectedGender(), std::get<CheckedEntries>(checked), method, level);
     const ReportInput report = reportInput(results);
     m_results->show();
     hide();
     m_results->setWindowTitle(QStringLiteral("Results viewer: ") + m_programTitle);
     m_results->appendLines(WriteResultsReport(report, m_results->isTextEmpty(), m_decimalSeparator));
+    m_results->addCase({selectedScale(), selectedGender(), method, static_cast<double>(level), results});
 }
 
 }  // namespace varnel

@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include "WindowTestSupport.hpp"
+#include "ui/ProfileWindow.hpp"
 #include "ui/ResultsWindow.hpp"
 #include "ui/WorksheetDataFile.hpp"
 
@@ -28,7 +29,7 @@ using varnel::testing::FileBytes;
 namespace {
 
 enum class Fault { FullFileSystem, FileSizeLimit };
-enum class Writer { SaveOutput, PrintToPdf, DataFile };
+enum class Writer { SaveOutput, PrintToPdf, DataFile, ProfilePicture };
 
 // Past this size a write to a file fails with EFBIG, for this process only,
 // while the limit lives.
@@ -114,6 +115,18 @@ class FailedSaveTest : public QObject {
             case Writer::DataFile:
                 return WriteDataFile(
                     path, DataFileContent({QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("20")}));
+            case Writer::ProfilePicture: {
+                ProfileWindow profile;
+                const SubscaleResult scored{true, 7, 0, 0, 83.5, 0.80, 0.86};
+                profile.setCases({{{ScaleKind::Hads,
+                                    PatientGender::Female,
+                                    IntervalMethod::Bayesian,
+                                    95,
+                                    {scored, scored, SubscaleResult{}, scored}},
+                                   QTime(9, 30)}});
+                Control<QPushButton>(&profile, "cmdSaveProfile")->click();
+                break;
+            }
         }
         for (const MessageBox::Shown& box : MessageBox::shown())
             if (box.kind == MessageBox::Kind::Error) return box.text;
@@ -142,7 +155,8 @@ private slots:
         QTest::addColumn<QString>("reason");
         const std::pair<const char*, Writer> writers[] = {{"save output", Writer::SaveOutput},
                                                           {"pdf printout", Writer::PrintToPdf},
-                                                          {"data file", Writer::DataFile}};
+                                                          {"data file", Writer::DataFile},
+                                                          {"profile picture", Writer::ProfilePicture}};
         for (const auto& [name, writer] : writers) {
             QTest::addRow("%s, full disk", name)
                 << writer << Fault::FullFileSystem << QString::fromLocal8Bit(strerror(ENOSPC));

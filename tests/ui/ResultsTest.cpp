@@ -145,9 +145,11 @@ private slots:
                  QStringLiteral("Results"));
     }
 
-    void menuOffersBothWaysOfPrinting() {
+    void menuOffersBothWaysOfPrintingAndTheProfile() {
         const QList<QAction*> menus = m_results->menuBar()->actions();
-        QCOMPARE(menus.size(), 1);
+        QCOMPARE(menus.size(), 2);
+        QCOMPARE(menus.back()->objectName() + ':' + menus.back()->text(),
+                 QStringLiteral("mnuProfile:Profile..."));
         QCOMPARE(menus.front()->text(), QStringLiteral("Printer options..."));
         QStringList items;
         for (const QAction* item : menus.front()->menu()->actions())

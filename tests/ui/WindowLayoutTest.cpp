@@ -1,4 +1,4 @@
-// Both windows at the text sizes people use and on the screen this test runs
+// The windows at the text sizes people use and on the screen this test runs
 // with: every caption shown whole, no two controls over each other, and the
 // window wholly on the screen, scrolling its content where the screen is too small.
 #include <memory>
@@ -15,6 +15,7 @@
 
 #include "WindowTestSupport.hpp"
 #include "ui/MessageBox.hpp"
+#include "ui/ProfileWindow.hpp"
 #include "ui/RadioGroup.hpp"
 #include "ui/ResultsWindow.hpp"
 #include "ui/WorksheetWindow.hpp"
@@ -67,7 +68,9 @@ void VerifyCaptionsWhole(const QList<QWidget*>& controls) {
         }
         if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
             const QFontMetrics metrics(button->font());
-            QVERIFY2(metrics.horizontalAdvance(button->text()) < button->width(), qPrintable(name));
+            // The mnemonic's marker is not shown.
+            const QString shown = QString(button->text()).remove(QLatin1Char('&'));
+            QVERIFY2(metrics.horizontalAdvance(shown) < button->width(), qPrintable(name));
             QVERIFY2(metrics.height() < button->height(), qPrintable(name));
         }
         const auto* group = qobject_cast<const QGroupBox*>(control);
@@ -179,6 +182,33 @@ private slots:
         VerifyCaptionsWhole(controls);
         VerifyNoOverlap(controls, client);
         VerifyOnScreen(&results, ResultsClient, results.menuWidget()->height());
+    }
+
+    // Laid out, not placed: it opens within the screen, captions whole, with the
+    // longest entry of its case list.
+    void profileFitsAtEveryScale_data() { addFontRows(); }
+    void profileFitsAtEveryScale() {
+        useFont();
+        const SubscaleResult scored{true, 20, 0, 0, 99.5, 0.984, 1.0};
+        ProfileWindow profile;
+        profile.setCases({{{ScaleKind::Dass21,
+                            PatientGender::Female,
+                            IntervalMethod::MidP,
+                            90,
+                            {scored, scored, scored, scored}},
+                           QTime(23, 59, 59)}});
+        profile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&profile));
+        const QList<QWidget*> controls = ShownControls(&profile);
+        VerifyCaptionsWhole(controls);
+        VerifyNoOverlap(controls, &profile);
+        const QRect available = profile.screen()->availableGeometry();
+        QVERIFY2(available.contains(profile.frameGeometry()),
+                 qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                .arg(profile.frameGeometry().width())
+                                .arg(profile.frameGeometry().height())
+                                .arg(available.width())
+                                .arg(available.height())));
     }
 };
 
