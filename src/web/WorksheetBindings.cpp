@@ -16,6 +16,7 @@
 #include "norms/FieldCaptions.hpp"
 #include "norms/InputRules.hpp"
 #include "scoring/ComputeRun.hpp"
+#include "scoring/ProfileChart.hpp"
 #include "scoring/ResultsReport.hpp"
 #include "scoring/WorksheetTexts.hpp"
 
@@ -91,8 +92,54 @@ val MessageOf(const UserMessage& message) {
     return out;
 }
 
+val MarkOf(const ProfileMark& mark) {
+    val out = val::object();
+    out.set("position", mark.position);
+    out.set("beyond", mark.beyond);
+    return out;
+}
+
+// The core's profile chart as the page draws it: texts, and places on the
+// axis in axis units.
+val ProfileOf(const ProfileChart& chart) {
+    val out = val::object();
+    out.set("scaleName", chart.scaleName);
+    out.set("caption", chart.caption);
+    out.set("nameHeading", std::string(ProfileNameHeading));
+    out.set("rawScoreHeading", std::string(ProfileRawScoreHeading));
+    out.set("prHeading", std::string(ProfilePrHeading));
+    out.set("intervalHeading", chart.intervalHeading);
+    out.set("notEntered", std::string(ProfileNotEntered));
+    out.set("axisMin", chart.axisMin);
+    out.set("axisMax", chart.axisMax);
+    val ticks = val::array();
+    for (const ProfileTick& tick : chart.ticks) {
+        val item = val::object();
+        item.set("label", tick.label);
+        item.set("position", tick.position);
+        ticks.call<void>("push", item);
+    }
+    out.set("ticks", ticks);
+    val rows = val::array();
+    for (const ProfileRow& row : chart.rows) {
+        val item = val::object();
+        item.set("name", row.name);
+        item.set("entered", row.entered);
+        item.set("rawScore", row.rawScore);
+        item.set("pr", row.pr);
+        item.set("lower", row.lower);
+        item.set("upper", row.upper);
+        item.set("prMark", MarkOf(row.prMark));
+        item.set("lowerMark", MarkOf(row.lowerMark));
+        item.set("upperMark", MarkOf(row.upperMark));
+        rows.call<void>("push", item);
+    }
+    out.set("rows", rows);
+    return out;
+}
+
 // The Compute command below the page: the entry checks, then the report's
-// lines to append, or the one message to show.
+// lines to append and the case's profile, or the one message to show.
 val Compute(const val& page) {
     const WorksheetEntries entries = EntriesOf(page);
     const char separator = static_cast<char>(page["decimalSeparator"].as<int>());
@@ -108,11 +155,13 @@ val Compute(const val& page) {
     const val notes = page["notesLines"];
     const auto noteCount = notes["length"].as<unsigned>();
     for (unsigned i = 0; i < noteCount; ++i) input.notesLines.push_back(notes[i].as<std::string>());
-    input.results = ScoreCase(entries.scale, input.gender, std::get<CheckedEntries>(checked),
-                              static_cast<IntervalMethod>(page["method"].as<int>()),
-                              IntervalLevelFromIndex(page["levelIndex"].as<int>()));
+    const auto method = static_cast<IntervalMethod>(page["method"].as<int>());
+    const Real level = IntervalLevelFromIndex(page["levelIndex"].as<int>());
+    input.results = ScoreCase(entries.scale, input.gender, std::get<CheckedEntries>(checked), method, level);
     val out = val::object();
     out.set("lines", StringArray(WriteResultsReport(input, page["resultsEmpty"].as<bool>(), separator)));
+    const ScoredCase scored{entries.scale, input.gender, method, static_cast<double>(level), input.results};
+    out.set("profile", ProfileOf(MakeProfileChart(scored, separator)));
     return out;
 }
 

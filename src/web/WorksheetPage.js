@@ -6,6 +6,7 @@ const ScoreFieldMaxLength = 6;
 const HadsScale = 2;
 const ResultsCaptionPrefix = 'Results viewer: ';
 const SaveFileName = 'results.txt';
+const ProfileFileName = 'profile.svg';
 // Key codes the score-field filter knows by name; every other named key
 // (arrows, Home, Delete) types no character and passes untouched.
 const NamedKeyCodes = { Backspace: 8, Tab: 9, Enter: 13 };
@@ -181,6 +182,7 @@ function onComputeClicked() {
     return;
   }
   showResults();
+  showProfile(outcome.profile);
   const separator = results.value === '' ? '' : '\n';
   results.value += separator + outcome.lines.join('\n');
   results.scrollTop = results.scrollHeight;
@@ -215,6 +217,202 @@ function onPrintClicked() {
   window.print();
 }
 
+// The profile chart as SVG, drawn from the core's chart: every place on the
+// axis comes in axis units, every number as the report writes it. Lengths are
+// pixels of a chart 760 wide, which the page scales to its width.
+const SvgNamespace = 'http://www.w3.org/2000/svg';
+const Profile = {
+  width: 760,
+  margin: 12,
+  captionSize: 14,
+  captionLineHeight: 18,
+  captionLineLength: 86,  // characters; the caption wraps between words
+  textSize: 12,
+  tickSize: 11,
+  headingHeight: 24,
+  rowHeight: 34,
+  numbersLeft: 160,  // past the longest row name
+  rawScoreRight: 200,
+  prRight: 250,
+  intervalRight: 350,
+  plotLeft: 384,
+  plotRight: 734,  // room past the ends for the beyond marks and the end labels
+  digitWidth: 0.62,  // of a tick label's font size, to keep neighbouring labels apart
+  markerRadius: 5,
+  barWidth: 2,
+  capHeight: 10,
+  grid: '#aaaaaa',
+  stripe: '#f0f0f0',
+};
+
+function svgElement(name, attributes, text) {
+  const element = document.createElementNS(SvgNamespace, name);
+  for (const [key, value] of Object.entries(attributes || {})) element.setAttribute(key, String(value));
+  if (text !== undefined) element.textContent = text;
+  return element;
+}
+
+function wrapWords(text, lineLength) {
+  const lines = [];
+  let line = '';
+  for (const word of text.split(' ')) {
+    if (line && line.length + 1 + word.length > lineLength) {
+      lines.push(line);
+      line = word;
+    } else {
+      line = line ? `${line} ${word}` : word;
+    }
+  }
+  if (line) lines.push(line);
+  return lines;
+}
+
+const intervalText = (row) => `${row.lower} to ${row.upper}`;
+
+// The chart in words, for a screen reader and for the file's description.
+function profileDescription(chart) {
+  const rows = chart.rows.map((row) => (row.entered
+    ? `${row.name}: raw score ${row.rawScore}, percentile rank ${row.pr}, ${chart.intervalHeading} ${intervalText(row)}`
+    : `${row.name}: ${chart.notEntered}`));
+  return [chart.caption].concat(rows).join('\n');
+}
+
+// Label centres on their ticks, except that neighbours too close for their
+// labels move apart evenly.
+function tickLabelCentres(chart, x) {
+  const centres = chart.ticks.map((tick) => x(tick.position));
+  const halfWidths = chart.ticks.map((tick) => (tick.label.length * Profile.digitWidth * Profile.tickSize) / 2);
+  for (let i = 1; i < centres.length; ++i) {
+    const shortfall = halfWidths[i - 1] + 2 + halfWidths[i] - (centres[i] - centres[i - 1]);
+    if (shortfall <= 0) continue;
+    centres[i - 1] -= shortfall / 2;
+    centres[i] += shortfall / 2;
+  }
+  return centres;
+}
+
+// An arrowhead just past the axis end, pointing away from it: the value lies beyond the axis.
+function beyondMark(x, y, atLeft) {
+  const d = atLeft ? -1 : 1;
+  const points = [[x + d * 1.5, y - 5], [x + d * 9, y], [x + d * 1.5, y + 5]];
+  return svgElement('polygon', { class: 'beyond', points: points.map((p) => p.join(',')).join(' '), fill: '#000' });
+}
+
+function barEnd(mark, x, y, atLeft) {
+  if (mark.beyond) return beyondMark(x, y, atLeft);
+  const half = Profile.capHeight / 2;
+  return svgElement('line', {
+    x1: x, y1: y - half, x2: x, y2: y + half, stroke: '#000', 'stroke-width': Profile.barWidth,
+  });
+}
+
+function textAt(x, y, text, anchor, extra) {
+  const attributes = { x, y, 'text-anchor': anchor, 'dominant-baseline': 'central' };
+  return svgElement('text', Object.assign(attributes, extra), text);
+}
+
+function profileSvg(chart) {
+  const captionLines = wrapWords(chart.caption, Profile.captionLineLength);
+  const headingTop = Profile.margin + captionLines.length * Profile.captionLineHeight + 8;
+  const plotTop = headingTop + Profile.headingHeight;
+  const plotBottom = plotTop + chart.rows.length * Profile.rowHeight;
+  const height = plotBottom + Profile.margin;
+  const x = (position) => Profile.plotLeft
+    + ((position - chart.axisMin) / (chart.axisMax - chart.axisMin)) * (Profile.plotRight - Profile.plotLeft);
+  const rowCentre = (index) => plotTop + (index + 0.5) * Profile.rowHeight;
+
+  const svg = svgElement('svg', {
+    width: Profile.width, height, viewBox: `0 0 ${Profile.width} ${height}`, role: 'img',
+    'aria-labelledby': 'profileTitle', 'aria-describedby': 'profileDescription',
+    'font-family': 'sans-serif', 'font-size': Profile.textSize,
+  });
+  svg.append(svgElement('title', { id: 'profileTitle' }, chart.caption));
+  svg.append(svgElement('desc', { id: 'profileDescription' }, profileDescription(chart)));
+  svg.append(svgElement('rect', { width: Profile.width, height, fill: '#fff' }));
+  captionLines.forEach((line, i) => {
+    svg.append(svgElement('text', {
+      class: 'caption', x: Profile.margin, y: Profile.margin + (i + 0.8) * Profile.captionLineHeight,
+      'font-size': Profile.captionSize, 'font-weight': 'bold',
+    }, line));
+  });
+  chart.rows.forEach((row, i) => {
+    if (i % 2 === 1) {
+      const left = Profile.margin - 4;
+      svg.append(svgElement('rect', {
+        x: left, y: rowCentre(i) - Profile.rowHeight / 2, width: Profile.width - 2 * left, height: Profile.rowHeight,
+        fill: Profile.stripe,
+      }));
+    }
+  });
+
+  const headingY = headingTop + Profile.headingHeight / 2;
+  const centres = tickLabelCentres(chart, x);
+  chart.ticks.forEach((tick, i) => {
+    const tickX = x(tick.position);
+    const middle = tick.position === 0;
+    const line = svgElement('line', {
+      x1: tickX, y1: plotTop, x2: tickX, y2: plotBottom, stroke: middle ? '#000' : Profile.grid, 'stroke-width': 0.6,
+    });
+    if (middle) line.setAttribute('stroke-dasharray', '4 3');
+    svg.append(line);
+    svg.append(textAt(centres[i], headingY, tick.label, 'middle', { 'font-size': Profile.tickSize, class: 'tick' }));
+  });
+  for (const y of [plotTop, plotBottom]) {
+    svg.append(svgElement('line', {
+      x1: Profile.plotLeft, y1: y, x2: Profile.plotRight, y2: y, stroke: '#000', 'stroke-width': 0.6,
+    }));
+  }
+  svg.append(textAt(Profile.margin, headingY, chart.nameHeading, 'start'));
+  svg.append(textAt(Profile.rawScoreRight, headingY, chart.rawScoreHeading, 'end'));
+  svg.append(textAt(Profile.prRight, headingY, chart.prHeading, 'end'));
+  svg.append(textAt(Profile.intervalRight, headingY, chart.intervalHeading, 'end'));
+
+  chart.rows.forEach((row, i) => {
+    const y = rowCentre(i);
+    const group = svgElement('g', { class: 'row', 'data-subscale': row.name });
+    group.append(textAt(Profile.margin, y, row.name, 'start'));
+    if (!row.entered) {
+      const middle = (Profile.numbersLeft + Profile.intervalRight) / 2;
+      group.append(textAt(middle, y, chart.notEntered, 'middle', { 'font-style': 'italic' }));
+      svg.append(group);
+      return;
+    }
+    group.append(textAt(Profile.rawScoreRight, y, row.rawScore, 'end'));
+    group.append(textAt(Profile.prRight, y, row.pr, 'end'));
+    group.append(textAt(Profile.intervalRight, y, intervalText(row), 'end'));
+    const lowerX = x(row.lowerMark.position);
+    const upperX = x(row.upperMark.position);
+    group.append(svgElement('line', {
+      class: 'bar', x1: lowerX, y1: y, x2: upperX, y2: y, stroke: '#000', 'stroke-width': Profile.barWidth,
+    }));
+    group.append(barEnd(row.lowerMark, lowerX, y, true));
+    group.append(barEnd(row.upperMark, upperX, y, false));
+    const prX = x(row.prMark.position);
+    // A white rim keeps the marker apart from the bar's ends.
+    group.append(svgElement('circle', {
+      class: 'marker', cx: prX, cy: y, r: Profile.markerRadius, fill: '#000', stroke: '#fff', 'stroke-width': 1.5,
+    }));
+    if (row.prMark.beyond) group.append(beyondMark(prX, y, row.prMark.position < 0));
+    svg.append(group);
+  });
+  return svg;
+}
+
+function showProfile(chart) {
+  byId('profileView').replaceChildren(profileSvg(chart));
+}
+
+function onSaveProfileClicked() {
+  const svg = byId('profileView').querySelector('svg');
+  if (!svg) return;
+  const text = '<?xml version="1.0" encoding="UTF-8"?>\n' + new XMLSerializer().serializeToString(svg) + '\n';
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([text], { type: 'image/svg+xml' }));
+  link.download = ProfileFileName;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 0);
+}
+
 function description() {
   const built = new Date(Module.buildStamp());
   const date = built.toLocaleDateString(navigator.language, { dateStyle: 'short' });
@@ -242,6 +440,7 @@ function connectHandlers() {
   byId('cmdClearResults').addEventListener('click', () => { byId('memoResults').value = ''; });
   byId('mnuPrint').addEventListener('click', onPrintClicked);
   byId('cmdReturn').addEventListener('click', onReturnClicked);
+  byId('cmdSaveProfile').addEventListener('click', onSaveProfileClicked);
   byId('messageOk').addEventListener('click', () => byId('messageBox').close());
 }
 
