@@ -5,6 +5,7 @@
 
 #include "cli/CaseCounts.hpp"
 #include "cli/MessageText.hpp"
+#include "cli/MissingValues.hpp"
 #include "cli/ProgressBar.hpp"
 #include "cli/ScaleChoices.hpp"
 #include "norms/FieldCaptions.hpp"
@@ -39,9 +40,9 @@ public:
         }
         for (std::size_t i = 0; i < m_columns.score.size(); ++i) {
             const int column = m_columns.score[i];
-            // A cell of blanks is a blank field, as an empty one is.
+            // A missing-value code is a blank field, as an empty cell is.
             m_entries.fieldTexts[i] =
-                column < 0 || TrimBlanks(cells[static_cast<std::size_t>(column)]).empty()
+                column < 0 || IsMissingScoreCell(cells[static_cast<std::size_t>(column)])
                     ? std::string()
                     : cells[static_cast<std::size_t>(column)];
         }
@@ -70,7 +71,7 @@ private:
         }
         const std::string& cell = cells[static_cast<std::size_t>(m_columns.gender)];
         m_entries.gender = ParseGender(cell);
-        if (!m_entries.gender && !TrimBlanks(cell).empty()) {
+        if (!m_entries.gender && !IsMissingCode(cell)) {
             error = MessageOneLine(UnknownGenderMessage(cell));
             return false;
         }

@@ -157,9 +157,10 @@ void AddBatch(CLI::App& app, Commands& commands) {
         "positive and negative (PANAS); the HADS also needs a gender column (female, male, f or m).\n"
         "Every input column is carried through, followed by <slot>_raw, <slot>_pr, <slot>_lower and\n"
         "<slot>_upper for every slot of the scale, GPD included (percent, four decimals, a point as\n"
-        "decimal separator), and error. A blank cell is a blank field. A row with a bad score or a\n"
-        "missing HADS gender gets the worksheet's message in error and empty results, and the exit\n"
-        "code is then 1.");
+        "decimal separator), and error. A score cell without any digit is a blank field: empty,\n"
+        "blanks and the missing-value codes ., -, -., NA and N/A; NA, N/A, . or - as gender is no\n"
+        "gender. A row with a bad score or a missing HADS gender gets the worksheet's message in\n"
+        "error and empty results, and the exit code is then 1.");
     commands.batchCommand = batch;
 }
 
