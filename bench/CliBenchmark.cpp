@@ -1,14 +1,14 @@
-// varnel-score at full size: every conversion table, and a large batch.
+// varnel-score at full size: every conversion table, and large batches.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <array>
 #include <random>
+#include <sstream>
 #include <string>
 
-#include "cli/BatchColumns.hpp"
-#include "cli/BatchOutput.hpp"
-#include "cli/BatchScoring.hpp"
+#include "cli/BatchCommand.hpp"
 #include "cli/ConversionTable.hpp"
-#include "cli/CsvReader.hpp"
 
 namespace varnel {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 // Every table of every scale (the HADS for both genders) with every method at
 // both levels: 36 tables. The argument is the thread count (0: one per
 // hardware thread, as the tool runs).
-void AllConversionTables(benchmark::State& state) {
+void BM_AllConversionTables(benchmark::State& state) {
     const WorkOptions work{static_cast<unsigned>(state.range(0)), nullptr};
     const std::pair<ScaleKind, PatientGender> norms[] = {
         {ScaleKind::DassFull, PatientGender::Female}, {ScaleKind::Dass21, PatientGender::Female},
@@ -36,42 +36,80 @@ void AllConversionTables(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(AllConversionTables)
+BENCHMARK(BM_AllConversionTables)
     ->ArgName("threads")
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// 100,000 DASS-21 rows of plausible entries, a blank now and then.
+// A DASS-21 study of plausible entries: a blank now and then, a few
+// missing-value codes and bad entries among them.
 std::string DassStudyCsv(std::size_t rows) {
     std::mt19937 random(1771);
     std::geometric_distribution<int> score(0.2);
-    std::uniform_int_distribution<int> blank(0, 49);
+    std::uniform_int_distribution<int> kind(0, 199);
+    const std::array<std::string_view, 6> odd = {"", ".", "NA", "1x", "22", "4.5"};
     std::string csv = "id,site,depression,anxiety,stress\r\n";
     for (std::size_t r = 0; r < rows; ++r) {
         csv += std::to_string(r + 1) + ",\"Clinic " + std::to_string(r % 7) + "\"";
         for (int field = 0; field < 3; ++field) {
             csv += ',';
-            if (blank(random) != 0) csv += std::to_string(std::min(score(random), 21));
+            const int k = kind(random);
+            if (k < static_cast<int>(odd.size())) {
+                csv += odd[static_cast<std::size_t>(k)];
+            } else {
+                csv += std::to_string(std::min(score(random), 21));
+            }
         }
         csv += "\r\n";
     }
     return csv;
 }
 
-// Reading the CSV, checking and scoring every row, writing the output CSV.
-void BatchDass21(benchmark::State& state) {
-    const std::string input = DassStudyCsv(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) {
-        const CsvTable table = ReadCsvTable(input);
-        const BatchColumns columns = ResolveBatchColumns(table.header, ScaleKind::Dass21);
-        const BatchScores scores = ScoreBatchRows(table.rows, columns, {ScaleKind::Dass21}, {});
-        const std::string output = FormatBatchCsv(table, ScaleKind::Dass21, scores);
-        benchmark::DoNotOptimize(output.data());
+// Counts what it is given and keeps none of it.
+class DiscardingBuffer : public std::streambuf {
+public:
+    std::size_t bytes = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize count) override {
+        bytes += static_cast<std::size_t>(count);
+        return count;
     }
+    int_type overflow(int_type c) override {
+        ++bytes;
+        return c;
+    }
+};
+
+// The whole run as varnel-score batch does it: reading the CSV in blocks,
+// checking and scoring every row, writing the output CSV. The peak resident
+// memory counter includes the generated input held by the benchmark.
+void BM_BatchDass21(benchmark::State& state) {
+    const std::string input = DassStudyCsv(static_cast<std::size_t>(state.range(0)));
+    BatchOptions options;
+    options.input = "-";
+    options.scale = ScaleKind::Dass21;
+    for (auto _ : state) {
+        std::istringstream in(input);
+        DiscardingBuffer discarded;
+        std::ostream out(&discarded);
+        std::ostringstream err;
+        benchmark::DoNotOptimize(RunBatch(options, {}, {in, out, err}));
+        benchmark::DoNotOptimize(discarded.bytes);
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["input_MiB"] = static_cast<double>(input.size()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BatchDass21)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BatchDass21)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace varnel

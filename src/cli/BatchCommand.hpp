@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/BatchStream.hpp"
 #include "cli/DistinctIntervals.hpp"
 #include "norms/ScaleNorms.hpp"
 
@@ -14,9 +15,10 @@ namespace varnel {
 struct BatchOptions {
     std::string input;  // a file name, or "-" for standard input
     ScaleKind scale = ScaleKind::DassFull;
-    std::optional<std::string> output;  // standard output when empty
+    std::optional<std::string> output;  // standard output when empty or "-"
     IntervalMethod method = IntervalMethod::Bayesian;
     int level = 95;
+    std::size_t blockBytes = DefaultBatchBlockBytes;
 };
 
 struct BatchStreams {
@@ -26,7 +28,10 @@ struct BatchStreams {
 };
 
 // 0 when every row was scored, 1 when some row got an error message, 2 (with
-// a one-line message on err and no output) when the file cannot be used.
+// a one-line message on err) when the file cannot be used or the output
+// file not written; an output file is then left as it was, while standard
+// output keeps the rows written before the unusable one. A failing standard
+// output is 2 with no message: out stays failed for the caller to report.
 int RunBatch(const BatchOptions& options, const WorkOptions& work, const BatchStreams& streams);
 
 }  // namespace varnel

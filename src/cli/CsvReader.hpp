@@ -3,6 +3,7 @@
 // data), lines ending in LF, CR LF or CR.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,10 +22,44 @@ struct CsvTable {
     bool crlf = false;                           // the first line ended in CR LF
 };
 
-// The first record is the header. Empty lines are skipped and a UTF-8 byte
-// order mark is dropped. Throws CsvError (naming the line) on an unclosed
-// quote, text after a closing quote, a record wider or narrower than the
+// Reads records one by one from text that starts on line firstLine. Empty
+// lines are skipped. Throws CsvError (naming the line) on an unclosed quote
+// or text after a closing quote.
+class CsvRecordParser {
+public:
+    explicit CsvRecordParser(std::string_view text, std::size_t firstLine = 1);
+
+    // Reads the next record and the line it starts on; false at the end.
+    bool next(std::vector<std::string>& fields, std::size_t& line);
+
+    std::size_t position() const { return m_pos; }
+    std::size_t line() const { return m_line; }
+    bool firstLineEndWasCrLf() const { return m_firstLineEndCrLf; }
+
+private:
+    bool atLineEnd() const { return m_text[m_pos] == '\r' || m_text[m_pos] == '\n'; }
+    bool skipComma();
+    void skipLineEnd();
+    void readField(std::string& field);
+    void readQuotedField(std::string& field);
+    void countLineBreakInside(char c);
+
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+    std::size_t m_line = 1;
+    bool m_sawLineEnd = false;
+    bool m_firstLineEndCrLf = false;
+};
+
+// "line N: F fields where the header has H"
+std::string FieldCountError(std::size_t line, std::size_t fields, std::size_t wanted);
+
+// The first record is the header. A UTF-8 byte order mark is dropped. Throws
+// CsvError as the parser does, and on a record wider or narrower than the
 // header, or a file without any record.
 CsvTable ReadCsvTable(std::string_view text);
+
+// The text without a leading UTF-8 byte order mark.
+std::string_view WithoutByteOrderMark(std::string_view text);
 
 }  // namespace varnel

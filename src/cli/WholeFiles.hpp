@@ -12,14 +12,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The file's bytes; FileError ("cannot read PATH: reason") when it cannot be read.
+// "WHAT PATH: the system's reason for error"
+FileError SystemError(const std::string& what, const std::string& path, int error);
+
+// The file's bytes; FileError ("cannot read PATH: reason") when it cannot be
+// read to its end.
 std::string ReadWholeFile(const std::string& path);
 
-// Writes content to a temporary file in the same folder, then renames it over
-// path (over the file a link names, keeping the link and the file's mode). On
-// any failure the temporary file is removed, path is untouched, and FileError
-// says what went wrong. A device or pipe (/dev/stdout, a FIFO) is written
-// directly, never replaced.
+// Writes content as OutputFile does: complete or not at all, through links,
+// into devices and pipes where they stand, never over a file the user may
+// not write.
 void WriteFileAtomically(const std::string& path, std::string_view content);
 
 }  // namespace varnel

@@ -1,13 +1,20 @@
-// What a batch run makes of its input.
+// What a batch run makes of its input: missing-value codes, standard
+// streams, rows past the limit, and input that breaks part-way.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <stdexcept>
+
 #include "CliTestSupport.hpp"
+#include "cli/BatchCommand.hpp"
 #include "cli/CsvReader.hpp"
+#include "cli/WholeFiles.hpp"
 
 namespace varnel {
 namespace {
 
 using testing::RunTool;
+using testing::ScratchFolder;
 
 // Every code a study file uses for a missing answer is a blank field: the
 // row scores as if the cell were empty.
@@ -42,6 +49,68 @@ TEST(BatchInput, AMissingCodeForTheGenderIsNoGender) {
     EXPECT_EQ(table.rows[0].back(), "You must specify the individual's gender when scoring the HADS");
     EXPECT_EQ(table.rows[1].back(), "You must specify the individual's gender when scoring the HADS");
     EXPECT_EQ(table.rows[2].back(), "Unknown gender \"n\": use female, male, f or m");
+}
+
+TEST(BatchInput, ADashIsStandardOutputForTheOutput) {
+    ScratchFolder folder;
+    const auto run = RunTool({"batch", "-", "--scale", "sad", "-o", "-"}, "anxiety,depression\n0,1\n");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(ReadCsvTable(run.out).rows.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists("-"));
+}
+
+TEST(BatchInput, ARowPastOneMebibyteEndsTheRunNamingIt) {
+    ScratchFolder folder;
+    const std::string output = folder.File("scored.csv");
+    WriteFileAtomically(output, "earlier\n");
+    const std::string csv =
+        "anxiety,depression\n1,2\n3," + std::string(std::size_t{1} << 20, '4') + "\n5,6\n";
+    for (const bool toFile : {false, true}) {
+        std::vector<std::string> args = {"batch", "-", "--scale", "sad"};
+        if (toFile) args.insert(args.end(), {"-o", output});
+        const auto run = RunTool(args, csv);
+        EXPECT_EQ(run.code, 2);
+        // Standard output has the rows before it; a file gets nothing.
+        EXPECT_LE(run.out.empty() ? 0u : ReadCsvTable(run.out).rows.size(), toFile ? 0u : 1u);
+        EXPECT_EQ(run.err, "varnel-score: standard input: line 3: a row longer than 1 MiB\n");
+    }
+    EXPECT_EQ(ReadWholeFile(output), "earlier\n");
+    EXPECT_EQ(folder.Names().size(), 1u);
+}
+
+// Serves its text, then fails as a disk or a pipe can.
+class BreakingBuffer : public std::streambuf {
+public:
+    explicit BreakingBuffer(std::string text) : m_text(std::move(text)) {}
+
+private:
+    int_type underflow() override {
+        if (m_served) throw std::runtime_error("input/output error");
+        m_served = true;
+        setg(m_text.data(), m_text.data(), m_text.data() + m_text.size());
+        return traits_type::to_int_type(m_text[0]);
+    }
+    std::string m_text;
+    bool m_served = false;
+};
+
+TEST(BatchInput, InputThatBreaksPartWayIsAFailureNotAShorterFile) {
+    ScratchFolder folder;
+    const std::string output = folder.File("scored.csv");
+    WriteFileAtomically(output, "earlier\n");
+    BreakingBuffer buffer("anxiety,depression\n0,1\n2,3\n");
+    std::istream in(&buffer);
+    std::ostringstream out;
+    std::ostringstream err;
+    BatchOptions options;
+    options.input = "-";
+    options.scale = ScaleKind::Sad;
+    options.output = output;
+    options.blockBytes = 9;  // the failure comes between two reads
+    EXPECT_EQ(RunBatch(options, {}, {in, out, err}), 2);
+    EXPECT_EQ(err.str(), "varnel-score: standard input: line 4: the input could not be read to its end\n");
+    EXPECT_EQ(ReadWholeFile(output), "earlier\n");
+    EXPECT_EQ(folder.Names().size(), 1u);
 }
 
 }  // namespace

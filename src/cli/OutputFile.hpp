@@ -1,0 +1,36 @@
+// An output file written piece by piece that appears complete or not at all.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace varnel {
+
+class OutputFile {
+public:
+    // Prepares to write path: a hidden temporary file beside the file it
+    // names (through links, as the shell's ">" follows them, a dangling link
+    // included), or, for a device, a pipe or /dev/stdout, that stream itself.
+    // Throws FileError ("cannot write PATH: reason") for a file the user may
+    // not write, a link loop, or a folder that is missing or not writable.
+    explicit OutputFile(const std::string& path);
+    // Without commit(), the temporary file is removed and path is untouched.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    void write(std::string_view content);
+    // Puts the written content in place, keeping the replaced file's mode.
+    void commit();
+
+private:
+    void discard();
+
+    std::string m_path;       // as named, for messages
+    std::string m_target;     // the file that gets the content
+    std::string m_temporary;  // empty when written in place
+    int m_fd = -1;
+    int m_cleanupHandle = -1;
+};
+
+}  // namespace varnel
