@@ -1,8 +1,11 @@
 // varnel-score at full size: every conversion table, and large batches.
 #include <benchmark/benchmark.h>
+#include <readstat.h>
 #include <sys/resource.h>
 
 #include <array>
+#include <cstdio>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -110,6 +113,81 @@ BENCHMARK(BM_BatchDass21)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+ssize_t AppendToFile(const void* data, size_t length, void* context) {
+    return static_cast<ssize_t>(std::fwrite(data, 1, length, static_cast<std::FILE*>(context)));
+}
+
+// The DASS-21 study as an SPSS file: numbers, system-missing blanks, a
+// labelled site and a text column.
+std::string WriteDassStudySav(std::size_t rows) {
+    const std::string path = (std::filesystem::temp_directory_path() / "varnel-bench-study.sav").string();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    readstat_writer_t* writer = readstat_writer_init();
+    readstat_set_data_writer(writer, AppendToFile);
+    readstat_label_set_t* sites = readstat_add_label_set(writer, READSTAT_TYPE_DOUBLE, "sites");
+    for (int site = 0; site < 7; ++site) {
+        readstat_label_double_value(sites, site, ("Clinic " + std::to_string(site)).c_str());
+    }
+    readstat_variable_t* id = readstat_add_variable(writer, "id", READSTAT_TYPE_DOUBLE, 0);
+    readstat_variable_t* site = readstat_add_variable(writer, "site", READSTAT_TYPE_DOUBLE, 0);
+    readstat_variable_set_label_set(site, sites);
+    std::array<readstat_variable_t*, 3> scores{};
+    const std::array<const char*, 3> names = {"depression", "anxiety", "stress"};
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        scores[i] = readstat_add_variable(writer, names[i], READSTAT_TYPE_DOUBLE, 0);
+        readstat_variable_add_missing_double_value(scores[i], 99);
+    }
+    readstat_variable_t* note = readstat_add_variable(writer, "note", READSTAT_TYPE_STRING, 16);
+    readstat_begin_writing_sav(writer, file, static_cast<long>(rows));
+    std::mt19937 random(1771);
+    std::geometric_distribution<int> score(0.2);
+    std::uniform_int_distribution<int> kind(0, 199);
+    for (std::size_t r = 0; r < rows; ++r) {
+        readstat_begin_row(writer);
+        readstat_insert_double_value(writer, id, static_cast<double>(r + 1));
+        readstat_insert_double_value(writer, site, static_cast<double>(r % 7));
+        for (readstat_variable_t* variable : scores) {
+            const int k = kind(random);
+            if (k == 0) {
+                readstat_insert_missing_value(writer, variable);
+            } else {
+                readstat_insert_double_value(writer, variable,
+                                             k == 1   ? 99
+                                             : k == 2 ? 22
+                                                      : std::min(score(random), 21));
+            }
+        }
+        readstat_insert_string_value(writer, note, r % 5 == 0 ? "follow-up" : "");
+        readstat_end_row(writer);
+    }
+    readstat_end_writing(writer);
+    readstat_writer_free(writer);
+    std::fclose(file);
+    return path;
+}
+
+// Reading the .sav whole, scoring every row, writing a .sav with the results.
+void BM_BatchDass21Sav(benchmark::State& state) {
+    const std::string path = WriteDassStudySav(static_cast<std::size_t>(state.range(0)));
+    BatchOptions options;
+    options.input = path;
+    options.scale = ScaleKind::Dass21;
+    options.outputFormat = DataFormat::Sav;
+    for (auto _ : state) {
+        std::istringstream in;
+        DiscardingBuffer discarded;
+        std::ostream out(&discarded);
+        std::ostringstream err;
+        benchmark::DoNotOptimize(RunBatch(options, {}, {in, out, err}));
+        benchmark::DoNotOptimize(discarded.bytes);
+    }
+    std::filesystem::remove(path);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_BatchDass21Sav)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 }  // namespace varnel

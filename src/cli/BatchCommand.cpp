@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <new>
 
 #include "cli/BatchStream.hpp"
 #include "cli/CsvReader.hpp"
 #include "cli/OutputFile.hpp"
+#include "cli/StatBatch.hpp"
+#include "cli/StatReader.hpp"
 #include "cli/WholeFiles.hpp"
 
 namespace varnel {
@@ -60,8 +63,47 @@ Input OpenInput(const std::string& name, std::istream& standardInput) {
     return input;
 }
 
-int Score(const BatchOptions& options, const WorkOptions& work, const BatchStreams& streams) {
-    Input input = OpenInput(options.input, streams.in);
+using Writer = std::function<void(std::string_view)>;
+
+// Where the output goes: a file that appears complete or not at all, or
+// standard output.
+class Output {
+public:
+    Output(const BatchOptions& options, std::ostream& standardOutput) : m_standardOutput(standardOutput) {
+        if (options.output && *options.output != StandardStream) {
+            m_file = std::make_unique<OutputFile>(*options.output);
+        }
+    }
+
+    Writer writer() {
+        return [this](std::string_view text) {
+            if (m_file) {
+                m_file->write(text);
+            } else if (!m_standardOutput.write(text.data(), static_cast<std::streamsize>(text.size()))) {
+                throw StandardOutputFailed("standard output");
+            }
+        };
+    }
+
+    void commit() {
+        if (m_file) {
+            m_file->commit();
+        } else if (!m_standardOutput.flush()) {
+            throw StandardOutputFailed("standard output");
+        }
+    }
+
+private:
+    std::ostream& m_standardOutput;
+    std::unique_ptr<OutputFile> m_file;
+};
+
+BatchRequest RequestOf(const BatchOptions& options) {
+    return {options.scale, options.method, static_cast<Real>(options.level)};
+}
+
+// A CSV file read, scored and written in blocks.
+bool StreamCsv(const BatchOptions& options, const WorkOptions& work, const Input& input, std::ostream& out) {
     CsvBlockReader reader(*input.stream, options.blockBytes);
     BatchHead head;
     BatchColumns columns;
@@ -76,31 +118,79 @@ int Score(const BatchOptions& options, const WorkOptions& work, const BatchStrea
     } catch (const std::runtime_error& malformed) {
         throw FileError(Located(options.input, malformed.what()));
     }
-    std::unique_ptr<OutputFile> file;
-    if (options.output && *options.output != StandardStream) {
-        file = std::make_unique<OutputFile>(*options.output);
-    }
-    const auto write = [&](std::string_view text) {
-        if (file) {
-            file->write(text);
-            return;
-        }
-        if (!streams.out.write(text.data(), static_cast<std::streamsize>(text.size()))) {
-            throw StandardOutputFailed("standard output");
-        }
-    };
-    const BatchRequest request{options.scale, options.method, static_cast<Real>(options.level)};
+    Output output(options, out);
     bool anyRowError = false;
     try {
-        anyRowError = ScoreBatchStream(reader, std::move(head), columns, request, {work, input.bytes}, write);
+        anyRowError = ScoreBatchStream(reader, std::move(head), columns, RequestOf(options),
+                                       {work, input.bytes}, output.writer());
     } catch (const CsvError& malformed) {
         throw FileError(Located(options.input, malformed.what()));
     }
-    if (file) {
-        file->commit();
-    } else if (!streams.out.flush()) {
-        throw StandardOutputFailed("standard output");
+    output.commit();
+    return anyRowError;
+}
+
+// The whole CSV text, read through the same limits as a streamed one.
+CsvTable ReadWholeCsv(std::istream& in) {
+    CsvBlockReader reader(in, DefaultBatchBlockBytes);
+    std::string text;
+    CsvBlock block;
+    while (reader.next(block)) {
+        text += block.text;
     }
+    return ReadCsvTable(text);
+}
+
+StatTable ReadTable(const BatchOptions& options, DataFormat format, const Input& input) {
+    if (format == DataFormat::Csv) {
+        return StatTableOfCsv(ReadWholeCsv(*input.stream));
+    }
+    if (options.input == StandardStream) {
+        throw BatchInputError("a " + std::string(DataFormatTitle(format)) +
+                              " file cannot be read from standard input: name the file");
+    }
+    return ReadStatFile(options.input, format);
+}
+
+// A statistical package's file in or out: read, scored and written whole.
+bool ScoreWhole(const BatchOptions& options, const WorkOptions& work, const Input& input,
+                StatBatchFormats formats, std::ostream& out) {
+    StatTable table;
+    BatchColumns columns;
+    try {
+        table = ReadTable(options, formats.input, input);
+        columns = ResolveBatchColumns(ColumnNames(table), options.scale);
+    } catch (const std::runtime_error& malformed) {
+        throw FileError(Located(options.input, malformed.what()));
+    }
+    Output output(options, out);
+    const bool anyRowError =
+        ScoreStatTable(table, columns, formats, RequestOf(options), work, output.writer());
+    output.commit();
+    return anyRowError;
+}
+
+StatBatchFormats FormatsOf(const BatchOptions& options) {
+    StatBatchFormats formats;
+    formats.input = options.inputFormat.value_or(
+        options.input == StandardStream ? DataFormat::Csv : DataFormatOfPath(options.input));
+    const bool toStandardOutput = !options.output || *options.output == StandardStream;
+    formats.output =
+        options.outputFormat.value_or(toStandardOutput ? DataFormat::Csv : DataFormatOfPath(*options.output));
+    if (!CanWrite(formats.output)) {
+        throw FileError("cannot write " + *options.output + ": " +
+                        std::string(DataFormatTitle(formats.output)) +
+                        " is read only; write .csv, .sav or .dta");
+    }
+    return formats;
+}
+
+int Score(const BatchOptions& options, const WorkOptions& work, const BatchStreams& streams) {
+    const StatBatchFormats formats = FormatsOf(options);
+    const Input input = OpenInput(options.input, streams.in);
+    const bool anyRowError = formats.input == DataFormat::Csv && formats.output == DataFormat::Csv
+                                 ? StreamCsv(options, work, input, streams.out)
+                                 : ScoreWhole(options, work, input, formats, streams.out);
     return anyRowError ? RowErrorExit : 0;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/BatchStream.hpp"
+#include "cli/DataFormat.hpp"
 #include "cli/DistinctIntervals.hpp"
 #include "norms/ScaleNorms.hpp"
 
@@ -18,6 +19,8 @@ struct BatchOptions {
     std::optional<std::string> output;  // standard output when empty or "-"
     IntervalMethod method = IntervalMethod::Bayesian;
     int level = 95;
+    std::optional<DataFormat> inputFormat;   // by the input's extension when empty
+    std::optional<DataFormat> outputFormat;  // by the output's extension when empty
     std::size_t blockBytes = DefaultBatchBlockBytes;
 };
 

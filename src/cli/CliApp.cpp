@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/BatchCommand.hpp"
+#include "cli/DataFormat.hpp"
 #include "cli/ReportCommand.hpp"
 #include "cli/ScaleChoices.hpp"
 #include "cli/TableCommand.hpp"
@@ -141,26 +142,69 @@ void AddReport(CLI::App& app, Commands& commands) {
     commands.reportCommand = report;
 }
 
+const std::map<std::string, DataFormat>& WritableFormatKeys() {
+    static const std::map<std::string, DataFormat> keys = {
+        {"csv", DataFormat::Csv}, {"sav", DataFormat::Sav}, {"dta", DataFormat::Dta}};
+    return keys;
+}
+
+constexpr const char* BatchFooter =
+    "Score columns are found by name, case ignored: depression, anxiety and stress (DASS forms),\n"
+    "positive and negative (PANAS); the HADS also needs a gender column (female, male, f or m;\n"
+    "in a statistical file also a number labelled Female or Male). Every input column is carried\n"
+    "through, followed by <slot>_raw, <slot>_pr, <slot>_lower and <slot>_upper for every slot of\n"
+    "the scale, GPD included (percent, four decimals, a point as decimal separator), and error.\n"
+    "A score cell without any digit is a blank field: empty, blanks and the missing-value codes\n"
+    "., -, -., NA and N/A; so are system- and user-missing values of a statistical file, and NA,\n"
+    "N/A, . or - as gender is no gender. A row with a bad score or a missing HADS gender gets the\n"
+    "worksheet's message in error and empty results, and the exit code is then 1.\n"
+    "\n"
+    "Formats, by extension (or --input-format, --output-format): .csv; SPSS .sav, .zsav and .por;\n"
+    "Stata .dta; SAS .sas7bdat and .xpt. The output is .csv, .sav or .dta; a .sav or .dta output\n"
+    "keeps every column's type, width, labels, value labels and missing values (Stata has no\n"
+    "user-missing values: a .dta keeps its tagged ones), and labels the new columns. A CSV batch is\n"
+    "read, scored and written in blocks, so memory stays flat however many rows there are;\n"
+    "statistical files are read and written whole. A row longer than 1 MiB, or an input that\n"
+    "cannot be read to its end, ends the run with exit code 2.\n"
+    "\n"
+    "-o FILE appears complete or not at all: an earlier FILE stays as it was when the run fails.\n"
+    "SIGINT and SIGTERM remove the hidden temporary file .FILE.XXXXXX beside it; after SIGKILL it\n"
+    "may remain. A FILE the user may not write is refused; links are followed as the shell's >\n"
+    "follows them. On standard output, rows written before an unusable one stay written.\n"
+    "\n"
+    "Examples:\n"
+    "  varnel-score batch study.sav --scale dass21 -o scored.sav\n"
+    "  varnel-score batch study.csv --scale hads --method midp -o scored.csv\n"
+    "  export.sh | varnel-score batch - --scale sad > scored.csv";
+
 void AddBatch(CLI::App& app, Commands& commands) {
-    CLI::App* batch = app.add_subcommand("batch", "Score every row of a CSV file");
-    batch->add_option("input", commands.batch.input, "CSV file with a header row; - reads standard input")
+    CLI::App* batch = app.add_subcommand("batch", "Score every row of a CSV, SPSS, Stata or SAS file");
+    batch
+        ->add_option("input", commands.batch.input,
+                     "Data file with a header row or named variables; - reads\nstandard input (CSV only)")
         ->required()
-        ->type_name("INPUT.csv");
+        ->type_name("INPUT");
     AddScale(*batch, commands.choices);
     batch
         ->add_option("-o,--output", commands.output,
-                     "Write the result to this file (default: standard output)")
-        ->type_name("OUTPUT.csv");
+                     "Write the result to this file; without it, or with -, to\nstandard output")
+        ->type_name("OUTPUT");
+    batch
+        ->add_option_function<int>(
+            "--input-format",
+            [&commands](int format) { commands.batch.inputFormat = static_cast<DataFormat>(format); },
+            "Read INPUT as csv, sav, zsav, por, dta, sas7bdat or xpt\n(default: by its extension, else csv)")
+        ->type_name("FORMAT")
+        ->transform(NamedChoice(DataFormatKeys(), "csv, sav, zsav, por, dta, sas7bdat, xpt"));
+    batch
+        ->add_option_function<int>(
+            "--output-format",
+            [&commands](int format) { commands.batch.outputFormat = static_cast<DataFormat>(format); },
+            "Write csv, sav or dta (default: by the extension of OUTPUT,\nelse csv)")
+        ->type_name("FORMAT")
+        ->transform(NamedChoice(WritableFormatKeys(), "csv, sav, dta"));
     AddInterval(*batch, commands.choices);
-    batch->footer(
-        "Score columns are found by name, case ignored: depression, anxiety and stress (DASS forms),\n"
-        "positive and negative (PANAS); the HADS also needs a gender column (female, male, f or m).\n"
-        "Every input column is carried through, followed by <slot>_raw, <slot>_pr, <slot>_lower and\n"
-        "<slot>_upper for every slot of the scale, GPD included (percent, four decimals, a point as\n"
-        "decimal separator), and error. A score cell without any digit is a blank field: empty,\n"
-        "blanks and the missing-value codes ., -, -., NA and N/A; NA, N/A, . or - as gender is no\n"
-        "gender. A row with a bad score or a missing HADS gender gets the worksheet's message in\n"
-        "error and empty results, and the exit code is then 1.");
+    batch->footer(BatchFooter);
     commands.batchCommand = batch;
 }
 

@@ -1,0 +1,333 @@
+// SPSS, Stata and SAS files in and out of a batch run, with fixtures made by
+// ReadStat's own writer as SPSS and Stata would write them.
+#include <gtest/gtest.h>
+
+#include <readstat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "CliTestSupport.hpp"
+#include "cli/CsvReader.hpp"
+#include "cli/StatReader.hpp"
+#include "cli/WholeFiles.hpp"
+
+namespace varnel {
+namespace {
+
+using testing::RunTool;
+using testing::ScratchFolder;
+
+ssize_t AppendToFile(const void* data, size_t length, void* context) {
+    return static_cast<ssize_t>(std::fwrite(data, 1, length, static_cast<std::FILE*>(context)));
+}
+
+constexpr double Female = 1;
+constexpr double Male = 2;
+constexpr double NotAsked = 99;  // the depression column's user-missing code
+
+struct FixtureRow {
+    double id;
+    double depression;  // NAN: system-missing
+    double anxiety;
+    double gender;
+    const char* note;
+};
+
+const std::vector<FixtureRow> FixtureRows = {
+    {1, 3, 4, Female, "first"},   {2, NAN, 9, Male, ""},          {3, NotAsked, 2, Female, "not asked"},
+    {4, 22, 2, Male, "too high"}, {5, 12.7, 3, NAN, "no gender"}, {6, 21, 21, Male, "Sato, K."},
+};
+
+// A HADS study as SPSS writes it (format "sav") or Stata ("dta"): numbers,
+// a labelled gender, a user-missing code (SPSS) or tagged missing value
+// (Stata), and a text column.
+void WriteFixture(const std::string& path, DataFormat format) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    readstat_writer_t* writer = readstat_writer_init();
+    readstat_set_data_writer(writer, AppendToFile);
+    const bool sav = format == DataFormat::Sav;
+    readstat_label_set_t* genders =
+        readstat_add_label_set(writer, sav ? READSTAT_TYPE_DOUBLE : READSTAT_TYPE_INT32, "genders");
+    if (sav) {
+        readstat_label_double_value(genders, Female, "Female");
+        readstat_label_double_value(genders, Male, "MALE");
+    } else {
+        readstat_label_int32_value(genders, 1, "Female");
+        readstat_label_int32_value(genders, 2, "MALE");
+    }
+    const readstat_type_t number = READSTAT_TYPE_DOUBLE;
+    readstat_variable_t* id = readstat_add_variable(writer, "id", number, 0);
+    readstat_variable_set_label(id, "Participant");
+    readstat_variable_t* depression = readstat_add_variable(writer, "Depression", number, 0);
+    readstat_variable_set_label(depression, "HADS depression total");
+    if (sav) readstat_variable_add_missing_double_value(depression, NotAsked);
+    readstat_variable_t* anxiety = readstat_add_variable(writer, "anxiety", number, 0);
+    readstat_variable_t* gender = readstat_add_variable(writer, "gender", number, 0);
+    readstat_variable_set_label_set(gender, genders);
+    readstat_variable_t* note = readstat_add_variable(writer, "note", READSTAT_TYPE_STRING, 12);
+    readstat_variable_set_label(note, "Interviewer's note");
+    if (sav) {
+        readstat_begin_writing_sav(writer, file, static_cast<long>(FixtureRows.size()));
+    } else {
+        readstat_begin_writing_dta(writer, file, static_cast<long>(FixtureRows.size()));
+    }
+    const auto number_or_missing = [&](readstat_variable_t* variable, double value) {
+        if (std::isnan(value)) {
+            readstat_insert_missing_value(writer, variable);
+        } else {
+            readstat_insert_double_value(writer, variable, value);
+        }
+    };
+    for (const FixtureRow& row : FixtureRows) {
+        readstat_begin_row(writer);
+        number_or_missing(id, row.id);
+        if (!sav && row.depression == NotAsked) {
+            readstat_insert_tagged_missing_value(writer, depression, 'a');  // Stata's .a
+        } else {
+            number_or_missing(depression, row.depression);
+        }
+        number_or_missing(anxiety, row.anxiety);
+        number_or_missing(gender, row.gender);
+        readstat_insert_string_value(writer, note, row.note);
+        readstat_end_row(writer);
+    }
+    ASSERT_EQ(readstat_end_writing(writer), READSTAT_OK);
+    readstat_writer_free(writer);
+    std::fclose(file);
+}
+
+const StatColumn& Column(const StatTable& table, const std::string& name) {
+    for (const StatColumn& column : table.columns) {
+        if (column.name == name) return column;
+    }
+    throw std::runtime_error("no column " + name);
+}
+
+std::size_t Index(const StatTable& table, const std::string& name) {
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        if (table.columns[i].name == name) return i;
+    }
+    throw std::runtime_error("no column " + name);
+}
+
+// What the same study gives as CSV, the worksheet's way.
+CsvTable CsvRun() {
+    const auto run =
+        RunTool({"batch", "-", "--scale", "hads"},
+                "id,Depression,anxiety,gender,note\n1,3,4,Female,first\n2,,9,MALE,\n3,,2,Female,not "
+                "asked\n4,22,2,MALE,too high\n5,12.7,3,,no gender\n6,21,21,MALE,\"Sato, K.\"\n");
+    EXPECT_EQ(run.code, 1);
+    return ReadCsvTable(run.out);
+}
+
+// Read, score, write, read back: every original value and label is there,
+// and the new columns hold what a CSV run prints.
+TEST(StatFiles, RoundTripKeepsEveryValueAndLabel) {
+    const CsvTable expected = CsvRun();
+    for (const DataFormat format : {DataFormat::Sav, DataFormat::Dta}) {
+        ScratchFolder folder;
+        const std::string extension = format == DataFormat::Sav ? ".sav" : ".dta";
+        const std::string input = folder.File("study" + extension);
+        WriteFixture(input, format);
+        const std::string output = folder.File("scored" + extension);
+        const auto run = RunTool({"batch", input, "--scale", "hads", "-o", output});
+        EXPECT_EQ(run.code, 1) << run.err;
+        EXPECT_EQ(run.err, "");
+        const StatTable original = ReadStatFile(input, format);
+        const StatTable scored = ReadStatFile(output, format);
+        ASSERT_EQ(scored.rows.size(), FixtureRows.size());
+        ASSERT_EQ(scored.columns.size(), original.columns.size() + 13);
+        for (std::size_t c = 0; c < original.columns.size(); ++c) {
+            const StatColumn& before = original.columns[c];
+            const StatColumn& after = scored.columns[c];
+            EXPECT_EQ(after.name, before.name);
+            EXPECT_EQ(after.label, before.label);
+            EXPECT_EQ(after.type, before.type) << before.name;
+            EXPECT_EQ(after.storageWidth, before.storageWidth) << before.name;
+            EXPECT_EQ(after.labelSet.empty(), before.labelSet.empty()) << before.name;
+            EXPECT_EQ(after.missing.size(), before.missing.size()) << before.name;
+            for (std::size_t r = 0; r < FixtureRows.size(); ++r) {
+                const StatValue& a = scored.rows[r][c];
+                const StatValue& b = original.rows[r][c];
+                EXPECT_EQ(a.systemMissing, b.systemMissing);
+                EXPECT_EQ(a.tag, b.tag);
+                EXPECT_EQ(a.text, b.text);
+                if (!b.systemMissing && b.tag == 0)
+                    EXPECT_EQ(a.number, b.number) << before.name << " row " << r;
+            }
+        }
+        ASSERT_EQ(scored.labelSets.size(), 1u);
+        EXPECT_EQ(scored.labelSets[0].numberLabels,
+                  (std::vector<std::pair<double, std::string>>{{Female, "Female"}, {Male, "MALE"}}));
+        EXPECT_EQ(Column(scored, "depression_lower").label, "HADS Depression: lower 95% limit (Bayesian)");
+        EXPECT_EQ(Column(scored, "gpd_pr").label, "HADS GPD: percentile rank");
+        // The results: as the CSV run gives them, a blank cell a missing value.
+        for (std::size_t r = 0; r < FixtureRows.size(); ++r) {
+            for (std::size_t c = 5; c < expected.header.size(); ++c) {
+                const StatValue& value = scored.rows[r][Index(scored, expected.header[c])];
+                const std::string& cell = expected.rows[r][c];
+                if (expected.header[c] == "error") {
+                    EXPECT_EQ(value.text, cell) << "row " << r;
+                } else if (cell.empty()) {
+                    EXPECT_TRUE(value.systemMissing) << expected.header[c] << " row " << r;
+                } else {
+                    EXPECT_EQ(value.number, std::stod(cell)) << expected.header[c] << " row " << r;
+                }
+            }
+        }
+    }
+}
+
+TEST(StatFiles, ReadAsCsvTheyGiveTheValuesAndTheResults) {
+    ScratchFolder folder;
+    const std::string input = folder.File("study.sav");
+    WriteFixture(input, DataFormat::Sav);
+    const auto run = RunTool({"batch", input, "--scale", "hads"});
+    EXPECT_EQ(run.code, 1) << run.err;
+    const CsvTable table = ReadCsvTable(run.out);
+    const CsvTable expected = CsvRun();
+    ASSERT_EQ(table.rows.size(), expected.rows.size());
+    EXPECT_EQ(table.header, expected.header);
+    EXPECT_EQ(table.rows[2][1], "99");  // the user-missing code carried, scored as blank
+    EXPECT_EQ(table.rows[0][3], "1");   // the gender's value, read by its label
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        EXPECT_EQ(std::vector<std::string>(table.rows[r].begin() + 5, table.rows[r].end()),
+                  std::vector<std::string>(expected.rows[r].begin() + 5, expected.rows[r].end()))
+            << "row " << r;
+    }
+}
+
+TEST(StatFiles, ACsvFileBecomesASavFileOfTextColumns) {
+    ScratchFolder folder;
+    const std::string output = folder.File("scored.sav");
+    const auto run =
+        RunTool({"batch", "-", "--scale", "sad", "-o", output}, "id,anxiety,depression\nA7,1,2\n");
+    EXPECT_EQ(run.code, 0) << run.err;
+    const StatTable table = ReadStatFile(output, DataFormat::Sav);
+    ASSERT_EQ(table.rows.size(), 1u);
+    EXPECT_TRUE(Column(table, "id").isText());
+    EXPECT_EQ(table.rows[0][0].text, "A7");
+    EXPECT_EQ(table.rows[0][Index(table, "gpd_raw")].number, 3);
+}
+
+// The same two rows in every format that ReadStat writes and varnel-score
+// reads (its .por writer crashes on the first row).
+readstat_error_t WriteEveryFormatFixture(const std::string& path, DataFormat format) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    readstat_writer_t* writer = readstat_writer_init();
+    readstat_set_data_writer(writer, AppendToFile);
+    // The PANAS: its names fit the eight characters of a .por file.
+    readstat_variable_t* positive = readstat_add_variable(writer, "positive", READSTAT_TYPE_DOUBLE, 0);
+    readstat_variable_t* negative = readstat_add_variable(writer, "negative", READSTAT_TYPE_DOUBLE, 0);
+    readstat_error_t error = READSTAT_OK;
+    switch (format) {
+        case DataFormat::Zsav:
+            readstat_writer_set_compression(writer, READSTAT_COMPRESS_BINARY);
+            error = readstat_begin_writing_sav(writer, file, 2);
+            break;
+        case DataFormat::Sas7bdat:
+            error = readstat_begin_writing_sas7bdat(writer, file, 2);
+            break;
+        case DataFormat::Xpt:
+            readstat_writer_set_file_format_version(writer, 8);  // long names
+            error = readstat_begin_writing_xport(writer, file, 2);
+            break;
+        default:
+            error = readstat_begin_writing_dta(writer, file, 2);
+            break;
+    }
+    for (const auto& [p, n] : {std::pair{31.0, 14.0}, std::pair{std::nan(""), 22.0}}) {
+        if (error != READSTAT_OK) break;
+        readstat_begin_row(writer);
+        if (std::isnan(p)) {
+            readstat_insert_missing_value(writer, positive);
+        } else {
+            readstat_insert_double_value(writer, positive, p);
+        }
+        readstat_insert_double_value(writer, negative, n);
+        error = readstat_end_row(writer);
+    }
+    if (error == READSTAT_OK) error = readstat_end_writing(writer);
+    readstat_writer_free(writer);
+    std::fclose(file);
+    return error;
+}
+
+TEST(StatFiles, EveryReadableFormatGivesTheSameResults) {
+    const auto expected = RunTool({"batch", "-", "--scale", "panas"}, "positive,negative\n31,14\n,22\n");
+    const CsvTable csv = ReadCsvTable(expected.out);
+    const std::vector<std::pair<DataFormat, std::string>> formats = {{DataFormat::Zsav, "zsav"},
+                                                                     {DataFormat::Dta, "dta"},
+                                                                     {DataFormat::Sas7bdat, "sas7bdat"},
+                                                                     {DataFormat::Xpt, "xpt"}};
+    for (const auto& [format, extension] : formats) {
+        ScratchFolder folder;
+        const std::string input = folder.File("study." + extension);
+        ASSERT_EQ(WriteEveryFormatFixture(input, format), READSTAT_OK) << extension;
+        const auto run = RunTool({"batch", input, "--scale", "panas"});
+        EXPECT_EQ(run.code, 0) << extension << ": " << run.err;
+        const CsvTable table = ReadCsvTable(run.out);
+        ASSERT_EQ(table.rows.size(), 2u) << extension;
+        for (std::size_t r = 0; r < 2; ++r) {
+            EXPECT_EQ(std::vector<std::string>(table.rows[r].begin() + 2, table.rows[r].end()),
+                      std::vector<std::string>(csv.rows[r].begin() + 2, csv.rows[r].end()))
+                << extension << " row " << r;
+        }
+    }
+}
+
+// A name the output format does not allow is a message, not a broken file.
+TEST(StatFiles, ANameTheFormatRefusesIsOneLine) {
+    ScratchFolder folder;
+    const std::string output = folder.File("scored.dta");
+    const auto run =
+        RunTool({"batch", "-", "--scale", "sad", "-o", output}, "long,anxiety,depression\n1,2,3\n");
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err.rfind("varnel-score: cannot write as Stata .dta file: column \"long\": ", 0), 0u)
+        << run.err;
+    EXPECT_TRUE(folder.Names().empty());
+}
+
+// A file that is not what its name says, or is cut short: one line naming
+// the file, exit code 2, and an earlier output file untouched.
+TEST(StatFiles, BadFilesAreOneLineAndLeaveTheOutputAlone) {
+    ScratchFolder folder;
+    const std::string good = folder.File("good.sav");
+    WriteFixture(good, DataFormat::Sav);
+    const std::string bytes = ReadWholeFile(good);
+    const std::string output = folder.File("scored.sav");
+    WriteFileAtomically(output, "earlier\n");
+    struct BadInput {
+        std::string name;
+        std::string content;
+        std::vector<std::string> options;
+    };
+    const std::vector<BadInput> cases = {
+        {"truncated.sav", bytes.substr(0, bytes.size() / 2), {}},
+        {"header-only.sav", bytes.substr(0, 200), {}},
+        {"lies.sav", "id,anxiety,depression\n1,2,3\n", {}},
+        {"lies.dta", "id,anxiety,depression\n1,2,3\n", {}},
+        {"empty.sas7bdat", "", {}},
+        {"real.csv", bytes, {"--input-format", "xpt"}},
+    };
+    for (const BadInput& bad : cases) {
+        const std::string input = folder.File(bad.name);
+        WriteFileAtomically(input, bad.content);
+        std::vector<std::string> args = {"batch", input, "--scale", "hads", "-o", output};
+        args.insert(args.end(), bad.options.begin(), bad.options.end());
+        const auto run = RunTool(args);
+        EXPECT_EQ(run.code, 2) << bad.name;
+        EXPECT_EQ(run.err.rfind("varnel-score: " + input + ": cannot read as ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(ReadWholeFile(output), "earlier\n") << bad.name;
+        std::filesystem::remove(input);
+    }
+    EXPECT_EQ(folder.Names().size(), 2u);
+}
+
+}  // namespace
+}  // namespace varnel
