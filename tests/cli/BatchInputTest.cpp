@@ -35,7 +35,7 @@ TEST(BatchInput, MissingValueCodesAreBlankFields) {
     for (std::size_t i = 0; i < codes.size(); ++i) {
         std::vector<std::string> row = table.rows[i + 1];
         row[1] = row[2] = "";
-        row[0] = "1";
+        row[0] = blankRow[0];  // the id
         EXPECT_EQ(row, blankRow) << codes[i];
     }
 }

@@ -156,8 +156,9 @@ TEST(StatFiles, RoundTripKeepsEveryValueAndLabel) {
                 EXPECT_EQ(a.systemMissing, b.systemMissing);
                 EXPECT_EQ(a.tag, b.tag);
                 EXPECT_EQ(a.text, b.text);
-                if (!b.systemMissing && b.tag == 0)
+                if (!b.systemMissing && b.tag == 0) {
                     EXPECT_EQ(a.number, b.number) << before.name << " row " << r;
+                }
             }
         }
         ASSERT_EQ(scored.labelSets.size(), 1u);
