@@ -143,9 +143,9 @@ void AddReport(CLI::App& app, Commands& commands) {
 }
 
 const std::map<std::string, DataFormat>& WritableFormatKeys() {
-    static const std::map<std::string, DataFormat> keys = {
+    static const std::map<std::string, DataFormat> Keys = {
         {"csv", DataFormat::Csv}, {"sav", DataFormat::Sav}, {"dta", DataFormat::Dta}};
-    return keys;
+    return Keys;
 }
 
 constexpr const char* BatchFooter =

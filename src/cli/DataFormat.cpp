@@ -7,11 +7,11 @@
 namespace varnel {
 
 const std::map<std::string, DataFormat>& DataFormatKeys() {
-    static const std::map<std::string, DataFormat> keys = {
+    static const std::map<std::string, DataFormat> Keys = {
         {"csv", DataFormat::Csv}, {"sav", DataFormat::Sav}, {"zsav", DataFormat::Zsav},
         {"por", DataFormat::Por}, {"dta", DataFormat::Dta}, {"sas7bdat", DataFormat::Sas7bdat},
         {"xpt", DataFormat::Xpt}};
-    return keys;
+    return Keys;
 }
 
 DataFormat DataFormatOfPath(const std::string& path) {
