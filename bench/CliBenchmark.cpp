@@ -19,7 +19,7 @@ namespace {
 // Every table of every scale (the HADS for both genders) with every method at
 // both levels: 36 tables. The argument is the thread count (0: one per
 // hardware thread, as the tool runs).
-void BM_AllConversionTables(benchmark::State& state) {
+void AllConversionTables(benchmark::State& state) {
     const WorkOptions work{static_cast<unsigned>(state.range(0)), nullptr};
     const std::pair<ScaleKind, PatientGender> norms[] = {
         {ScaleKind::DassFull, PatientGender::Female}, {ScaleKind::Dass21, PatientGender::Female},
@@ -39,7 +39,7 @@ void BM_AllConversionTables(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_AllConversionTables)
+BENCHMARK(AllConversionTables)
     ->ArgName("threads")
     ->Arg(0)
     ->Arg(1)
@@ -89,7 +89,7 @@ protected:
 // The whole run as varnel-score batch does it: reading the CSV in blocks,
 // checking and scoring every row, writing the output CSV. The peak resident
 // memory counter includes the generated input held by the benchmark.
-void BM_BatchDass21(benchmark::State& state) {
+void BatchDass21(benchmark::State& state) {
     const std::string input = DassStudyCsv(static_cast<std::size_t>(state.range(0)));
     BatchOptions options;
     options.input = "-";
@@ -107,7 +107,7 @@ void BM_BatchDass21(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     state.counters["input_MiB"] = static_cast<double>(input.size()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_BatchDass21)
+BENCHMARK(BatchDass21)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
@@ -168,7 +168,7 @@ std::string WriteDassStudySav(std::size_t rows) {
 }
 
 // Reading the .sav whole, scoring every row, writing a .sav with the results.
-void BM_BatchDass21Sav(benchmark::State& state) {
+void BatchDass21Sav(benchmark::State& state) {
     const std::string path = WriteDassStudySav(static_cast<std::size_t>(state.range(0)));
     BatchOptions options;
     options.input = path;
@@ -187,7 +187,7 @@ void BM_BatchDass21Sav(benchmark::State& state) {
     ::getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_BatchDass21Sav)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BatchDass21Sav)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 }  // namespace varnel

@@ -44,8 +44,7 @@ TEST(CsvBlockReader, BlocksReadAsTheWholeTextReads) {
         "\r\n\na,b\r\n1,2\n",
         "name,x\r\n\"Smith, J.\",\"say \"\"hi\"\"\"\r\n\"\"\"\",\"\"\r\n",
         "a,b\n\"one\r\ntwo\",\"x\ny\"\n\"\r\",\"\n\r\n\"\n",
-        "\xEF\xBB\xBF"
-        "a,b\n\n1,2\n\n\n",
+        std::string("\xEF\xBB\xBF") + "a,b\n\n1,2\n\n\n",
         "a,b\n5\"x,2\n",
         "a,b\n",
         "a,b",
