@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "cli/BatchOutput.hpp"
@@ -76,12 +77,15 @@ public:
                                           : readstat_begin_writing_dta(m_writer, &m_context, count));
         // Names the format does not allow are found only now, and writing
         // a row with one of them crashes ReadStat.
+        std::set<std::string> names;
         for (int i = 0; readstat_variable_t* variable = readstat_get_variable(m_writer, i); ++i) {
+            const std::string name = readstat_variable_get_name(variable);
             const readstat_error_t error = readstat_validate_variable(m_writer, variable);
-            if (error != READSTAT_OK) {
-                throw FileError("cannot write as " + std::string(DataFormatTitle(m_format)) +
-                                " file: column \"" + readstat_variable_get_name(variable) +
-                                "\": " + readstat_error_message(error));
+            if (error != READSTAT_OK) refuseColumn(name, readstat_error_message(error));
+            // SPSS does not tell names apart by case; Stata does. A second
+            // column of one name is typically an input that was scored before.
+            if (!names.insert(m_format == DataFormat::Sav ? ToLowerAscii(name) : name).second) {
+                refuseColumn(name, "the name is used twice (was the input scored before?)");
             }
         }
         for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -94,6 +98,11 @@ public:
     }
 
 private:
+    [[noreturn]] void refuseColumn(const std::string& name, const std::string& reason) const {
+        throw FileError("cannot write as " + std::string(DataFormatTitle(m_format)) + " file: column \"" +
+                        name + "\": " + reason);
+    }
+
     void check(readstat_error_t error) const {
         if (m_context.failure) std::rethrow_exception(m_context.failure);
         if (error == READSTAT_OK) return;

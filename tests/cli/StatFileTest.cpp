@@ -75,7 +75,7 @@ void WriteFixture(const std::string& path, DataFormat format) {
     } else {
         readstat_begin_writing_dta(writer, file, static_cast<long>(FixtureRows.size()));
     }
-    const auto number_or_missing = [&](readstat_variable_t* variable, double value) {
+    const auto insertNumberOrMissing = [&](readstat_variable_t* variable, double value) {
         if (std::isnan(value)) {
             readstat_insert_missing_value(writer, variable);
         } else {
@@ -84,14 +84,14 @@ void WriteFixture(const std::string& path, DataFormat format) {
     };
     for (const FixtureRow& row : FixtureRows) {
         readstat_begin_row(writer);
-        number_or_missing(id, row.id);
+        insertNumberOrMissing(id, row.id);
         if (!sav && row.depression == NotAsked) {
             readstat_insert_tagged_missing_value(writer, depression, 'a');  // Stata's .a
         } else {
-            number_or_missing(depression, row.depression);
+            insertNumberOrMissing(depression, row.depression);
         }
-        number_or_missing(anxiety, row.anxiety);
-        number_or_missing(gender, row.gender);
+        insertNumberOrMissing(anxiety, row.anxiety);
+        insertNumberOrMissing(gender, row.gender);
         readstat_insert_string_value(writer, note, row.note);
         readstat_end_row(writer);
     }
@@ -281,16 +281,29 @@ TEST(StatFiles, EveryReadableFormatGivesTheSameResults) {
     }
 }
 
-// A name the output format does not allow is a message, not a broken file.
+// A name the output format does not allow, or a name given twice (an input
+// scored before), is a message, not a broken file.
 TEST(StatFiles, ANameTheFormatRefusesIsOneLine) {
-    ScratchFolder folder;
-    const std::string output = folder.File("scored.dta");
-    const auto run =
-        RunTool({"batch", "-", "--scale", "sad", "-o", output}, "long,anxiety,depression\n1,2,3\n");
-    EXPECT_EQ(run.code, 2);
-    EXPECT_EQ(run.err.rfind("varnel-score: cannot write as Stata .dta file: column \"long\": ", 0), 0u)
-        << run.err;
-    EXPECT_TRUE(folder.Names().empty());
+    struct RefusedName {
+        std::string output;
+        std::string csv;
+        std::string message;
+    };
+    const std::vector<RefusedName> cases = {
+        {"scored.dta", "long,anxiety,depression\n1,2,3\n", "Stata .dta file: column \"long\": "},
+        {"scored.sav", "ANXIETY_PR,anxiety,depression\n1,2,3\n",
+         "SPSS .sav file: column \"anxiety_pr\": the name is used twice"},
+        {"scored.dta", "error,anxiety,depression\n1,2,3\n", "Stata .dta file: column \"error\": "},
+    };
+    for (const RefusedName& refused : cases) {
+        ScratchFolder folder;
+        const std::string output = folder.File(refused.output);
+        const auto run = RunTool({"batch", "-", "--scale", "sad", "-o", output}, refused.csv);
+        EXPECT_EQ(run.code, 2) << refused.csv;
+        EXPECT_EQ(run.err.rfind("varnel-score: cannot write as " + refused.message, 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(folder.Names().empty());
+    }
 }
 
 // A file that is not what its name says, or is cut short: one line naming
