@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include <stdexcept>
 
 #include "CliTestSupport.hpp"
 #include "cli/BatchCommand.hpp"
@@ -13,6 +12,7 @@
 namespace varnel {
 namespace {
 
+using testing::BreakingBuffer;
 using testing::RunTool;
 using testing::ScratchFolder;
 
@@ -77,22 +77,6 @@ TEST(BatchInput, ARowPastOneMebibyteEndsTheRunNamingIt) {
     EXPECT_EQ(ReadWholeFile(output), "earlier\n");
     EXPECT_EQ(folder.Names().size(), 1u);
 }
-
-// Serves its text, then fails as a disk or a pipe can.
-class BreakingBuffer : public std::streambuf {
-public:
-    explicit BreakingBuffer(std::string text) : m_text(std::move(text)) {}
-
-private:
-    int_type underflow() override {
-        if (m_served) throw std::runtime_error("input/output error");
-        m_served = true;
-        setg(m_text.data(), m_text.data(), m_text.data() + m_text.size());
-        return traits_type::to_int_type(m_text[0]);
-    }
-    std::string m_text;
-    bool m_served = false;
-};
 
 TEST(BatchInput, InputThatBreaksPartWayIsAFailureNotAShorterFile) {
     ScratchFolder folder;

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <random>
 #include <sstream>
+#include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <variant>
 #include <vector>
@@ -19,6 +21,22 @@
 #include "scoring/ComputeRun.hpp"
 
 namespace varnel::testing {
+
+// Serves its text, then fails as a disk or a pipe can.
+class BreakingBuffer : public std::streambuf {
+public:
+    explicit BreakingBuffer(std::string text) : m_text(std::move(text)) {}
+
+private:
+    int_type underflow() override {
+        if (m_served) throw std::runtime_error("input/output error");
+        m_served = true;
+        setg(m_text.data(), m_text.data(), m_text.data() + m_text.size());
+        return traits_type::to_int_type(m_text[0]);
+    }
+    std::string m_text;
+    bool m_served = false;
+};
 
 struct ToolRun {
     int code = -1;

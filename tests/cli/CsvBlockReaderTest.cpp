@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include <stdexcept>
 
+#include "CliTestSupport.hpp"
 #include "cli/BatchStream.hpp"
 #include "cli/CsvBlockReader.hpp"
 #include "cli/CsvReader.hpp"
 
 namespace varnel {
 namespace {
+
+using testing::BreakingBuffer;
 
 // The table as the batch stream reads it: header, then every block parsed
 // on its own from the line it starts on.
@@ -116,24 +118,8 @@ TEST(CsvBlockReader, EndlessInputStopsAtTheLimit) {
     EXPECT_THROW(reader.next(block), CsvError);
 }
 
-// A stream that breaks after some rows.
-class FailingBuffer : public std::streambuf {
-public:
-    explicit FailingBuffer(std::string text) : m_text(std::move(text)) {}
-
-private:
-    int_type underflow() override {
-        if (m_served) throw std::runtime_error("input/output error");
-        m_served = true;
-        setg(m_text.data(), m_text.data(), m_text.data() + m_text.size());
-        return traits_type::to_int_type(m_text[0]);
-    }
-    std::string m_text;
-    bool m_served = false;
-};
-
 TEST(CsvBlockReader, AStreamThatFailsPartWayIsAnError) {
-    FailingBuffer buffer("a,b\n1,2\n3,4\n");
+    BreakingBuffer buffer("a,b\n1,2\n3,4\n");
     std::istream in(&buffer);
     CsvBlockReader reader(in, 4);
     CsvBlock block;

@@ -27,8 +27,10 @@
 #include "ui/WorksheetWindow.hpp"
 
 using namespace varnel;
+using varnel::testing::AddEnterKeyRows;
 using varnel::testing::AnswerDialogsInAdvance;
 using varnel::testing::Control;
+using varnel::testing::VerifyEnterPressesFocusedButton;
 
 namespace {
 
@@ -247,22 +249,9 @@ private slots:
     }
 
     void enterPressesTheFocusedButton_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("key");
-        for (const char* name : {"cmdSaveProfile", "cmdPrintProfile", "cmdCloseProfile"}) {
-            QTest::addRow("%s, Enter", name) << name << int(Qt::Key_Return);
-            QTest::addRow("%s, keypad Enter", name) << name << int(Qt::Key_Enter);
-        }
+        AddEnterKeyRows({"cmdSaveProfile", "cmdPrintProfile", "cmdCloseProfile"});
     }
-    void enterPressesTheFocusedButton() {
-        QFETCH(QString, name);
-        QFETCH(int, key);
-        auto* button = Control<QPushButton>(m_window.get(), name.toLatin1().constData());
-        QSignalSpy clicks(button, &QPushButton::clicked);
-        button->setFocus();
-        QTest::keyClick(button, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        QCOMPARE(clicks.size(), 1);
-    }
+    void enterPressesTheFocusedButton() { VerifyEnterPressesFocusedButton(m_window.get()); }
 
     void escapeClosesTheWindow() {
         m_window->activateWindow();

@@ -15,10 +15,12 @@
 #include "ui/ResultsWindow.hpp"
 
 using namespace varnel;
+using varnel::testing::AddEnterKeyRows;
 using varnel::testing::AnswerDialogsInAdvance;
 using varnel::testing::Control;
 using varnel::testing::FileBytes;
 using varnel::testing::ShownTexts;
+using varnel::testing::VerifyEnterPressesFocusedButton;
 
 namespace {
 
@@ -114,22 +116,9 @@ private slots:
     void controlsStandInTheirPlaces() { varnel::testing::VerifyControlRow(m_results.get()); }
 
     void enterPressesTheFocusedButton_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("key");
-        for (const char* name : {"cmdSaveOutput", "cmdClearResults", "cmdReturn", "cmdExit"}) {
-            QTest::addRow("%s, Enter", name) << name << int(Qt::Key_Return);
-            QTest::addRow("%s, keypad Enter", name) << name << int(Qt::Key_Enter);
-        }
+        AddEnterKeyRows({"cmdSaveOutput", "cmdClearResults", "cmdReturn", "cmdExit"});
     }
-    void enterPressesTheFocusedButton() {
-        QFETCH(QString, name);
-        QFETCH(int, key);
-        auto* button = Control<QPushButton>(m_results.get(), name.toLatin1().constData());
-        QSignalSpy clicks(button, &QPushButton::clicked);
-        button->setFocus();
-        QTest::keyClick(button, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        QCOMPARE(clicks.size(), 1);
-    }
+    void enterPressesTheFocusedButton() { VerifyEnterPressesFocusedButton(m_results.get()); }
 
     void enterInTheResultsTextStartsANewLine() {
         memo()->setFocus();

@@ -4,7 +4,11 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
+
+#include <initializer_list>
 
 #include "ui/FileDialog.hpp"
 #include "ui/MessageBox.hpp"
@@ -63,6 +67,27 @@ inline void VerifyControlRow(const QObject* window) {
     if (place.width() > 0) QCOMPARE(control->width(), place.width());
     if (place.height() > 0) QCOMPARE(control->height(), place.height());
     if (!caption.isEmpty()) QCOMPARE(Caption(control), caption);
+}
+
+// Rows of a table of push buttons, each with Enter and with keypad Enter.
+inline void AddEnterKeyRows(std::initializer_list<const char*> buttonNames) {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("key");
+    for (const char* name : buttonNames) {
+        QTest::addRow("%s, Enter", name) << name << int(Qt::Key_Return);
+        QTest::addRow("%s, keypad Enter", name) << name << int(Qt::Key_Enter);
+    }
+}
+
+// The key of the current row presses the button of that row once it has the focus.
+inline void VerifyEnterPressesFocusedButton(const QObject* window) {
+    QFETCH(QString, name);
+    QFETCH(int, key);
+    auto* button = Control<QPushButton>(window, name.toLatin1().constData());
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(clicks.size(), 1);
 }
 
 inline QStringList ShownTexts() {

@@ -24,10 +24,12 @@
 #include "ui/WorksheetWindow.hpp"
 
 using namespace varnel;
+using varnel::testing::AddEnterKeyRows;
 using varnel::testing::AnswerDialogsInAdvance;
 using varnel::testing::Control;
 using varnel::testing::FileBytes;
 using varnel::testing::ShownTexts;
+using varnel::testing::VerifyEnterPressesFocusedButton;
 
 namespace {
 
@@ -642,23 +644,8 @@ private slots:
         QCOMPARE(field(0)->text(), QStringLiteral("5"));
     }
 
-    void enterPressesTheFocusedButton_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("key");
-        for (const char* name : {"cmdCompute", "btnclearData", "ExitBtn"}) {
-            QTest::addRow("%s, Enter", name) << name << int(Qt::Key_Return);
-            QTest::addRow("%s, keypad Enter", name) << name << int(Qt::Key_Enter);
-        }
-    }
-    void enterPressesTheFocusedButton() {
-        QFETCH(QString, name);
-        QFETCH(int, key);
-        QPushButton* pressed = button(name.toLatin1().constData());
-        QSignalSpy clicks(pressed, &QPushButton::clicked);
-        pressed->setFocus();
-        QTest::keyClick(pressed, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        QCOMPARE(clicks.size(), 1);
-    }
+    void enterPressesTheFocusedButton_data() { AddEnterKeyRows({"cmdCompute", "btnclearData", "ExitBtn"}); }
+    void enterPressesTheFocusedButton() { VerifyEnterPressesFocusedButton(m_form.get()); }
 
     void enterInAScoreFieldPressesNoButton() {
         std::vector<std::unique_ptr<QSignalSpy>> spies;
