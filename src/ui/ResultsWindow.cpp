@@ -149,8 +149,13 @@ void ResultsWindow::onSaveOutputClicked() {
     if (!error.isEmpty()) MessageBox::error(this, QStringLiteral("Error"), error);
 }
 
+// The profiles go with the reports they were drawn from: a cleared window
+// starts the next patient without the last one's cases.
 void ResultsWindow::onClearResultsClicked() {
     m_resultsText->clear();
+    m_cases.clear();
+    m_profileAction->setEnabled(false);
+    if (m_profileWindow) m_profileWindow->hide();
 }
 
 void ResultsWindow::onReturnClicked() {

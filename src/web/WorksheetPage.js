@@ -400,6 +400,14 @@ function profileSvg(chart) {
 
 function showProfile(chart) {
   byId('profileView').replaceChildren(profileSvg(chart));
+  byId('profilePanel').hidden = false;
+}
+
+// The profile goes with the report it was drawn from.
+function onClearResultsClicked() {
+  byId('memoResults').value = '';
+  byId('profileView').replaceChildren();
+  byId('profilePanel').hidden = true;
 }
 
 function onSaveProfileClicked() {
@@ -437,7 +445,7 @@ function connectHandlers() {
   byId('cmdCompute').addEventListener('click', onComputeClicked);
   byId('btnclearData').addEventListener('click', onClearDataClicked);
   byId('cmdSaveOutput').addEventListener('click', onSaveOutputClicked);
-  byId('cmdClearResults').addEventListener('click', () => { byId('memoResults').value = ''; });
+  byId('cmdClearResults').addEventListener('click', onClearResultsClicked);
   byId('mnuPrint').addEventListener('click', onPrintClicked);
   byId('cmdReturn').addEventListener('click', onReturnClicked);
   byId('cmdSaveProfile').addEventListener('click', onSaveProfileClicked);

@@ -311,6 +311,9 @@ private slots:
                                            QString::fromStdString(row.pr), QString::fromStdString(row.lower),
                                            QStringLiteral("to"), QString::fromStdString(row.upper)}));
         }
+        QTest::mouseClick(Control<QPushButton>(&results, "cmdClearResults"), Qt::LeftButton);
+        QVERIFY(!profile->isVisible());
+        QVERIFY(!profileMenu->isEnabled());
         QFile::remove(QCoreApplication::applicationDirPath() + QStringLiteral("/varnel_profile_test.txt"));
     }
 };

@@ -137,3 +137,15 @@ test('a second case replaces the profile, which a screen reader reads as text', 
     /^HADS profile .*\nDepression: raw score 7, percentile rank [\d.]+, 90% interval [\d.]+ to [\d.]+\n/);
   assert.equal(await page.getByRole('region', { name: 'Profile' }).count(), 1);
 });
+
+test('Clear Results takes the profile away with the report', async () => {
+  await compute(ProfileCases[0].c);
+  await page.click('#cmdClearResults');
+  assert.equal(await page.inputValue('#memoResults'), '');
+  assert.equal(await page.locator('#profileView svg').count(), 0);
+  assert.equal(await page.locator('#profilePanel').isVisible(), false);
+  await page.click('#cmdReturn');
+  await page.click('#cmdCompute');
+  assert.equal(await page.locator('#profilePanel').isVisible(), true);
+  assert.equal(await page.locator('#profileView svg').count(), 1);
+});
