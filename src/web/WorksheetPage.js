@@ -51,7 +51,9 @@ function beep() {
 }
 
 // A modal box with one OK button. The focus goes to focusTarget when it
-// closes, or back where it was; then afterClose runs.
+// closes, or back where it was; then afterClose runs. The body carries
+// data-message from the box's opening until its focus is placed (the close
+// event comes a task after the box disappears), for scripts that drive the page.
 function showMessage(title, text, focusTarget, afterClose) {
   const box = byId('messageBox');
   const returnTo = focusTarget || document.activeElement;
@@ -59,8 +61,10 @@ function showMessage(title, text, focusTarget, afterClose) {
   byId('messageText').textContent = text.replace(/\r/g, '\n');
   box.addEventListener('close', () => {
     if (returnTo && returnTo.focus) returnTo.focus();
+    delete document.body.dataset.message;
     if (afterClose) afterClose();
   }, { once: true });
+  document.body.dataset.message = 'open';
   box.showModal();
   byId('messageOk').focus();
 }

@@ -68,9 +68,11 @@ export async function messageShown(page) {
   };
 }
 
+// Closes the box and waits until the page has placed the focus after it.
 export async function closeMessage(page) {
   await page.click('#messageOk');
   await page.locator('#messageBox').waitFor({ state: 'hidden' });
+  await page.waitForSelector('body:not([data-message])', { state: 'attached' });
 }
 
 // Sets the worksheet's choices and types the scores key by key.
