@@ -11,7 +11,8 @@
 #include <string>
 
 #include "cli/BatchCommand.hpp"
-#include "cli/ConversionTable.hpp"
+#include "cli/ParallelFor.hpp"
+#include "scoring/ConversionTable.hpp"
 
 namespace varnel {
 namespace {
@@ -32,7 +33,8 @@ void AllConversionTables(benchmark::State& state) {
             for (const IntervalMethod method :
                  {IntervalMethod::Bayesian, IntervalMethod::Classical, IntervalMethod::MidP}) {
                 for (const Real level : {95.0L, 90.0L}) {
-                    rows += BuildConversionTable({scale, gender, method, level}, work).size();
+                    rows +=
+                        BuildConversionTable({scale, gender, method, level}, ParallelRunner(work, "")).size();
                 }
             }
         }

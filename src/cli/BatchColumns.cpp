@@ -1,6 +1,7 @@
 #include "cli/BatchColumns.hpp"
 
 #include "cli/ScaleChoices.hpp"
+#include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
 
@@ -35,7 +36,7 @@ std::string JoinNames(const std::vector<std::string_view>& names) {
 }  // namespace
 
 BatchColumns ResolveBatchColumns(const std::vector<std::string>& header, ScaleKind scale) {
-    const ScaleChoice& choice = ScaleChoiceOf(scale);
+    const ScaleDescription& choice = DescribeScale(scale);
     BatchColumns columns;
     std::vector<std::string_view> needed;
     std::vector<std::string_view> missing;
@@ -48,9 +49,10 @@ BatchColumns ResolveBatchColumns(const std::vector<std::string>& header, ScaleKi
         return column;
     };
     for (int i = 0; i < choice.fieldCount; ++i) {
-        columns.score[static_cast<std::size_t>(i)] = find(choice.slotKeys[static_cast<std::size_t>(i)]);
+        columns.score[static_cast<std::size_t>(i)] =
+            find(choice.subscales[static_cast<std::size_t>(i)].columnKey);
     }
-    if (scale == ScaleKind::Hads) {
+    if (choice.genderSelectsNorms) {
         columns.gender = find(GenderColumn);
     }
     if (!missing.empty()) {

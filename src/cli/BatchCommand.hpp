@@ -8,7 +8,7 @@
 
 #include "cli/BatchStream.hpp"
 #include "cli/DataFormat.hpp"
-#include "cli/DistinctIntervals.hpp"
+#include "cli/ParallelFor.hpp"
 #include "norms/ScaleNorms.hpp"
 
 namespace varnel {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "cli/CsvWriter.hpp"
-#include "cli/ScaleChoices.hpp"
+#include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
 
@@ -30,9 +30,9 @@ void AppendResultCells(std::string& out, const BatchRow& row, std::size_t k) {
 
 std::vector<std::size_t> ScaleSlots(ScaleKind scale) {
     std::vector<std::size_t> slots;
-    const auto present = PresentSlots(scale);
+    const ScaleDescription& described = DescribeScale(scale);
     for (std::size_t k = 0; k < SlotCount; ++k) {
-        if (present[k]) {
+        if (described.subscales[k].present) {
             slots.push_back(k);
         }
     }
@@ -44,7 +44,7 @@ void AppendBatchHeader(std::string& out, const std::vector<std::string>& inputHe
     std::vector<std::string> header = inputHeader;
     for (const std::size_t k : ScaleSlots(scale)) {
         for (const std::string_view suffix : ResultSuffixes) {
-            header.push_back(std::string(ScaleChoiceOf(scale).slotKeys[k]) + std::string(suffix));
+            header.push_back(DescribeScale(scale).subscales[k].columnKey + std::string(suffix));
         }
     }
     header.emplace_back(ErrorColumn);

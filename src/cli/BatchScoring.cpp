@@ -5,12 +5,12 @@
 
 #include <variant>
 
-#include "cli/CaseCounts.hpp"
 #include "cli/MessageText.hpp"
 #include "cli/MissingValues.hpp"
 #include "cli/ParallelFor.hpp"
 #include "cli/ScaleChoices.hpp"
-#include "norms/FieldCaptions.hpp"
+#include "format/ReportNumberFormat.hpp"
+#include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
 
@@ -25,11 +25,27 @@ BatchRowScorer::BatchRowScorer(const BatchColumns& columns, const BatchRequest& 
     : m_columns(columns), m_request(request), m_intervals(request.method, request.intervalLevel) {
     LoadScaleNorms(m_norms[0], request.scale, PatientGender::Female);
     LoadScaleNorms(m_norms[1], request.scale, PatientGender::Male);
+    for (std::size_t gender = 0; gender < m_norms.size(); ++gender) {
+        const ScaleNorms& norms = m_norms[gender];
+        for (const SubscaleSlot slot : AllSlots) {
+            if (!norms.present[SlotIndex(slot)]) continue;
+            for (std::int32_t raw = norms.lowestScore[SlotIndex(slot)];
+                 raw <= norms.highestScore[SlotIndex(slot)]; ++raw) {
+                SubscaleResult result;
+                result.rawScore = raw;
+                ScoreSlotCounts(norms, slot, result);
+                m_cacheIndex[gender][SlotIndex(slot)].push_back(
+                    m_intervals.add(EngineInputOf(norms, result)));
+            }
+        }
+    }
+    m_cells.resize(m_intervals.size());
+    m_cellsReady = std::make_unique<std::once_flag[]>(m_intervals.size());
     m_blankEntries.scale = request.scale;
-    m_blankEntries.genderSelectorEnabled = request.scale == ScaleKind::Hads;
-    const auto captions = FieldCaptions(request.scale);
-    for (std::size_t i = 0; i < captions.size(); ++i) {
-        m_blankEntries.fieldCaptions[i] = std::string(captions[i]);
+    const ScaleDescription& scale = DescribeScale(request.scale);
+    m_blankEntries.genderSelectorEnabled = scale.genderSelectsNorms;
+    for (std::size_t i = 0; i < m_blankEntries.fieldCaptions.size(); ++i) {
+        m_blankEntries.fieldCaptions[i] = scale.subscales[i].caption;
     }
 }
 
@@ -54,15 +70,38 @@ void BatchRowScorer::score(const std::vector<std::string>& cells, WorksheetEntri
         row.error = MessageOneLine(message->text);
         return;
     }
-    const ScaleNorms& norms = m_norms[entries.gender == PatientGender::Male ? 1 : 0];
-    row.results = ScoreCaseCounts(norms, m_request.scale, std::get<CheckedEntries>(checked));
-    for (std::size_t k = 0; k < SlotCount; ++k) {
-        SubscaleResult& result = row.results[k];
+    const std::size_t gender = entries.gender == PatientGender::Male ? 1 : 0;
+    row.results = ScoreCaseCounts(m_norms[gender], m_request.scale, std::get<CheckedEntries>(checked));
+    for (const SubscaleSlot slot : AllSlots) {
+        SubscaleResult& result = row.results[SlotIndex(slot)];
         if (result.entered) {
-            row.cells[k] = &m_intervals.of(EngineInputOf(norms, result), result.pr);
-            ApplyLimits(result, row.cells[k]->limits);
+            const IntervalCells& cells = cellsOf(gender, slot, result);
+            row.cells[SlotIndex(slot)] = &cells;
+            ApplyLimits(result, cells.limits);
         }
     }
+}
+
+// The first thread to need an input computes it while the others that need
+// the same one wait; a failed computation leaves the entry to the next one.
+const IntervalCells& BatchRowScorer::cellsOf(std::size_t gender, SubscaleSlot slot,
+                                             const SubscaleResult& result) {
+    const std::size_t lowest = static_cast<std::size_t>(m_norms[gender].lowestScore[SlotIndex(slot)]);
+    const std::size_t index =
+        m_cacheIndex[gender][SlotIndex(slot)].at(static_cast<std::size_t>(result.rawScore) - lowest);
+    IntervalCells& cells = m_cells[index];
+    std::call_once(m_cellsReady[index], [&] {
+        cells.limits = m_intervals.compute(index);
+        cells.percent = {PercentCell(result.pr), PercentCell(static_cast<double>(cells.limits.lower) * 100),
+                         PercentCell(static_cast<double>(cells.limits.upper) * 100)};
+        ++m_computed;
+    });
+    return cells;
+}
+
+std::string PercentCell(double percent) {
+    constexpr int PercentDecimals = 4;
+    return FormatFixed(percent, 0, PercentDecimals, '.');
 }
 
 // False (with the message) for a gender cell that names no gender.
@@ -86,8 +125,9 @@ std::string UnknownGenderMessage(const std::string& cell) {
 
 BatchScores ScoreBatchRows(const std::vector<std::vector<std::string>>& rows, const BatchColumns& columns,
                            const BatchRequest& request, const WorkOptions& work) {
-    BatchRowScorer scorer(columns, request);
     BatchScores scores;
+    scores.scorer = std::make_unique<BatchRowScorer>(columns, request);
+    BatchRowScorer& scorer = *scores.scorer;
     scores.rows.resize(rows.size());
     WithThreads(work.threads, [&] {
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows.size()),

@@ -58,10 +58,10 @@ const std::map<std::string, int>& LevelKeys() {
 }
 
 void AddScale(CLI::App& command, Choices& choices) {
-    command.add_option("--scale", choices.scale, "Scale: dass, dass21, hads, panas or sad")
+    command.add_option("--scale", choices.scale, "Scale: " + ScaleKeyList(" or "))
         ->required()
         ->type_name("SCALE")
-        ->transform(NamedChoice(ScaleKeys(), "dass, dass21, hads, panas, sad"));
+        ->transform(NamedChoice(ScaleKeys(), ScaleKeyList(", ")));
 }
 
 void AddGender(CLI::App& command, Choices& choices) {

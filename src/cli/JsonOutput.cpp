@@ -4,6 +4,7 @@
 
 #include "cli/MessageText.hpp"
 #include "cli/ScaleChoices.hpp"
+#include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
 
@@ -22,10 +23,10 @@ std::string_view MethodKey(IntervalMethod method) {
 
 Json Settings(const CaseSettings& settings) {
     Json object;
-    object["scale"] = ScaleChoiceOf(settings.scale).key;
-    if (settings.scale == ScaleKind::Hads) {
-        object["gender"] =
-            settings.gender ? Json(settings.gender == PatientGender::Male ? "male" : "female") : Json();
+    const ScaleDescription& scale = DescribeScale(settings.scale);
+    object["scale"] = scale.key;
+    if (scale.genderSelectsNorms) {
+        object["gender"] = settings.gender ? Json(GenderName(*settings.gender)) : Json();
     }
     object["method"] = MethodKey(settings.method);
     object["level"] = settings.level;
@@ -47,10 +48,10 @@ void AddNumbers(Json& object, const SubscaleResult& result) {
     object["upper"] = result.upper * 100;
 }
 
-Json Subscale(const ScaleChoice& choice, std::size_t slot) {
+Json Subscale(const ScaleDescription& choice, std::size_t slot) {
     Json object;
-    object["subscale"] = choice.slotKeys[slot];
-    object["name"] = choice.slotNames[slot];
+    object["subscale"] = choice.subscales[slot].columnKey;
+    object["name"] = choice.subscales[slot].name;
     return object;
 }
 
@@ -59,11 +60,10 @@ Json Subscale(const ScaleChoice& choice, std::size_t slot) {
 std::string CaseJson(const CaseSettings& settings, const CaseResults& results) {
     Json object = Settings(settings);
     object["sample_size"] = SampleSize(settings.scale, settings.gender.value_or(PatientGender::Female));
-    const ScaleChoice& choice = ScaleChoiceOf(settings.scale);
-    const auto present = PresentSlots(settings.scale);
+    const ScaleDescription& choice = DescribeScale(settings.scale);
     Json subscales = Json::array();
     for (std::size_t k = 0; k < SlotCount; ++k) {
-        if (!present[k]) {
+        if (!choice.subscales[k].present) {
             continue;
         }
         Json subscale = Subscale(choice, k);
@@ -90,11 +90,11 @@ std::string TableJson(const TableRequest& request, const std::vector<TableRow>& 
     Json object =
         Settings({request.scale, request.gender, request.method, static_cast<int>(request.intervalLevel)});
     object["sample_size"] = SampleSize(request.scale, request.gender);
-    const ScaleChoice& choice = ScaleChoiceOf(request.scale);
+    const ScaleDescription& choice = DescribeScale(request.scale);
     Json subscales = Json::array();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i == 0 || rows[i].slot != rows[i - 1].slot) {
-            subscales.push_back(Subscale(choice, static_cast<std::size_t>(rows[i].slot - 1)));
+            subscales.push_back(Subscale(choice, SlotIndex(rows[i].slot)));
             subscales.back()["rows"] = Json::array();
         }
         Json row;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/ConversionTable.hpp"
+#include "scoring/ConversionTable.hpp"
 #include "scoring/PercentileRank.hpp"
 
 namespace varnel {

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <thread>
+
+#include "cli/ProgressBar.hpp"
 
 namespace varnel {
 
@@ -42,6 +45,17 @@ void ParallelFor(std::size_t count, unsigned threads, const std::function<void(s
             },
             tbb::simple_partitioner());
     });
+}
+
+IndexRunner ParallelRunner(const WorkOptions& work, std::string label) {
+    return
+        [work, label = std::move(label)](std::size_t count, const std::function<void(std::size_t)>& piece) {
+            std::unique_ptr<ProgressBar> bar;
+            if (work.progress != nullptr) bar = std::make_unique<ProgressBar>(*work.progress, label, count);
+            ParallelFor(count, WorkerThreads(work.threads), piece, [&bar](std::size_t done) {
+                if (bar) bar->update(done);
+            });
+        };
 }
 
 }  // namespace varnel

@@ -3,6 +3,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <ostream>
+#include <string>
+
+#include "scoring/IntervalCache.hpp"
 
 namespace varnel {
 
@@ -21,5 +25,16 @@ void WithThreads(unsigned threads, const std::function<void()>& work);
 // thread has stopped.
 void ParallelFor(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
                  const std::function<void(std::size_t)>& afterEach = {});
+
+// How to run the engine calls: threads (0: one per hardware thread) and where
+// to draw a progress bar (nullptr: nowhere).
+struct WorkOptions {
+    unsigned threads = 0;
+    std::ostream* progress = nullptr;
+};
+
+// Runs the core's pieces of work with ParallelFor, drawing a progress bar
+// headed `label` where work asks for one.
+IndexRunner ParallelRunner(const WorkOptions& work, std::string label);
 
 }  // namespace varnel

@@ -5,9 +5,8 @@
 #include "cli/JsonOutput.hpp"
 #include "cli/MessageText.hpp"
 #include "cli/ScaleChoices.hpp"
-#include "norms/FieldCaptions.hpp"
+#include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
-#include "scoring/ResultsReport.hpp"
 
 namespace varnel {
 
@@ -28,27 +27,27 @@ std::vector<std::string> SplitScores(std::string_view scores) {
     }
 }
 
-std::string ScoreCountMessage(const ScaleChoice& scale) {
+std::string ScoreCountMessage(const ScaleDescription& scale) {
     std::string names;
     for (int i = 0; i < scale.fieldCount; ++i) {
         if (i > 0) {
             names += ',';
         }
-        names += scale.slotKeys[static_cast<std::size_t>(i)];
+        names += scale.subscales[static_cast<std::size_t>(i)].columnKey;
     }
     return "--scores takes " + std::to_string(scale.fieldCount) + " comma-separated scores for the " +
-           std::string(scale.title) + " (" + names + "); leave one empty for a blank field";
+           scale.title + " (" + names + "); leave one empty for a blank field";
 }
 
 WorksheetEntries EntriesOf(const ReportOptions& options, const std::vector<std::string>& scores) {
     WorksheetEntries entries;
     entries.scale = options.scale;
-    entries.genderSelectorEnabled = options.scale == ScaleKind::Hads;
+    const ScaleDescription& scale = DescribeScale(options.scale);
+    entries.genderSelectorEnabled = scale.genderSelectsNorms;
     entries.gender = options.gender;
-    const auto captions = FieldCaptions(options.scale);
     for (std::size_t i = 0; i < scores.size(); ++i) {
         entries.fieldTexts[i] = scores[i];
-        entries.fieldCaptions[i] = std::string(captions[i]);
+        entries.fieldCaptions[i] = scale.subscales[i].caption;
     }
     return entries;
 }
@@ -84,30 +83,27 @@ std::vector<std::string> SplitNotes(std::string_view notes) {
 }
 
 int RunReport(const ReportOptions& options, char decimalSeparator, std::ostream& out, std::ostream& err) {
-    const ScaleChoice& scale = ScaleChoiceOf(options.scale);
+    const ScaleDescription& scale = DescribeScale(options.scale);
     const std::vector<std::string> scores = SplitScores(options.scores);
     if (static_cast<int>(scores.size()) != scale.fieldCount) {
         return Reject(options, ScoreCountMessage(scale), "varnel-score: ", out, err);
     }
-    const auto checked = CheckWorksheetEntries(EntriesOf(options, scores), decimalSeparator);
-    if (const auto* message = std::get_if<UserMessage>(&checked)) {
+    ComputeOptions computeOptions;
+    computeOptions.method = options.method;
+    computeOptions.intervalLevel = static_cast<Real>(options.level);
+    computeOptions.listSummary = options.listSummary;
+    computeOptions.notesLines = SplitNotes(options.notes);
+    computeOptions.decimalSeparator = decimalSeparator;
+    const auto computed = Compute(EntriesOf(options, scores), computeOptions);
+    if (const auto* message = std::get_if<UserMessage>(&computed)) {
         return Reject(options, message->text, "", out, err);
     }
+    const ComputedCase& result = std::get<ComputedCase>(computed);
     if (options.format == OutputFormat::Json) {
-        out << CaseJson(
-            SettingsOf(options),
-            ScoreCase(options.scale, options.gender.value_or(PatientGender::Female),
-                      std::get<CheckedEntries>(checked), options.method, static_cast<Real>(options.level)));
+        out << CaseJson(SettingsOf(options), result.scored.results);
         return 0;
     }
-    ReportInput input;
-    input.scale = options.scale;
-    input.gender = options.gender.value_or(PatientGender::Female);
-    input.listSummary = options.listSummary;
-    input.notesLines = SplitNotes(options.notes);
-    input.results = ScoreCase(options.scale, input.gender, std::get<CheckedEntries>(checked), options.method,
-                              static_cast<Real>(options.level));
-    for (const std::string& line : WriteResultsReport(input, true, decimalSeparator)) {
+    for (const std::string& line : result.reportLines) {
         out << line << '\n';
     }
     return 0;

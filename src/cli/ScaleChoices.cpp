@@ -2,45 +2,27 @@
 
 #include <algorithm>
 
+#include "norms/ScaleCatalogue.hpp"
+
 namespace varnel {
-
-namespace {
-
-const std::array<ScaleChoice, ScaleCount> Choices = {{
-    {"dass",
-     "DASS",
-     {"depression", "anxiety", "stress", "gpd"},
-     {"Depression", "Anxiety", "Stress", "GPD"},
-     3},
-    {"dass21",
-     "DASS-21",
-     {"depression", "anxiety", "stress", "gpd"},
-     {"Depression", "Anxiety", "Stress", "GPD"},
-     3},
-    {"hads", "HADS", {"depression", "anxiety", "", "gpd"}, {"Depression", "Anxiety", "", "GPD"}, 2},
-    {"panas",
-     "PANAS",
-     {"positive", "negative", "", ""},
-     {"Positive Affectivity", "Negative Affectivity", "", ""},
-     2},
-    {"sad", "sAD", {"depression", "anxiety", "", "gpd"}, {"Depression", "Anxiety", "", "GPD"}, 2},
-}};
-
-}  // namespace
-
-const ScaleChoice& ScaleChoiceOf(ScaleKind scale) {
-    return Choices.at(static_cast<std::size_t>(scale));
-}
 
 const std::map<std::string, ScaleKind>& ScaleKeys() {
     static const std::map<std::string, ScaleKind> Keys = [] {
         std::map<std::string, ScaleKind> map;
-        for (int i = 0; i < ScaleCount; ++i) {
-            map.emplace(std::string(Choices[static_cast<std::size_t>(i)].key), static_cast<ScaleKind>(i));
-        }
+        for (const ScaleDescription& scale : ScaleCatalogue()) map.emplace(scale.key, scale.kind);
         return map;
     }();
     return Keys;
+}
+
+std::string ScaleKeyList(std::string_view lastJoin) {
+    const auto& scales = ScaleCatalogue();
+    std::string list;
+    for (std::size_t i = 0; i < scales.size(); ++i) {
+        if (i > 0) list += i + 1 == scales.size() ? lastJoin : std::string_view(", ");
+        list += scales[i].key;
+    }
+    return list;
 }
 
 const std::map<std::string, PatientGender>& GenderKeys() {

@@ -1,5 +1,5 @@
-// The names by which the command line and the CSV files refer to scales,
-// subscales, genders and methods.
+// The names by which the command line refers to scales, genders and methods
+// (the scales' own names come from the core's catalogue).
 #pragma once
 
 #include <array>
@@ -13,20 +13,11 @@
 
 namespace varnel {
 
-struct ScaleChoice {
-    std::string_view key;    // command-line name, e.g. "dass21"
-    std::string_view title;  // as the report names the scale, e.g. "DASS-21"
-    // Per slot (index 0 is slot 1): the CSV column name and the display name;
-    // empty where the scale lacks the slot.
-    std::array<std::string_view, SlotCount> slotKeys;
-    std::array<std::string_view, SlotCount> slotNames;
-    int fieldCount = 2;  // score fields in use: 3 for the two DASS forms
-};
-
-const ScaleChoice& ScaleChoiceOf(ScaleKind scale);
-
 // Lower-case names for the argument parser.
 const std::map<std::string, ScaleKind>& ScaleKeys();
+// The scales' names in the catalogue's order, the last two joined by
+// lastJoin: "dass, dass21, hads, panas or sad".
+std::string ScaleKeyList(std::string_view lastJoin);
 const std::map<std::string, PatientGender>& GenderKeys();
 const std::map<std::string, IntervalMethod>& MethodKeys();
 

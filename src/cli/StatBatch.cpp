@@ -35,11 +35,11 @@ std::string EntryText(const StatTable& table, const StatColumn& column, const St
     return column.isText() ? value.text : NumberText(value.number);
 }
 
-std::vector<BatchRow> ScoreRows(const StatTable& table, const BatchColumns& columns,
-                                const BatchRequest& request, const WorkOptions& work) {
+// The rows point to cells that the scorer owns.
+std::vector<BatchRow> ScoreRows(const StatTable& table, const BatchColumns& columns, BatchRowScorer& scorer,
+                                const WorkOptions& work) {
     std::vector<int> used(columns.score.begin(), columns.score.end());
     used.push_back(columns.gender);
-    BatchRowScorer scorer(columns, request);
     std::vector<BatchRow> rows(table.rows.size());
     WithThreads(work.threads, [&] {
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows.size()),
@@ -105,7 +105,8 @@ StatTable StatTableOfCsv(const CsvTable& csv) {
 bool ScoreStatTable(const StatTable& table, const BatchColumns& columns, const StatBatchFormats& formats,
                     const BatchRequest& request, const WorkOptions& work,
                     const std::function<void(std::string_view)>& write) {
-    const std::vector<BatchRow> rows = ScoreRows(table, columns, request, work);
+    BatchRowScorer scorer(columns, request);
+    const std::vector<BatchRow> rows = ScoreRows(table, columns, scorer, work);
     if (formats.output == DataFormat::Csv) {
         WriteCsv(table, rows, request.scale, write);
     } else {

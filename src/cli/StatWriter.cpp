@@ -10,6 +10,7 @@
 #include "cli/BatchOutput.hpp"
 #include "cli/ScaleChoices.hpp"
 #include "cli/WholeFiles.hpp"
+#include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
 
@@ -174,13 +175,13 @@ private:
     }
 
     void addResultColumns(const std::vector<BatchRow>& rows) {
-        const ScaleChoice& choice = ScaleChoiceOf(m_request.scale);
+        const ScaleDescription& choice = DescribeScale(m_request.scale);
         for (const std::size_t k : ScaleSlots(m_request.scale)) {
             for (int what = 0; what < 4; ++what) {
                 static constexpr std::array<std::string_view, 4> Suffixes = {"_raw", "_pr", "_lower",
                                                                              "_upper"};
                 const std::string name =
-                    std::string(choice.slotKeys[k]) + std::string(Suffixes[static_cast<std::size_t>(what)]);
+                    choice.subscales[k].columnKey + std::string(Suffixes[static_cast<std::size_t>(what)]);
                 readstat_variable_t* variable =
                     readstat_add_variable(m_writer, name.c_str(), READSTAT_TYPE_DOUBLE, 0);
                 readstat_variable_set_label(variable, ResultLabel(m_request, k, what).c_str());
@@ -269,8 +270,8 @@ private:
 }  // namespace
 
 std::string ResultLabel(const BatchRequest& request, std::size_t slot, int what) {
-    const ScaleChoice& choice = ScaleChoiceOf(request.scale);
-    const std::string subject = std::string(choice.title) + " " + std::string(choice.slotNames[slot]) + ": ";
+    const ScaleDescription& choice = DescribeScale(request.scale);
+    const std::string subject = choice.title + " " + choice.subscales.at(slot).name + ": ";
     const std::string level = std::to_string(static_cast<int>(request.intervalLevel));
     const std::string method = " (" + std::string(MethodTitle(request.method)) + ")";
     switch (what) {

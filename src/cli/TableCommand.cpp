@@ -2,11 +2,12 @@
 
 #include <variant>
 
-#include "cli/ConversionTable.hpp"
 #include "cli/JsonOutput.hpp"
 #include "cli/MessageText.hpp"
 #include "cli/TableFormat.hpp"
+#include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
+#include "scoring/ConversionTable.hpp"
 
 namespace varnel {
 
@@ -14,10 +15,11 @@ namespace {
 
 constexpr int EntryErrorExit = 2;
 
-// The worksheet's own message for a HADS run without a gender.
-std::string GenderMessage() {
+// The worksheet's own message for a run without a gender where the gender
+// selects the norms.
+std::string GenderMessage(ScaleKind scale) {
     WorksheetEntries entries;
-    entries.scale = ScaleKind::Hads;
+    entries.scale = scale;
     entries.genderSelectorEnabled = true;
     const auto checked = CheckWorksheetEntries(entries, '.');
     return std::get<UserMessage>(checked).text;
@@ -27,13 +29,14 @@ std::string GenderMessage() {
 
 int RunTable(const TableOptions& options, const WorkOptions& work, char decimalSeparator, std::ostream& out,
              std::ostream& err) {
-    if (options.scale == ScaleKind::Hads && !options.gender) {
-        err << MessageLines(GenderMessage()) << '\n';
+    if (DescribeScale(options.scale).genderSelectsNorms && !options.gender) {
+        err << MessageLines(GenderMessage(options.scale)) << '\n';
         return EntryErrorExit;
     }
     const TableRequest request{options.scale, options.gender.value_or(PatientGender::Female), options.method,
                                static_cast<Real>(options.level)};
-    const std::vector<TableRow> rows = BuildConversionTable(request, work);
+    const std::vector<TableRow> rows =
+        BuildConversionTable(request, ParallelRunner(work, "Computing intervals"));
     switch (options.format) {
         case OutputFormat::Csv:
             out << FormatTableCsv(request, rows);

@@ -4,8 +4,8 @@
 #include <optional>
 #include <ostream>
 
-#include "cli/DistinctIntervals.hpp"
 #include "cli/OutputFormat.hpp"
+#include "cli/ParallelFor.hpp"
 #include "norms/ScaleNorms.hpp"
 
 namespace varnel {

@@ -6,6 +6,7 @@
 #include "cli/CsvWriter.hpp"
 #include "cli/ScaleChoices.hpp"
 #include "format/ReportNumberFormat.hpp"
+#include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
 
@@ -29,9 +30,10 @@ Cells RowCells(std::string_view subscale, const SubscaleResult& result, char dec
 std::string TitleLine(const TableRequest& request) {
     ScaleNorms norms;
     LoadScaleNorms(norms, request.scale, request.gender);
-    std::string title = std::string(ScaleChoiceOf(request.scale).title) + " conversion table";
-    if (request.scale == ScaleKind::Hads) {
-        title += request.gender == PatientGender::Male ? ", male norms" : ", female norms";
+    const ScaleDescription& scale = DescribeScale(request.scale);
+    std::string title = scale.title + " conversion table";
+    if (scale.genderSelectsNorms) {
+        title += ", " + std::string(GenderName(request.gender)) + " norms";
     }
     return title + ": " + std::string(MethodTitle(request.method)) + " " +
            std::to_string(static_cast<int>(request.intervalLevel)) +
@@ -55,12 +57,11 @@ void AppendAligned(std::string& out, const Cells& cells, const std::array<std::s
 
 std::string FormatTableText(const TableRequest& request, const std::vector<TableRow>& rows,
                             char decimalSeparator) {
-    const ScaleChoice& scale = ScaleChoiceOf(request.scale);
+    const ScaleDescription& scale = DescribeScale(request.scale);
     const Cells heads = {"Subscale", "Raw", "Count at", "Count below", "PR", "Lower", "Upper"};
     std::vector<Cells> body;
     for (const TableRow& row : rows) {
-        body.push_back(
-            RowCells(scale.slotNames[static_cast<std::size_t>(row.slot - 1)], row.result, decimalSeparator));
+        body.push_back(RowCells(scale.slot(row.slot).name, row.result, decimalSeparator));
     }
     std::array<std::size_t, ColumnCount> widths{};
     for (std::size_t c = 0; c < ColumnCount; ++c) {
@@ -81,11 +82,11 @@ std::string FormatTableText(const TableRequest& request, const std::vector<Table
 }
 
 std::string FormatTableCsv(const TableRequest& request, const std::vector<TableRow>& rows) {
-    const ScaleChoice& scale = ScaleChoiceOf(request.scale);
+    const ScaleDescription& scale = DescribeScale(request.scale);
     std::string out;
     AppendCsvRow(out, {"subscale", "raw", "count_at", "count_below", "pr", "lower", "upper"}, "\n");
     for (const TableRow& row : rows) {
-        const Cells cells = RowCells(scale.slotKeys[static_cast<std::size_t>(row.slot - 1)], row.result, '.');
+        const Cells cells = RowCells(scale.slot(row.slot).columnKey, row.result, '.');
         AppendCsvRow(out, std::vector<std::string>(cells.begin(), cells.end()), "\n");
     }
     return out;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/ConversionTable.hpp"
+#include "scoring/ConversionTable.hpp"
 
 namespace varnel {
 

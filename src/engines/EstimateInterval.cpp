@@ -22,4 +22,11 @@ void EstimateInterval(IntervalMethod method, Real& lower, Real& upper, Real n, R
     EstimateInterval(EvaluationPath::Fast, method, lower, upper, n, countBelow, countAt, intervalLevel);
 }
 
+IntervalLimits EstimateInterval(IntervalMethod method, const EngineInput& input, Real intervalLevel) {
+    IntervalLimits limits;
+    EstimateInterval(method, limits.lower, limits.upper, input.n, input.countBelow, input.countAt,
+                     intervalLevel);
+    return limits;
+}
+
 }  // namespace varnel

@@ -17,7 +17,23 @@ void BayesianInterval(Real& lower, Real& upper, Real n, Real countBelow, Real co
 void ClassicalInterval(Real& lower, Real& upper, Real n, Real countBelow, Real countAt, Real intervalLevel);
 void MidPInterval(Real& lower, Real& upper, Real n, Real countBelow, Real countAt, Real intervalLevel);
 
+// What an engine receives: the sample size N, the count below the score and
+// the count at the score.
+struct EngineInput {
+    Real n = 0;
+    Real countBelow = 0;
+    Real countAt = 0;
+};
+
+// The limits of an interval, as proportions in [0, 1].
+struct IntervalLimits {
+    Real lower = 0;
+    Real upper = 0;
+};
+
 // Runs the engine of the given method.
+IntervalLimits EstimateInterval(IntervalMethod method, const EngineInput& input, Real intervalLevel);
+
 void EstimateInterval(IntervalMethod method, Real& lower, Real& upper, Real n, Real countBelow, Real countAt,
                       Real intervalLevel);
 

@@ -2,6 +2,7 @@
 #include "norms/InputRules.hpp"
 
 #include "format/ReportNumberFormat.hpp"
+#include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
 namespace {
@@ -33,22 +34,6 @@ std::size_t LeadingCharactersSize(const std::string& text, std::size_t count) {
 // "INPUT ERROR\r(  caption  shown  )\r": how both entry checks open their messages.
 std::string EntryErrorHeading(const std::string& label, const std::string& shown) {
     return "INPUT ERROR\r(  " + label + "  " + shown + "  )\r";
-}
-
-std::string_view RangeMessage(ScaleKind scale) {
-    switch (scale) {
-        case ScaleKind::DassFull:
-            return "The valid range for DASS raw scores is from 0 to 42  ";
-        case ScaleKind::Dass21:
-            return "The valid range for DASS-21 raw scores is from 0 to 21  ";
-        case ScaleKind::Hads:
-            return "The valid range for HADS raw scores is from  0 to 21  ";
-        case ScaleKind::Panas:
-            return "The valid range for PANAS raw scores is from  10 to 50  ";
-        case ScaleKind::Sad:
-            return "The valid range for sAD raw scores is from 0 to 21  ";
-    }
-    return {};
 }
 
 }  // namespace
@@ -98,13 +83,14 @@ ParsedField ParseFieldNumber(const std::string& text, const std::string& label) 
 
 RangeCheck CheckRawScoreRange(const std::string& label, double value, ScaleKind scale,
                               char decimalSeparator) {
-    if (LowestRawScore(scale) <= value && value <= HighestRawScore(scale)) return {};
+    const ScaleDescription& described = DescribeScale(scale);
+    if (described.lowestRawScore() <= value && value <= described.highestRawScore()) return {};
     // "%3.3f": three decimals, at least three characters wide. Like printf it
     // keeps the sign of a negative entry that rounds to zero (-0.0004 shows as
     // -0.000, plainly outside the range); an entry that reads as zero stays 0.000.
     std::string shown = FormatFixed(value, 3, 3, decimalSeparator);
     if (value < 0 && shown.front() != '-') shown.insert(0, 1, '-');
-    return {false, EntryErrorHeading(label, shown) + std::string(RangeMessage(scale))};
+    return {false, EntryErrorHeading(label, shown) + described.rangeMessage};
 }
 
 }  // namespace varnel

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -17,6 +18,12 @@ enum class PatientGender { Female = 0, Male = 1 };
 // Slots 1 to 3 are the subscales of score fields 1 to 3, slot 4 the composite GPD.
 enum class SubscaleSlot { First = 1, Second = 2, Third = 3, Composite = 4 };
 inline constexpr int SlotCount = 4;
+inline constexpr std::array<SubscaleSlot, SlotCount> AllSlots = {
+    SubscaleSlot::First, SubscaleSlot::Second, SubscaleSlot::Third, SubscaleSlot::Composite};
+// Arrays with one element per slot hold slot 1 first.
+constexpr std::size_t SlotIndex(SubscaleSlot slot) {
+    return static_cast<std::size_t>(slot) - 1;
+}
 inline constexpr int FrequencyCapacity = 151;  // raw scores 0 to 150
 
 // The normative data of one scale (and, for the HADS, one gender).
@@ -32,12 +39,5 @@ struct ScaleNorms {
 // Fills norms with the tables of the scale. Only the HADS depends on the gender:
 // Male loads the male tables, anything else the female ones.
 void LoadScaleNorms(ScaleNorms& norms, ScaleKind scale, PatientGender gender);
-
-// The slots a scale has (what a load sets in Present).
-std::array<bool, SlotCount> PresentSlots(ScaleKind scale);
-
-// Lowest and highest raw score a subscale field of the scale accepts.
-std::int32_t LowestRawScore(ScaleKind scale);
-std::int32_t HighestRawScore(ScaleKind scale);
 
 }  // namespace varnel

@@ -2,15 +2,13 @@
 #include "scoring/ComputeRun.hpp"
 
 #include "norms/InputRules.hpp"
+#include "norms/ScaleCatalogue.hpp"
+#include "scoring/ResultsReport.hpp"
 
 namespace varnel {
 namespace {
 
 constexpr const char* GenderMissingMessage = "You must specify the individual's gender when scoring the HADS";
-
-bool HasThirdField(ScaleKind scale) {
-    return scale == ScaleKind::DassFull || scale == ScaleKind::Dass21;
-}
 
 UserMessage FieldWarning(std::string text, int field) {
     return {UserMessage::Kind::Warning, WarningTitle, std::move(text), field};
@@ -24,7 +22,7 @@ std::variant<CheckedEntries, UserMessage> CheckWorksheetEntries(const WorksheetE
         return UserMessage{UserMessage::Kind::Information, InformationTitle, GenderMissingMessage, -1};
     }
     CheckedEntries checked;
-    const int fields = HasThirdField(entries.scale) ? 3 : 2;
+    const int fields = DescribeScale(entries.scale).fieldCount;
     for (int i = 0; i < fields; ++i) {
         const std::string& text = entries.fieldTexts[static_cast<std::size_t>(i)];
         if (text.empty()) continue;  // not entered
@@ -53,17 +51,10 @@ CaseResults ScoreCaseCounts(const ScaleNorms& norms, ScaleKind scale, const Chec
     composite.entered = norms.present[SlotCount - 1] && CompositeFormed(scale, results);
     if (composite.entered) composite.rawScore = CompositeRawScore(results);
 
-    for (std::size_t k = 0; k < results.size(); ++k) {
-        if (results[k].entered) ScoreSlotCounts(norms, static_cast<int>(k) + 1, results[k]);
+    for (const SubscaleSlot slot : AllSlots) {
+        if (results[SlotIndex(slot)].entered) ScoreSlotCounts(norms, slot, results[SlotIndex(slot)]);
     }
     return results;
-}
-
-void ScoreSlotCounts(const ScaleNorms& norms, int slot, SubscaleResult& result) {
-    const SubscaleScore score = ScoreSubscale(norms, slot, result.rawScore);
-    result.countBelow = score.countBelow;
-    result.countAt = score.countAt;
-    result.pr = score.pr;
 }
 
 CaseResults ScoreCase(ScaleKind scale, PatientGender gender, const CheckedEntries& entries,
@@ -73,15 +64,32 @@ CaseResults ScoreCase(ScaleKind scale, PatientGender gender, const CheckedEntrie
 
     CaseResults results = ScoreCaseCounts(norms, scale, entries);
     for (SubscaleResult& result : results) {
-        if (!result.entered) continue;
-        Real lower = 0;
-        Real upper = 0;
-        EstimateInterval(method, lower, upper, norms.sampleSize, result.countBelow, result.countAt,
-                         intervalLevel);
-        result.lower = static_cast<double>(lower);
-        result.upper = static_cast<double>(upper);
+        if (result.entered)
+            ApplyLimits(result, EstimateInterval(method, EngineInputOf(norms, result), intervalLevel));
     }
     return results;
+}
+
+std::variant<ComputedCase, UserMessage> Compute(const WorksheetEntries& entries,
+                                                const ComputeOptions& options) {
+    const auto checked = CheckWorksheetEntries(entries, options.decimalSeparator);
+    if (const auto* message = std::get_if<UserMessage>(&checked)) return *message;
+
+    ReportInput report;
+    report.scale = entries.scale;
+    // Male loads the male norms; no choice, like Female, the female ones.
+    report.gender = entries.gender == PatientGender::Male ? PatientGender::Male : PatientGender::Female;
+    report.listSummary = options.listSummary;
+    report.notesCaption = options.notesCaption;
+    report.notesLines = options.notesLines;
+    report.results = ScoreCase(entries.scale, report.gender, std::get<CheckedEntries>(checked),
+                               options.method, options.intervalLevel);
+
+    ComputedCase computed;
+    computed.reportLines = WriteResultsReport(report, options.resultsTextEmpty, options.decimalSeparator);
+    computed.scored = {entries.scale, report.gender, options.method,
+                       static_cast<double>(options.intervalLevel), report.results};
+    return computed;
 }
 
 }  // namespace varnel

@@ -1,15 +1,18 @@
-// The Compute command's logic below the windows: checking the worksheet's
-// entries and scoring a case with the chosen engine.
+// The Compute command below the windows: checking the worksheet's entries,
+// scoring the case with the chosen engine and writing its report. The windows,
+// the page and varnel-score call Compute and show its answer.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engines/IntervalEngines.hpp"
 #include "norms/ScaleNorms.hpp"
 #include "scoring/PercentileRank.hpp"
+#include "scoring/ProfileChart.hpp"
 
 namespace varnel {
 
@@ -48,12 +51,33 @@ Real IntervalLevelFromIndex(int itemIndex);
 // composite when its rule holds; the limits stay 0.
 CaseResults ScoreCaseCounts(const ScaleNorms& norms, ScaleKind scale, const CheckedEntries& entries);
 
-// Counts and PR of one slot (1 to 4) at the result's raw score.
-void ScoreSlotCounts(const ScaleNorms& norms, int slot, SubscaleResult& result);
-
 // Loads the norms of the scale and scores every present, entered slot (the
 // composite when its rule holds) with the engine of the method.
 CaseResults ScoreCase(ScaleKind scale, PatientGender gender, const CheckedEntries& entries,
                       IntervalMethod method, Real intervalLevel);
+
+// Everything of a computation that is not an entry of the score fields.
+struct ComputeOptions {
+    IntervalMethod method = IntervalMethod::Bayesian;
+    Real intervalLevel = 95;
+    bool listSummary = true;  // "List" rather than "Suppress listing"
+    std::string notesCaption = "User's Notes:";
+    std::vector<std::string> notesLines;  // the notes as the notes field shows them
+    bool resultsTextEmpty = true;         // whether the results text holds no line yet
+    char decimalSeparator = '.';
+};
+
+// A computation that passed its checks: the report's lines to append and the
+// scored case (for the profile and for machine-readable output).
+struct ComputedCase {
+    std::vector<std::string> reportLines;
+    ScoredCase scored;
+};
+
+// The Compute command: the entry checks (the first failure is the one message
+// to show), then the norms of the scale (for the HADS, Male's or else
+// Female's), the scores, the limits and the report.
+std::variant<ComputedCase, UserMessage> Compute(const WorksheetEntries& entries,
+                                                const ComputeOptions& options);
 
 }  // namespace varnel

@@ -3,11 +3,13 @@
 
 #include <cmath>
 
+#include "norms/ScaleCatalogue.hpp"
+
 namespace varnel {
 
-SubscaleScore ScoreSubscale(const ScaleNorms& norms, int slot, std::int32_t rawScore) {
-    const auto& frequencies = norms.frequencies[static_cast<std::size_t>(slot - 1)];
-    const std::int32_t lowest = norms.lowestScore[static_cast<std::size_t>(slot - 1)];
+SubscaleScore ScoreSubscale(const ScaleNorms& norms, SubscaleSlot slot, std::int32_t rawScore) {
+    const auto& frequencies = norms.frequencies[SlotIndex(slot)];
+    const std::int32_t lowest = norms.lowestScore[SlotIndex(slot)];
     // Scores past the table's capacity never pass the range checks; they count as unobserved here.
     const auto countOf = [&](std::int32_t s) -> Real {
         return s >= 0 && s < FrequencyCapacity ? frequencies[static_cast<std::size_t>(s)] : 0;
@@ -24,18 +26,29 @@ std::int32_t TruncateRawScore(double value) {
     return static_cast<std::int32_t>(std::trunc(value));
 }
 
+void ScoreSlotCounts(const ScaleNorms& norms, SubscaleSlot slot, SubscaleResult& result) {
+    const SubscaleScore score = ScoreSubscale(norms, slot, result.rawScore);
+    result.countBelow = score.countBelow;
+    result.countAt = score.countAt;
+    result.pr = score.pr;
+}
+
+EngineInput EngineInputOf(const ScaleNorms& norms, const SubscaleResult& result) {
+    return {static_cast<Real>(norms.sampleSize), result.countBelow, result.countAt};
+}
+
+void ApplyLimits(SubscaleResult& result, const IntervalLimits& limits) {
+    result.lower = static_cast<double>(limits.lower);
+    result.upper = static_cast<double>(limits.upper);
+}
+
 bool CompositeFormed(ScaleKind scale, const CaseResults& results) {
-    switch (scale) {
-        case ScaleKind::DassFull:
-        case ScaleKind::Dass21:
-            return results[0].entered && results[1].entered && results[2].entered;
-        case ScaleKind::Hads:
-        case ScaleKind::Sad:
-            return results[0].entered && results[1].entered;
-        case ScaleKind::Panas:
-            return false;
+    const ScaleDescription& described = DescribeScale(scale);
+    if (!described.composite().present) return false;
+    for (int field = 0; field < described.fieldCount; ++field) {
+        if (!results[static_cast<std::size_t>(field)].entered) return false;
     }
-    return false;
+    return true;
 }
 
 std::int32_t CompositeRawScore(const CaseResults& results) {

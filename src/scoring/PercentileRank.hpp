@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engines/IntervalEngines.hpp"
 #include "norms/ScaleNorms.hpp"
 #include "stats/Real.hpp"
 
@@ -27,13 +28,23 @@ struct SubscaleScore {
 };
 
 // Count below (summed upwards from the slot's lowest score), count at and
-// PR = ((count at / 2) + count below) / N x 100. slot is 1 to 4.
-SubscaleScore ScoreSubscale(const ScaleNorms& norms, int slot, std::int32_t rawScore);
+// PR = ((count at / 2) + count below) / N x 100.
+SubscaleScore ScoreSubscale(const ScaleNorms& norms, SubscaleSlot slot, std::int32_t rawScore);
+
+// Counts and PR of one slot at the result's raw score.
+void ScoreSlotCounts(const ScaleNorms& norms, SubscaleSlot slot, SubscaleResult& result);
+
+// What the engine receives for a scored slot.
+EngineInput EngineInputOf(const ScaleNorms& norms, const SubscaleResult& result);
+
+// Stores the limits as the worksheet stores them (double proportions).
+void ApplyLimits(SubscaleResult& result, const IntervalLimits& limits);
 
 // Entered values become raw scores by truncation toward zero.
 std::int32_t TruncateRawScore(double value);
 
-// Whether the scale forms a composite from the entered subscales.
+// Whether the scale forms a composite from the entered subscales: it has one,
+// and every subscale was entered.
 bool CompositeFormed(ScaleKind scale, const CaseResults& results);
 // The composite raw score: the sum of the entered subscales' integer raw scores.
 std::int32_t CompositeRawScore(const CaseResults& results);

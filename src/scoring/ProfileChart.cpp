@@ -3,6 +3,7 @@
 #include <array>
 
 #include "format/ReportNumberFormat.hpp"
+#include "norms/ScaleCatalogue.hpp"
 #include "scoring/ResultLine.hpp"
 
 namespace varnel {
@@ -28,22 +29,13 @@ constexpr std::array<TickPercent, 13> TickPercents = {{
     {99.9, 1},
 }};
 
-constexpr std::array<const char*, ScaleCount> ScaleNames = {"DASS", "DASS-21", "HADS", "PANAS", "sAD"};
-constexpr std::array<const char*, ScaleCount> NormNames = {
-    "full-length DASS normative sample", "DASS-21 normative sample", "HADS normative sample",
-    "PANAS normative sample", "sAD normative sample"};
 constexpr std::array<const char*, 3> MethodNames = {"Bayesian method", "classical (frequentist) method",
                                                     "classical (frequentist) method, mid-p variant"};
 
-// The report's label without its leading blank and scale name: the caption names the scale.
-std::string RowName(ScaleKind scale, int slot) {
-    const std::string_view label = ResultLabel(scale, slot);
-    return std::string(label.substr(label.find(' ', 1) + 1));
-}
-
 std::string NormsText(ScaleKind scale, PatientGender gender) {
-    std::string text = NormNames[static_cast<std::size_t>(scale)];
-    if (scale == ScaleKind::Hads) text += gender == PatientGender::Male ? ", males" : ", females";
+    const ScaleDescription& described = DescribeScale(scale);
+    std::string text = described.sampleName + " normative sample";
+    if (described.genderSelectsNorms) text += ", " + std::string(GenderName(gender)) + "s";
     return text;
 }
 
@@ -51,10 +43,11 @@ std::string LevelText(double level, char decimalSeparator) {
     return FormatFixed(level, 0, 0, decimalSeparator);
 }
 
-ProfileRow MakeRow(const ScoredCase& scoredCase, int slot, char decimalSeparator) {
-    const SubscaleResult& result = scoredCase.results[static_cast<std::size_t>(slot - 1)];
+ProfileRow MakeRow(const ScoredCase& scoredCase, SubscaleSlot slot, char decimalSeparator) {
+    const SubscaleResult& result = scoredCase.results[SlotIndex(slot)];
     ProfileRow row;
-    row.name = RowName(scoredCase.scale, slot);
+    // The caption names the scale.
+    row.name = DescribeScale(scoredCase.scale).slot(slot).name;
     row.entered = result.entered;
     if (!result.entered) return row;
     // The report's own rule and helper, so every number reads as in the report.
@@ -77,7 +70,7 @@ ProfileRow MakeRow(const ScoredCase& scoredCase, int slot, char decimalSeparator
 ProfileChart MakeProfileChart(const ScoredCase& scoredCase, char decimalSeparator) {
     const std::string level = LevelText(scoredCase.intervalLevel, decimalSeparator);
     ProfileChart chart;
-    chart.scaleName = ScaleNames[static_cast<std::size_t>(scoredCase.scale)];
+    chart.scaleName = DescribeScale(scoredCase.scale).title;
     chart.caption = chart.scaleName + " profile against the " +
                     NormsText(scoredCase.scale, scoredCase.gender) + ": percentile ranks with " + level +
                     "% interval estimates, " + MethodNames[static_cast<std::size_t>(scoredCase.method)];
@@ -88,10 +81,9 @@ ProfileChart MakeProfileChart(const ScoredCase& scoredCase, char decimalSeparato
         chart.ticks.push_back({FormatFixed(tick.percent, 0, tick.decimals, decimalSeparator),
                                ProfileAxisMark(tick.percent).position});
     }
-    const std::array<bool, SlotCount> present = PresentSlots(scoredCase.scale);
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        if (present[static_cast<std::size_t>(slot - 1)])
-            chart.rows.push_back(MakeRow(scoredCase, slot, decimalSeparator));
+    const ScaleDescription& scale = DescribeScale(scoredCase.scale);
+    for (const SubscaleSlot slot : AllSlots) {
+        if (scale.slot(slot).present) chart.rows.push_back(MakeRow(scoredCase, slot, decimalSeparator));
     }
     return chart;
 }

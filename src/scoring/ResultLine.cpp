@@ -3,21 +3,13 @@
 #include <array>
 
 #include "format/ReportNumberFormat.hpp"
+#include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
 namespace {
 
 constexpr std::size_t NumberLabelWidth = 31;
 constexpr std::size_t DashLabelWidth = 35;
-
-using SlotLabels = std::array<std::string_view, SlotCount>;
-constexpr std::array<SlotLabels, ScaleCount> LabelsByScale = {{
-    {" DASS Depression", " DASS Anxiety", " DASS Stress", " DASS GPD"},
-    {" DASS-21 Depression", " DASS-21 Anxiety", " DASS-21 Stress", " DASS-21 GPD"},
-    {" HADS Depression", " HADS Anxiety", "", " HADS GPD"},
-    {" PANAS Positive Affectivity", " PANAS Negative Affectivity", "", ""},
-    {" sAD Depression", " sAD Anxiety", "", " sAD GPD"},
-}};
 
 std::string Padded(std::string_view label, std::size_t width) {
     std::string text(label);
@@ -31,18 +23,20 @@ std::string Blanks(std::size_t count) {
 
 }  // namespace
 
-ResultLineForm ResultLineFormat(ScaleKind scale, int slot, double pr) {
-    const bool positiveAffectivity = scale == ScaleKind::Panas && slot == 1;
-    if (pr > 99 || (positiveAffectivity && pr < 1)) return ResultLineForm::OneDecimal;
+ResultLineForm ResultLineFormat(ScaleKind scale, SubscaleSlot slot, double pr) {
+    const bool lowRanksOfConcern = DescribeScale(scale).slot(slot).lowRanksOfConcern;
+    if (pr > 99 || (lowRanksOfConcern && pr < 1)) return ResultLineForm::OneDecimal;
     return ResultLineForm::WholeNumber;
 }
 
-std::string_view ResultLabel(ScaleKind scale, int slot) {
-    return LabelsByScale[static_cast<std::size_t>(scale)][static_cast<std::size_t>(slot - 1)];
+std::string ResultLabel(ScaleKind scale, SubscaleSlot slot) {
+    const ScaleDescription& described = DescribeScale(scale);
+    return " " + described.title + " " + described.slot(slot).name;
 }
 
-std::string ResultLine(ScaleKind scale, int slot, const SubscaleResult& result, char decimalSeparator) {
-    const std::string_view label = ResultLabel(scale, slot);
+std::string ResultLine(ScaleKind scale, SubscaleSlot slot, const SubscaleResult& result,
+                       char decimalSeparator) {
+    const std::string label = ResultLabel(scale, slot);
     if (!result.entered) {
         return Padded(label, DashLabelWidth) + "--" + Blanks(17) + "--" + Blanks(18) + "--" + Blanks(8) +
                "-- ";

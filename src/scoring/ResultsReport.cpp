@@ -2,6 +2,7 @@
 // summary statistics and the result lines.
 #include "scoring/ResultsReport.hpp"
 
+#include "norms/ScaleCatalogue.hpp"
 #include "scoring/Citation.hpp"
 #include "scoring/ResultLine.hpp"
 #include "scoring/SummaryStatistics.hpp"
@@ -60,23 +61,13 @@ void AppendResults(Lines& lines, const ReportInput& input, char decimalSeparator
         "  Scale                          Raw Score         Percentile            ( 95% CI on PR )     ");
     lines.emplace_back("                                                    Rank (PR) ");
     lines.emplace_back(RuleLine);
-    const std::array<bool, SlotCount> present = PresentSlots(input.scale);
-    for (std::size_t k = 0; k < SlotCount; ++k) {
-        if (!present[k]) continue;
-        if (k == 3) lines.emplace_back("");  // the composite stands apart
-        lines.push_back(ResultLine(input.scale, static_cast<int>(k) + 1, input.results[k], decimalSeparator));
+    const ScaleDescription& scale = DescribeScale(input.scale);
+    for (const SubscaleSlot slot : AllSlots) {
+        if (!scale.slot(slot).present) continue;
+        if (slot == SubscaleSlot::Composite) lines.emplace_back("");  // the composite stands apart
+        lines.push_back(ResultLine(input.scale, slot, input.results[SlotIndex(slot)], decimalSeparator));
     }
     lines.emplace_back(RuleLine);
-}
-
-void AppendPanasNote(Lines& lines) {
-    lines.emplace_back(
-        " Note that, unlike all the other scales covered here (including the PANAS NA scale), it is LOW "
-        "scores");
-    lines.emplace_back(
-        " (e.g., scores below the 5th percentile) on the Positive Affectivity scale that are liable to be "
-        "the ");
-    lines.emplace_back(" focus of clinical concern");
 }
 
 }  // namespace
@@ -91,7 +82,7 @@ std::vector<std::string> WriteResultsReport(const ReportInput& input, bool resul
     lines.emplace_back("");
     if (input.listSummary) AppendSummary(lines, input);
     AppendResults(lines, input, decimalSeparator);
-    if (input.scale == ScaleKind::Panas) AppendPanasNote(lines);
+    for (const std::string& line : DescribeScale(input.scale).reportNote) lines.push_back(line);
     lines.emplace_back(" ");
     lines.emplace_back(" ");
     return lines;

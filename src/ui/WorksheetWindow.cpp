@@ -11,7 +11,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 
-#include "norms/FieldCaptions.hpp"
+#include "norms/ScaleCatalogue.hpp"
 #include "ui/DescriptionText.hpp"
 #include "ui/MessageBox.hpp"
 #include "ui/NotesMemo.hpp"
@@ -32,6 +32,14 @@ QString DataFileErrorText(const QString& path, QString reason) {
     if (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
     return QStringLiteral("The data file %1 could not be written: %2.")
         .arg(QDir::toNativeSeparators(path), reason);
+}
+
+// What loading the scale's norms sets in their present flags.
+std::array<bool, SlotCount> PresentSlots(ScaleKind scale) {
+    std::array<bool, SlotCount> present{};
+    for (const SubscaleSlot slot : AllSlots)
+        present[SlotIndex(slot)] = DescribeScale(scale).slot(slot).present;
+    return present;
 }
 
 }  // namespace
@@ -107,24 +115,19 @@ ScaleKind WorksheetWindow::selectedScale() const {
     return static_cast<ScaleKind>(m_scaleSelector->itemIndex());
 }
 
-// Male loads the male norms; no choice, like Female, the female ones.
-PatientGender WorksheetWindow::selectedGender() const {
-    return m_genderSelector->itemIndex() == 1 ? PatientGender::Male : PatientGender::Female;
-}
-
 void WorksheetWindow::onScaleChosen() {
-    const ScaleKind scale = selectedScale();
+    const ScaleDescription& scale = DescribeScale(selectedScale());
     for (QLineEdit* field : m_scoreFields) field->clear();
-    const bool thirdRow = scale == ScaleKind::DassFull || scale == ScaleKind::Dass21;
-    m_scoreCaptions[2]->setVisible(thirdRow);
-    m_scoreFields[2]->setVisible(thirdRow);
-    m_presentSlots = PresentSlots(scale);
-    const auto captions = FieldCaptions(scale);
-    for (int row = 0; row < 3; ++row)
-        if (!captions[row].empty()) m_scoreCaptions[row]->setText(ToQString(captions[row]));
-    const bool genderMatters = scale == ScaleKind::Hads;
-    m_genderSelector->setEnabled(genderMatters);
-    if (!genderMatters) m_scoreFields[0]->setFocus();
+    // A field the scale does not use is hidden and keeps its caption.
+    for (std::size_t row = 0; row < m_scoreFields.size(); ++row) {
+        const bool used = static_cast<int>(row) < scale.fieldCount;
+        m_scoreCaptions[row]->setVisible(used);
+        m_scoreFields[row]->setVisible(used);
+        if (used) m_scoreCaptions[row]->setText(ToQString(scale.subscales[row].caption));
+    }
+    m_presentSlots = PresentSlots(scale.kind);
+    m_genderSelector->setEnabled(scale.genderSelectsNorms);
+    if (!scale.genderSelectsNorms) m_scoreFields[0]->setFocus();
 }
 
 void WorksheetWindow::onClearDataClicked() {
@@ -161,15 +164,16 @@ WorksheetEntries WorksheetWindow::worksheetEntries() const {
     return entries;
 }
 
-ReportInput WorksheetWindow::reportInput(const CaseResults& results) const {
-    ReportInput input;
-    input.scale = selectedScale();
-    input.gender = selectedGender();
-    input.listSummary = m_summarySelector->itemIndex() == 0;
-    input.notesCaption = ToStdString(m_notesCaption->text());
-    for (const QString& line : m_notes->shownLines()) input.notesLines.push_back(ToStdString(line));
-    input.results = results;
-    return input;
+ComputeOptions WorksheetWindow::computeOptions() const {
+    ComputeOptions options;
+    options.method = static_cast<IntervalMethod>(m_methodSelector->itemIndex());
+    options.intervalLevel = IntervalLevelFromIndex(m_levelSelector->itemIndex());
+    options.listSummary = m_summarySelector->itemIndex() == 0;
+    options.notesCaption = ToStdString(m_notesCaption->text());
+    for (const QString& line : m_notes->shownLines()) options.notesLines.push_back(ToStdString(line));
+    options.resultsTextEmpty = m_results->isTextEmpty();
+    options.decimalSeparator = m_decimalSeparator;
+    return options;
 }
 
 void WorksheetWindow::showUserMessage(const UserMessage& message) {
@@ -183,22 +187,19 @@ void WorksheetWindow::showUserMessage(const UserMessage& message) {
 }
 
 void WorksheetWindow::onComputeClicked() {
-    const auto checked = CheckWorksheetEntries(worksheetEntries(), m_decimalSeparator);
-    if (const auto* message = std::get_if<UserMessage>(&checked)) {
+    const auto computed = Compute(worksheetEntries(), computeOptions());
+    if (const auto* message = std::get_if<UserMessage>(&computed)) {
         showUserMessage(*message);
         return;
     }
+    // Only entries that passed their checks are recorded; a failed record shows no results.
     if (!saveCurrentData()) return;
-    const auto method = static_cast<IntervalMethod>(m_methodSelector->itemIndex());
-    const Real level = IntervalLevelFromIndex(m_levelSelector->itemIndex());
-    const CaseResults results =
-        ScoreCase(selectedScale(), selectedGender(), std::get<CheckedEntries>(checked), method, level);
-    const ReportInput report = reportInput(results);
+    const ComputedCase& result = std::get<ComputedCase>(computed);
     m_results->show();
     hide();
     m_results->setWindowTitle(QStringLiteral("Results viewer: ") + m_programTitle);
-    m_results->appendLines(WriteResultsReport(report, m_results->isTextEmpty(), m_decimalSeparator));
-    m_results->addCase({selectedScale(), selectedGender(), method, static_cast<double>(level), results});
+    m_results->appendLines(result.reportLines);
+    m_results->addCase(result.scored);
 }
 
 }  // namespace varnel

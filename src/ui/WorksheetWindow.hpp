@@ -8,7 +8,6 @@
 
 #include "norms/ScaleNorms.hpp"
 #include "scoring/ComputeRun.hpp"
-#include "scoring/ResultsReport.hpp"
 #include "ui/ScaledDesign.hpp"
 
 class QFrame;
@@ -72,9 +71,8 @@ private:
     void onNotesFocusOut();
 
     ScaleKind selectedScale() const;
-    PatientGender selectedGender() const;
     WorksheetEntries worksheetEntries() const;
-    ReportInput reportInput(const CaseResults& results) const;
+    ComputeOptions computeOptions() const;
     void showUserMessage(const UserMessage& message);
 
     const QString m_programTitle;

@@ -6,8 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "norms/ScaleCatalogue.hpp"
 #include "ui/FixedPitchFont.hpp"
 #include "ui/NotesMemo.hpp"
+#include "ui/QtText.hpp"
 #include "ui/RadioGroup.hpp"
 #include "ui/WindowFrame.hpp"
 #include "ui/WorksheetWindow.hpp"
@@ -83,11 +85,10 @@ void WorksheetWindow::createControls() {
 }
 
 void WorksheetWindow::createSelectors(QFrame* panel) {
+    QStringList scaleItems;
+    for (const ScaleDescription& scale : ScaleCatalogue()) scaleItems.append(ToQString(scale.selectorItem));
     m_scaleSelector = m_design.place(
-        CreateRadioGroup("RadioGroup1", QStringLiteral("Select scale.."),
-                         {QStringLiteral("DASS full-length"), QStringLiteral("DASS-21"),
-                          QStringLiteral("HADS"), QStringLiteral("PANAS"), QStringLiteral("sAD")},
-                         0, panel),
+        CreateRadioGroup("RadioGroup1", QStringLiteral("Select scale.."), scaleItems, 0, panel),
         {8, 8, 161, 169});
     m_levelSelector =
         m_design.place(CreateRadioGroup("Interval_reqd", QStringLiteral("Interval estimate required..."),

@@ -11,13 +11,10 @@
 #include <variant>
 #include <vector>
 
-#include "cli/ConversionTable.hpp"
-#include "cli/TableFormat.hpp"
-#include "norms/FieldCaptions.hpp"
 #include "norms/InputRules.hpp"
+#include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
 #include "scoring/ProfileChart.hpp"
-#include "scoring/ResultsReport.hpp"
 #include "scoring/WorksheetTexts.hpp"
 
 using emscripten::val;
@@ -34,8 +31,8 @@ val StringArray(const std::vector<std::string>& items) {
     return array;
 }
 
-val CaptionArray(const std::array<std::string_view, FieldCount>& captions) {
-    return StringArray({std::string(captions[0]), std::string(captions[1]), std::string(captions[2])});
+val CaptionArray(const std::array<std::string, FieldCount>& captions) {
+    return StringArray({captions.begin(), captions.end()});
 }
 
 std::array<std::string, FieldCount> FieldTexts(const val& items) {
@@ -63,8 +60,21 @@ val LimitLength(const std::string& text) {
     return out;
 }
 
-val Captions(int scale) {
-    return CaptionArray(FieldCaptions(static_cast<ScaleKind>(scale)));
+// The scales in the order of the scale selector: its item, the captions of
+// the fields in use, and whether a gender selects the norms.
+val Scales() {
+    val scales = val::array();
+    for (const ScaleDescription& scale : ScaleCatalogue()) {
+        std::vector<std::string> captions;
+        for (int field = 0; field < scale.fieldCount; ++field)
+            captions.push_back(scale.subscales[static_cast<std::size_t>(field)].caption);
+        val item = val::object();
+        item.set("item", scale.selectorItem);
+        item.set("captions", StringArray(captions));
+        item.set("genderSelectsNorms", scale.genderSelectsNorms);
+        scales.call<void>("push", item);
+    }
+    return scales;
 }
 
 val StartCaptions() {
@@ -138,39 +148,26 @@ val ProfileOf(const ProfileChart& chart) {
     return out;
 }
 
-// The Compute command below the page: the entry checks, then the report's
-// lines to append and the case's profile, or the one message to show.
+// The Compute command below the page: the report's lines to append and the
+// case's profile, or the one message to show.
 val Compute(const val& page) {
-    const WorksheetEntries entries = EntriesOf(page);
-    const char separator = static_cast<char>(page["decimalSeparator"].as<int>());
-    const auto checked = CheckWorksheetEntries(entries, separator);
-    if (const auto* message = std::get_if<UserMessage>(&checked)) return MessageOf(*message);
-
-    ReportInput input;
-    input.scale = entries.scale;
-    // Male loads the male norms; no choice, like Female, the female ones.
-    input.gender = page["gender"].as<int>() == 1 ? PatientGender::Male : PatientGender::Female;
-    input.listSummary = page["listSummary"].as<bool>();
-    input.notesCaption = page["notesCaption"].as<std::string>();
+    ComputeOptions options;
+    options.method = static_cast<IntervalMethod>(page["method"].as<int>());
+    options.intervalLevel = IntervalLevelFromIndex(page["levelIndex"].as<int>());
+    options.listSummary = page["listSummary"].as<bool>();
+    options.notesCaption = page["notesCaption"].as<std::string>();
     const val notes = page["notesLines"];
     const auto noteCount = notes["length"].as<unsigned>();
-    for (unsigned i = 0; i < noteCount; ++i) input.notesLines.push_back(notes[i].as<std::string>());
-    const auto method = static_cast<IntervalMethod>(page["method"].as<int>());
-    const Real level = IntervalLevelFromIndex(page["levelIndex"].as<int>());
-    input.results = ScoreCase(entries.scale, input.gender, std::get<CheckedEntries>(checked), method, level);
+    for (unsigned i = 0; i < noteCount; ++i) options.notesLines.push_back(notes[i].as<std::string>());
+    options.resultsTextEmpty = page["resultsEmpty"].as<bool>();
+    options.decimalSeparator = static_cast<char>(page["decimalSeparator"].as<int>());
+    const auto computed = Compute(EntriesOf(page), options);
+    if (const auto* message = std::get_if<UserMessage>(&computed)) return MessageOf(*message);
+    const ComputedCase& result = std::get<ComputedCase>(computed);
     val out = val::object();
-    out.set("lines", StringArray(WriteResultsReport(input, page["resultsEmpty"].as<bool>(), separator)));
-    const ScoredCase scored{entries.scale, input.gender, method, static_cast<double>(level), input.results};
-    out.set("profile", ProfileOf(MakeProfileChart(scored, separator)));
+    out.set("lines", StringArray(result.reportLines));
+    out.set("profile", ProfileOf(MakeProfileChart(result.scored, options.decimalSeparator)));
     return out;
-}
-
-// A whole conversion table as varnel-score prints it with --format csv; the
-// browser tests compare every table with the native program's.
-std::string TableCsv(int scale, int gender, int method, int level) {
-    const TableRequest request{static_cast<ScaleKind>(scale), static_cast<PatientGender>(gender),
-                               static_cast<IntervalMethod>(method), static_cast<Real>(level)};
-    return FormatTableCsv(request, BuildConversionTable(request, WorkOptions{1, nullptr}));
 }
 
 std::string Title() {
@@ -199,10 +196,9 @@ std::string BuildStamp() {
 EMSCRIPTEN_BINDINGS(varnel) {
     emscripten::function("filterKey", &varnel::FilterKey);
     emscripten::function("limitLength", &varnel::LimitLength);
-    emscripten::function("fieldCaptions", &varnel::Captions);
+    emscripten::function("scales", &varnel::Scales);
     emscripten::function("startCaptions", &varnel::StartCaptions);
     emscripten::function("compute", &varnel::Compute);
-    emscripten::function("conversionTableCsv", &varnel::TableCsv);
     emscripten::function("programTitle", &varnel::Title);
     emscripten::function("description", &varnel::Description);
     emscripten::function("buildStamp", &varnel::BuildStamp);

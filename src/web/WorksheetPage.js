@@ -3,7 +3,6 @@
 'use strict';
 
 const ScoreFieldMaxLength = 6;
-const HadsScale = 2;
 const ResultsCaptionPrefix = 'Results viewer: ';
 const SaveFileName = 'results.txt';
 const ProfileFileName = 'profile.svg';
@@ -143,15 +142,26 @@ function setCaptions(captions) {
   });
 }
 
+// The scale selector's items, one for each scale of the core's catalogue.
+function addScaleItems() {
+  const group = byId('RadioGroup1');
+  Module.scales().forEach((scale, index) => {
+    const input = document.createElement('input');
+    Object.assign(input, { type: 'radio', name: 'RadioGroup1', value: String(index), checked: index === 0 });
+    const label = document.createElement('label');
+    label.append(input, ' ' + scale.item);
+    group.append(label);
+  });
+}
+
 function onScaleChosen() {
-  const scale = itemIndex('RadioGroup1');
-  const captions = Module.fieldCaptions(scale);
+  const scale = Module.scales()[itemIndex('RadioGroup1')];
   scoreFields().forEach((field) => { field.value = ''; });
-  // Only the scales with a third subscale have a third caption.
-  byId('row3').hidden = !captions[2];
-  setCaptions(captions);
-  byId('RadioGroup2').disabled = scale !== HadsScale;
-  if (scale !== HadsScale) byId('txtInput1').focus();
+  // A field the scale does not use is hidden and keeps its caption.
+  byId('row3').hidden = scale.captions.length < 3;
+  setCaptions(scale.captions);
+  byId('RadioGroup2').disabled = !scale.genderSelectsNorms;
+  if (!scale.genderSelectsNorms) byId('txtInput1').focus();
 }
 
 function onClearDataClicked() {
@@ -461,6 +471,7 @@ function startWorksheet() {
   document.title = title;
   byId('programTitle').textContent = title;
   byId('DescripFld').textContent = description();
+  addScaleItems();
   setCaptions(Module.startCaptions());
   connectHandlers();
   document.body.dataset.ready = 'true';

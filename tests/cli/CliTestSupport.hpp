@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "cli/CliApp.hpp"
-#include "norms/FieldCaptions.hpp"
+#include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
 
 namespace varnel::testing {
@@ -88,11 +88,11 @@ inline WorksheetEntries Worksheet(ScaleKind scale, std::optional<PatientGender> 
                                   const std::array<std::string, 3>& texts) {
     WorksheetEntries entries;
     entries.scale = scale;
-    entries.genderSelectorEnabled = scale == ScaleKind::Hads;
+    entries.genderSelectorEnabled = DescribeScale(scale).genderSelectsNorms;
     entries.gender = gender;
     entries.fieldTexts = texts;
-    const auto captions = FieldCaptions(scale);
-    for (std::size_t i = 0; i < captions.size(); ++i) entries.fieldCaptions[i] = std::string(captions[i]);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        entries.fieldCaptions[i] = DescribeScale(scale).subscales[i].caption;
     return entries;
 }
 

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "CliTestSupport.hpp"
-#include "cli/ConversionTable.hpp"
 #include "cli/MessageText.hpp"
+#include "scoring/ConversionTable.hpp"
 
 namespace varnel {
 namespace {
@@ -109,7 +109,7 @@ TEST(JsonOutput, TableHoldsEveryRow) {
     EXPECT_EQ(object.at("gender"), "female");
     EXPECT_EQ(object.at("sample_size").get<int>(), 2205);
     const TableRequest request{ScaleKind::Hads, PatientGender::Female, IntervalMethod::Bayesian, 90};
-    const std::vector<TableRow> rows = BuildConversionTable(request, {1, nullptr});
+    const std::vector<TableRow> rows = BuildConversionTable(request);
     std::size_t next = 0;
     for (const Json& subscale : object.at("subscales")) {
         for (const Json& row : subscale.at("rows")) {

@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "cli/DistinctIntervals.hpp"
 #include "cli/ParallelFor.hpp"
 #include "cli/ProgressBar.hpp"
+#include "scoring/IntervalCache.hpp"
 
 namespace varnel {
 namespace {
@@ -68,14 +68,14 @@ TEST(ProgressBar, DrawsOnlyAfterItsDelayAndErasesItself) {
     EXPECT_EQ(shown.str().find('\n'), std::string::npos);
 }
 
-TEST(DistinctIntervals, EqualInputsShareOneIndex) {
-    DistinctIntervals intervals(IntervalMethod::Classical, 95);
+TEST(IntervalCache, EqualInputsShareOneIndexFilledOnThreads) {
+    IntervalCache intervals(IntervalMethod::Classical, 95);
     const std::size_t first = intervals.add({100, 10, 5});
     const std::size_t second = intervals.add({100, 11, 5});
     EXPECT_NE(first, second);
     EXPECT_EQ(intervals.add({100, 10, 5}), first);
     EXPECT_EQ(intervals.size(), 2u);
-    intervals.computeAll({2, nullptr});
+    intervals.computePending(ParallelRunner({2, nullptr}, "Computing intervals"));
     Real lower = 0;
     Real upper = 0;
     ClassicalInterval(lower, upper, 100, 11, 5, 95);

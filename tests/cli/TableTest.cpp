@@ -4,8 +4,10 @@
 
 #include "CliTestSupport.hpp"
 #include "cli/BatchOutput.hpp"
-#include "cli/ConversionTable.hpp"
 #include "cli/CsvReader.hpp"
+#include "cli/ParallelFor.hpp"
+#include "norms/ScaleCatalogue.hpp"
+#include "scoring/ConversionTable.hpp"
 
 namespace varnel {
 namespace {
@@ -23,7 +25,7 @@ std::array<std::string, 3> FieldsFor(ScaleKind scale, std::size_t slot, std::int
     }
     const int fields = (scale == ScaleKind::DassFull || scale == ScaleKind::Dass21) ? 3 : 2;
     for (int i = 0; i < fields; ++i) {
-        const std::int32_t part = std::min(raw, HighestRawScore(scale));
+        const std::int32_t part = std::min(raw, DescribeScale(scale).highestRawScore());
         texts[static_cast<std::size_t>(i)] = std::to_string(part);
         raw -= part;
     }
@@ -42,13 +44,14 @@ TEST(ConversionTable, RowsEqualSingleCaseScoring) {
     for (const TableRequest& request : requests) {
         ScaleNorms norms;
         LoadScaleNorms(norms, request.scale, request.gender);
-        const std::vector<TableRow> rows = BuildConversionTable(request, {2, nullptr});
+        const std::vector<TableRow> rows =
+            BuildConversionTable(request, ParallelRunner({2, nullptr}, "Computing intervals"));
         std::size_t next = 0;
         for (std::size_t k = 0; k < SlotCount; ++k) {
             if (!norms.present[k]) continue;
             for (std::int32_t raw = norms.lowestScore[k]; raw <= norms.highestScore[k]; ++raw, ++next) {
                 ASSERT_LT(next, rows.size());
-                EXPECT_EQ(rows[next].slot, static_cast<int>(k) + 1);
+                EXPECT_EQ(SlotIndex(rows[next].slot), k);
                 EXPECT_EQ(rows[next].result.rawScore, raw);
                 if (raw % 5 != 0 && raw != norms.highestScore[k]) continue;  // a sample is enough
                 const auto worksheet =
@@ -100,8 +103,8 @@ TEST(TableCommand, CsvHoldsTheTableWithAPoint) {
     const CsvTable csv = ReadCsvTable(run.out);
     EXPECT_EQ(csv.header, (std::vector<std::string>{"subscale", "raw", "count_at", "count_below", "pr",
                                                     "lower", "upper"}));
-    const std::vector<TableRow> rows = BuildConversionTable(
-        {ScaleKind::Panas, PatientGender::Female, IntervalMethod::Bayesian, 90}, {1, nullptr});
+    const std::vector<TableRow> rows =
+        BuildConversionTable({ScaleKind::Panas, PatientGender::Female, IntervalMethod::Bayesian, 90});
     ASSERT_EQ(csv.rows.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const SubscaleResult& r = rows[i].result;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "norms/FieldCaptions.hpp"
+#include "norms/ScaleCatalogue.hpp"
 #include "norms/ScaleNorms.hpp"
 
 namespace varnel {
@@ -42,7 +42,9 @@ TEST(ScaleNorms, EveryLineAddsUpToItsSampleSize) {
         const ScaleNorms norms = Loaded(load.scale, load.gender);
         EXPECT_EQ(norms.sampleSize, load.sampleSize) << load.name;
         EXPECT_EQ(norms.present, load.present) << load.name;
-        EXPECT_EQ(PresentSlots(load.scale), load.present) << load.name;
+        for (const SubscaleSlot slot : AllSlots)
+            EXPECT_EQ(DescribeScale(load.scale).slot(slot).present, load.present[SlotIndex(slot)])
+                << load.name;
         for (int k = 0; k < SlotCount; ++k) {
             if (!norms.present[k]) continue;
             double sum = 0;
@@ -141,18 +143,54 @@ TEST(ScaleNorms, RawScoreRangeOfTheFields) {
                           {ScaleKind::Panas, 10, 50},
                           {ScaleKind::Sad, 0, 21}};
     for (const Case& c : cases) {
-        EXPECT_EQ(LowestRawScore(c.scale), c.lowest);
-        EXPECT_EQ(HighestRawScore(c.scale), c.highest);
+        EXPECT_EQ(DescribeScale(c.scale).lowestRawScore(), c.lowest);
+        EXPECT_EQ(DescribeScale(c.scale).highestRawScore(), c.highest);
     }
 }
 
-TEST(FieldCaptions, ThirdCaptionOnlyForTheDassForms) {
-    EXPECT_EQ(FieldCaptions(ScaleKind::DassFull)[2], "Raw score on full-length DASS Stress scale:");
-    EXPECT_EQ(FieldCaptions(ScaleKind::Dass21)[2], "Raw score on the DASS-21 Stress scale:");
-    EXPECT_EQ(FieldCaptions(ScaleKind::Panas)[0], "Raw score on the PANAS Positive Affect scale:");
-    for (ScaleKind scale : {ScaleKind::Hads, ScaleKind::Panas, ScaleKind::Sad}) {
-        EXPECT_TRUE(FieldCaptions(scale)[2].empty());
+TEST(ScaleCatalogue, ThirdFieldOnlyForTheDassForms) {
+    EXPECT_EQ(DescribeScale(ScaleKind::DassFull).subscales[2].caption,
+              "Raw score on full-length DASS Stress scale:");
+    EXPECT_EQ(DescribeScale(ScaleKind::Dass21).subscales[2].caption,
+              "Raw score on the DASS-21 Stress scale:");
+    EXPECT_EQ(DescribeScale(ScaleKind::Panas).subscales[0].caption,
+              "Raw score on the PANAS Positive Affect scale:");
+    for (const ScaleDescription& scale : ScaleCatalogue()) {
+        const bool dass = scale.kind == ScaleKind::DassFull || scale.kind == ScaleKind::Dass21;
+        EXPECT_EQ(scale.fieldCount, dass ? 3 : 2) << scale.title;
+        EXPECT_EQ(scale.subscales[2].caption.empty(), !dass) << scale.title;
+        EXPECT_EQ(scale.genderSelectsNorms, scale.kind == ScaleKind::Hads) << scale.title;
     }
+}
+
+// The texts made from a pattern and the published ones held as they stand.
+TEST(ScaleCatalogue, CaptionsAndRangeMessagesAsPublished) {
+    struct Case {
+        ScaleKind scale;
+        const char* firstCaption;
+        const char* rangeMessage;
+    };
+    const Case cases[] = {
+        {ScaleKind::DassFull, "Raw score on the full-length DASS Depression scale:",
+         "The valid range for DASS raw scores is from 0 to 42  "},
+        {ScaleKind::Dass21, "Raw score on the DASS-21 Depression scale:",
+         "The valid range for DASS-21 raw scores is from 0 to 21  "},
+        {ScaleKind::Hads,
+         "Raw score on the HADS Depression scale:", "The valid range for HADS raw scores is from  0 to 21  "},
+        {ScaleKind::Panas, "Raw score on the PANAS Positive Affect scale:",
+         "The valid range for PANAS raw scores is from  10 to 50  "},
+        {ScaleKind::Sad,
+         "Raw score on the sAD Depression scale:", "The valid range for sAD raw scores is from 0 to 21  "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DescribeScale(c.scale).subscales[0].caption, c.firstCaption);
+        EXPECT_EQ(DescribeScale(c.scale).rangeMessage, c.rangeMessage);
+    }
+    EXPECT_EQ(DescribeScale(ScaleKind::DassFull).subscales[1].caption,
+              "Raw score on full-length DASS Anxiety scale:");
+    EXPECT_EQ(StartFieldCaptions()[2], "Raw score on full-length DASS Stress Scale:");
+    EXPECT_EQ(ScaleByKey("dass21"), ScaleKind::Dass21);
+    EXPECT_EQ(ScaleByKey("DASS21"), std::nullopt);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "norms/FieldCaptions.hpp"
+#include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
+#include "scoring/ResultsReport.hpp"
 
 namespace varnel {
 namespace {
@@ -10,8 +11,7 @@ WorksheetEntries Worksheet(ScaleKind scale, std::array<std::string, 3> texts) {
     WorksheetEntries entries;
     entries.scale = scale;
     entries.fieldTexts = std::move(texts);
-    const auto captions = FieldCaptions(scale);
-    for (std::size_t i = 0; i < 3; ++i) entries.fieldCaptions[i] = std::string(captions[i]);
+    for (std::size_t i = 0; i < 3; ++i) entries.fieldCaptions[i] = DescribeScale(scale).subscales[i].caption;
     return entries;
 }
 
@@ -120,7 +120,7 @@ TEST(ScoreCase, DassRunMatchesDirectScoringAndEngineCalls) {
     for (std::size_t k = 0; k < 4; ++k) {
         ASSERT_TRUE(results[k].entered) << k;
         EXPECT_EQ(results[k].rawScore, raw[k]) << k;
-        const SubscaleScore score = ScoreSubscale(norms, static_cast<int>(k) + 1, raw[k]);
+        const SubscaleScore score = ScoreSubscale(norms, AllSlots[k], raw[k]);
         EXPECT_EQ(results[k].pr, score.pr) << k;
         EXPECT_EQ(results[k].countBelow, score.countBelow) << k;
         EXPECT_EQ(results[k].countAt, score.countAt) << k;
@@ -172,7 +172,52 @@ TEST(ScoreCase, BlankSlotsAndMissingCompositeAreNotScored) {
     // The male norms were used.
     ScaleNorms male;
     LoadScaleNorms(male, ScaleKind::Hads, PatientGender::Male);
-    EXPECT_EQ(results[0].pr, ScoreSubscale(male, 1, 7).pr);
+    EXPECT_EQ(results[0].pr, ScoreSubscale(male, SubscaleSlot::First, 7).pr);
+}
+
+// Compute is the checks, the scoring and the report in one: a failed check
+// gives its message and nothing else; a case that passes gives the report of
+// its scores and the scored case, with an unchosen gender read as Female.
+TEST(Compute, MessageOrTheReportOfTheScoredCase) {
+    WorksheetEntries entries = Worksheet(ScaleKind::Hads, {"7", "9", ""});
+    entries.genderSelectorEnabled = true;
+    ComputeOptions options;
+    options.method = IntervalMethod::MidP;
+    options.intervalLevel = 90;
+    options.listSummary = false;
+    options.notesLines = {"first visit"};
+    options.resultsTextEmpty = false;
+    options.decimalSeparator = ',';
+    const auto refused = Compute(entries, options);
+    ASSERT_TRUE(std::holds_alternative<UserMessage>(refused));
+    EXPECT_EQ(std::get<UserMessage>(refused).kind, UserMessage::Kind::Information);
+
+    for (const auto& [chosen, loaded] : {std::pair{PatientGender::Male, PatientGender::Male},
+                                         std::pair{PatientGender::Female, PatientGender::Female}}) {
+        entries.gender = chosen;
+        const auto computed = Compute(entries, options);
+        ASSERT_TRUE(std::holds_alternative<ComputedCase>(computed));
+        const ComputedCase& result = std::get<ComputedCase>(computed);
+        ReportInput report;
+        report.scale = ScaleKind::Hads;
+        report.gender = loaded;
+        report.listSummary = false;
+        report.notesLines = options.notesLines;
+        report.results = ScoreCase(ScaleKind::Hads, loaded, EntriesOf(CheckWorksheetEntries(entries, ',')),
+                                   IntervalMethod::MidP, 90);
+        EXPECT_EQ(result.reportLines, WriteResultsReport(report, false, ','));
+        EXPECT_EQ(result.scored.gender, loaded);
+        EXPECT_EQ(result.scored.method, IntervalMethod::MidP);
+        EXPECT_EQ(result.scored.intervalLevel, 90);
+        EXPECT_EQ(result.scored.results[3].rawScore, 16);
+        EXPECT_EQ(result.scored.results[3].lower, report.results[3].lower);
+    }
+
+    // The gender selector off (any scale but the HADS): no gender means Female.
+    const auto dass = Compute(Worksheet(ScaleKind::DassFull, {"5", "", ""}), options);
+    ASSERT_TRUE(std::holds_alternative<ComputedCase>(dass));
+    EXPECT_EQ(std::get<ComputedCase>(dass).scored.gender, PatientGender::Female);
+    EXPECT_FALSE(std::get<ComputedCase>(dass).scored.results[3].entered);
 }
 
 }  // namespace

@@ -108,21 +108,22 @@ TEST(ProfileChart, RowsInReportOrderWithBlankSubscalesNotEntered) {
 TEST(ProfileChart, NumbersEqualTheReportLine) {
     struct Row {
         ScaleKind scale;
-        int slot;
+        SubscaleSlot slot;
         SubscaleResult result;
         char separator;
     };
+    using enum SubscaleSlot;
     const Row rows[] = {
-        {ScaleKind::DassFull, 1, Scored(5, 12.5, 0.10, 0.15), '.'},
-        {ScaleKind::DassFull, 2, Scored(42, 99.5, 0.984, 1.0), ','},
-        {ScaleKind::DassFull, 3, Scored(10, 98.6, 0.9701, 0.9949), '.'},
-        {ScaleKind::Panas, 1, Scored(10, 0.4, 0, 0.012), ','},
-        {ScaleKind::Panas, 2, Scored(10, 0.4, 0, 0.012), '.'},
-        {ScaleKind::Hads, 4, Scored(16, 80.0, 0.774124, 0.824814), '.'},
+        {ScaleKind::DassFull, First, Scored(5, 12.5, 0.10, 0.15), '.'},
+        {ScaleKind::DassFull, Second, Scored(42, 99.5, 0.984, 1.0), ','},
+        {ScaleKind::DassFull, Third, Scored(10, 98.6, 0.9701, 0.9949), '.'},
+        {ScaleKind::Panas, First, Scored(10, 0.4, 0, 0.012), ','},
+        {ScaleKind::Panas, Second, Scored(10, 0.4, 0, 0.012), '.'},
+        {ScaleKind::Hads, Composite, Scored(16, 80.0, 0.774124, 0.824814), '.'},
     };
     for (const Row& row : rows) {
         CaseResults results{};
-        results[static_cast<std::size_t>(row.slot - 1)] = row.result;
+        results[SlotIndex(row.slot)] = row.result;
         const ProfileChart chart = MakeProfileChart(Case(row.scale, results), row.separator);
         const auto chartRow = *std::find_if(chart.rows.begin(), chart.rows.end(),
                                             [](const ProfileRow& r) { return r.entered; });

@@ -119,17 +119,23 @@ TEST(WriteResultsReport, HadsFemaleListsTheFemaleLines) {
 TEST(ResultLineFormat, StrictThresholds) {
     struct Case {
         ScaleKind scale;
-        int slot;
+        SubscaleSlot slot;
         double pr;
         ResultLineForm form;
     };
     using enum ResultLineForm;
+    using enum SubscaleSlot;
     const Case cases[] = {
-        {ScaleKind::DassFull, 1, 99.0, WholeNumber}, {ScaleKind::DassFull, 1, 99.0000001, OneDecimal},
-        {ScaleKind::DassFull, 4, 100.0, OneDecimal}, {ScaleKind::DassFull, 1, 0.4, WholeNumber},
-        {ScaleKind::Panas, 1, 1.0, WholeNumber},     {ScaleKind::Panas, 1, 0.9999, OneDecimal},
-        {ScaleKind::Panas, 1, 0.0, OneDecimal},      {ScaleKind::Panas, 2, 0.4, WholeNumber},
-        {ScaleKind::Panas, 2, 99.5, OneDecimal},     {ScaleKind::Hads, 1, 98.6, WholeNumber},
+        {ScaleKind::DassFull, First, 99.0, WholeNumber},
+        {ScaleKind::DassFull, First, 99.0000001, OneDecimal},
+        {ScaleKind::DassFull, Composite, 100.0, OneDecimal},
+        {ScaleKind::DassFull, First, 0.4, WholeNumber},
+        {ScaleKind::Panas, First, 1.0, WholeNumber},
+        {ScaleKind::Panas, First, 0.9999, OneDecimal},
+        {ScaleKind::Panas, First, 0.0, OneDecimal},
+        {ScaleKind::Panas, Second, 0.4, WholeNumber},
+        {ScaleKind::Panas, Second, 99.5, OneDecimal},
+        {ScaleKind::Hads, First, 98.6, WholeNumber},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ResultLineFormat(c.scale, c.slot, c.pr), c.form)

@@ -12,7 +12,7 @@
 #include <QtTest>
 
 #include "WindowTestSupport.hpp"
-#include "norms/FieldCaptions.hpp"
+#include "norms/ScaleCatalogue.hpp"
 #include "scoring/Citation.hpp"
 #include "scoring/ComputeRun.hpp"
 #include "scoring/ResultsReport.hpp"

@@ -1,20 +1,13 @@
-// Every conversion table the page's core computes, byte for byte as the
-// native program computes it: all scales, both HADS genders, every method
+// Every conversion table the browser build's core computes, byte for byte as
+// the native program computes it: all scales, both HADS genders, every method
 // and level. The browser build uses double where the native one uses the
-// 80-bit format; this is what shows the two agree.
+// 80-bit format; this is what shows the two agree. The tables come from a
+// Node.js program built with the page's core (the page does not print tables).
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { execFileSync } from 'node:child_process';
+import { test } from 'node:test';
 
-import { GenderKeys, Levels, MethodKeys, ScaleKeys, launchBrowser, nativeTable, openPage } from './PageHarness.mjs';
-
-let browser;
-let page;
-
-before(async () => {
-  browser = await launchBrowser();
-  page = await openPage(browser.context);
-});
-after(async () => browser?.close());
+import { GenderKeys, Levels, MethodKeys, ScaleKeys, TableProgramPath, nativeTable } from './PageHarness.mjs';
 
 const Tables = ScaleKeys.flatMap((scale) => (scale === 'hads' ? GenderKeys : [null]).flatMap((gender) =>
   MethodKeys.flatMap((method) => Levels.map((level) => ({ scale, gender, method, level })))));
@@ -22,8 +15,8 @@ const Tables = ScaleKeys.flatMap((scale) => (scale === 'hads' ? GenderKeys : [nu
 
 for (const t of Tables) {
   test(`${t.scale} ${t.gender ?? ''} ${t.method} ${t.level}`, async () => {
-    const args = [ScaleKeys.indexOf(t.scale), Math.max(0, GenderKeys.indexOf(t.gender)), MethodKeys.indexOf(t.method), t.level];
-    const inBrowser = await page.evaluate((a) => Module.conversionTableCsv(...a), args);
-    assert.equal(inBrowser, nativeTable(t.scale, t.gender, t.method, t.level));
+    const args = [TableProgramPath, t.scale, t.gender ?? 'female', t.method, String(t.level)];
+    const inBrowserBuild = execFileSync(process.execPath, args, { encoding: 'utf8' });
+    assert.equal(inBrowserBuild, nativeTable(t.scale, t.gender, t.method, t.level));
   });
 }

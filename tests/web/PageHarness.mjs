@@ -12,6 +12,8 @@ const Root = resolve(import.meta.dirname, '..', '..');
 export const PagePath = resolve(process.env.VARNEL_WEB_PAGE ?? join(Root, 'build-web', 'bin', 'varnel.html'));
 export const ScorePath = resolve(process.env.VARNEL_SCORE ?? join(Root, 'build', 'bin', 'varnel-score'));
 export const PageUrl = pathToFileURL(PagePath).href;
+// The browser build's conversion tables, printed by Node.js.
+export const TableProgramPath = join(PagePath, '..', 'varnel-table-csv.js');
 
 // Chromium as root needs --no-sandbox; the rest keep it off the network.
 const ChromiumArgs = [

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "cli/DistinctIntervals.hpp"
 #include "norms/ScaleNorms.hpp"
+#include "scoring/IntervalCache.hpp"
 #include "scoring/PercentileRank.hpp"
 
 namespace varnel {
@@ -18,11 +18,12 @@ struct TableRequest {
 };
 
 struct TableRow {
-    int slot = 1;           // 1 to 4
+    SubscaleSlot slot = SubscaleSlot::First;
     SubscaleResult result;  // entered, with its raw score
 };
 
-// Slots in order, raw scores from the slot's lowest to its highest.
-std::vector<TableRow> BuildConversionTable(const TableRequest& request, const WorkOptions& work);
+// Slots in order, raw scores from the slot's lowest to its highest; the
+// engine calls go through run.
+std::vector<TableRow> BuildConversionTable(const TableRequest& request, const IndexRunner& run = RunInOrder);
 
 }  // namespace varnel
