@@ -92,7 +92,8 @@ const IntervalCells& BatchRowScorer::cellsOf(std::size_t gender, SubscaleSlot sl
     IntervalCells& cells = m_cells[index];
     std::call_once(m_cellsReady[index], [&] {
         cells.limits = m_intervals.compute(index);
-        cells.percent = {PercentCell(result.pr), PercentCell(static_cast<double>(cells.limits.lower) * 100),
+        cells.percent = {PercentCell(result.prPercent),
+                         PercentCell(static_cast<double>(cells.limits.lower) * 100),
                          PercentCell(static_cast<double>(cells.limits.upper) * 100)};
         ++m_computed;
     });

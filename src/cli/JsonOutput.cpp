@@ -43,9 +43,9 @@ void AddNumbers(Json& object, const SubscaleResult& result) {
     object["raw"] = result.rawScore;
     object["count_at"] = static_cast<long long>(result.countAt);
     object["count_below"] = static_cast<long long>(result.countBelow);
-    object["pr"] = result.pr;
-    object["lower"] = result.lower * 100;
-    object["upper"] = result.upper * 100;
+    object["pr"] = result.prPercent;
+    object["lower"] = result.lowerProportion * 100;
+    object["upper"] = result.upperProportion * 100;
 }
 
 Json Subscale(const ScaleDescription& choice, std::size_t slot) {

@@ -22,9 +22,9 @@ Cells RowCells(std::string_view subscale, const SubscaleResult& result, char dec
             std::to_string(result.rawScore),
             FormatInteger(static_cast<long long>(result.countAt), 0),
             FormatInteger(static_cast<long long>(result.countBelow), 0),
-            FormatFixed(result.pr, 0, PercentDecimals, decimalSeparator),
-            FormatFixed(result.lower * 100, 0, PercentDecimals, decimalSeparator),
-            FormatFixed(result.upper * 100, 0, PercentDecimals, decimalSeparator)};
+            FormatFixed(result.prPercent, 0, PercentDecimals, decimalSeparator),
+            FormatFixed(result.lowerProportion * 100, 0, PercentDecimals, decimalSeparator),
+            FormatFixed(result.upperProportion * 100, 0, PercentDecimals, decimalSeparator)};
 }
 
 std::string TitleLine(const TableRequest& request) {

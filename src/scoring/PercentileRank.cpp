@@ -18,7 +18,7 @@ SubscaleScore ScoreSubscale(const ScaleNorms& norms, SubscaleSlot slot, std::int
     SubscaleScore score;
     for (std::int32_t s = lowest; s < rawScore; ++s) score.countBelow += countOf(s);  // ascending order
     score.countAt = countOf(rawScore);
-    score.pr = static_cast<double>(((score.countAt / 2) + score.countBelow) / norms.sampleSize * 100);
+    score.prPercent = static_cast<double>(((score.countAt / 2) + score.countBelow) / norms.sampleSize * 100);
     return score;
 }
 
@@ -30,7 +30,7 @@ void ScoreSlotCounts(const ScaleNorms& norms, SubscaleSlot slot, SubscaleResult&
     const SubscaleScore score = ScoreSubscale(norms, slot, result.rawScore);
     result.countBelow = score.countBelow;
     result.countAt = score.countAt;
-    result.pr = score.pr;
+    result.prPercent = score.prPercent;
 }
 
 EngineInput EngineInputOf(const ScaleNorms& norms, const SubscaleResult& result) {
@@ -38,8 +38,8 @@ EngineInput EngineInputOf(const ScaleNorms& norms, const SubscaleResult& result)
 }
 
 void ApplyLimits(SubscaleResult& result, const IntervalLimits& limits) {
-    result.lower = static_cast<double>(limits.lower);
-    result.upper = static_cast<double>(limits.upper);
+    result.lowerProportion = static_cast<double>(limits.lower);
+    result.upperProportion = static_cast<double>(limits.upper);
 }
 
 bool CompositeFormed(ScaleKind scale, const CaseResults& results) {

@@ -15,16 +15,16 @@ struct SubscaleResult {
     std::int32_t rawScore = 0;
     Real countAt = 0;
     Real countBelow = 0;
-    double pr = 0;     // percent
-    double lower = 0;  // proportion
-    double upper = 0;  // proportion
+    double prPercent = 0;
+    double lowerProportion = 0;  // the limits as the engines give them, between 0 and 1
+    double upperProportion = 0;
 };
 using CaseResults = std::array<SubscaleResult, SlotCount>;  // slot 1 at index 0
 
 struct SubscaleScore {
     Real countBelow = 0;
     Real countAt = 0;
-    double pr = 0;
+    double prPercent = 0;
 };
 
 // Count below (summed upwards from the slot's lowest score), count at and

@@ -42,14 +42,14 @@ std::string ResultLine(ScaleKind scale, SubscaleSlot slot, const SubscaleResult&
                "-- ";
     }
     const std::string start = Padded(label, NumberLabelWidth) + FormatInteger(result.rawScore, 6);
-    const double lower = result.lower * 100;
-    const double upper = result.upper * 100;
-    if (ResultLineFormat(scale, slot, result.pr) == ResultLineForm::OneDecimal) {
-        return start + Blanks(13) + FormatFixed(result.pr, 8, 1, decimalSeparator) + Blanks(14) +
+    const double lower = result.lowerProportion * 100;
+    const double upper = result.upperProportion * 100;
+    if (ResultLineFormat(scale, slot, result.prPercent) == ResultLineForm::OneDecimal) {
+        return start + Blanks(13) + FormatFixed(result.prPercent, 8, 1, decimalSeparator) + Blanks(14) +
                FormatFixed(lower, 6, 1, decimalSeparator) + " to   " +
                FormatFixed(upper, 4, 1, decimalSeparator);
     }
-    return start + Blanks(11) + FormatFixed(result.pr, 8, 0, decimalSeparator) + Blanks(14) +
+    return start + Blanks(11) + FormatFixed(result.prPercent, 8, 0, decimalSeparator) + Blanks(14) +
            FormatFixed(lower, 6, 0, decimalSeparator) + "   to " + FormatFixed(upper, 4, 0, decimalSeparator);
 }
 

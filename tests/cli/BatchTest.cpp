@@ -22,8 +22,8 @@ const std::string HadsStudy = std::string(VARNEL_CLI_TEST_DATA) + "/hads_study.c
 // The result cells of one slot as the worksheet's scoring gives them.
 std::vector<std::string> ExpectedCells(const SubscaleResult& result) {
     if (!result.entered) return {"", "", "", ""};
-    return {std::to_string(result.rawScore), PercentCell(result.pr), PercentCell(result.lower * 100),
-            PercentCell(result.upper * 100)};
+    return {std::to_string(result.rawScore), PercentCell(result.prPercent),
+            PercentCell(result.lowerProportion * 100), PercentCell(result.upperProportion * 100)};
 }
 
 TEST(BatchCommand, ScoresEveryRowAsTheWorksheetDoes) {

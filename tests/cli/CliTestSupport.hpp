@@ -119,9 +119,9 @@ inline void ExpectSameResult(const SubscaleResult& actual, const SubscaleResult&
     EXPECT_EQ(actual.rawScore, expected.rawScore) << where;
     EXPECT_EQ(actual.countAt, expected.countAt) << where;
     EXPECT_EQ(actual.countBelow, expected.countBelow) << where;
-    EXPECT_EQ(Bits(actual.pr), Bits(expected.pr)) << where;
-    EXPECT_EQ(Bits(actual.lower), Bits(expected.lower)) << where;
-    EXPECT_EQ(Bits(actual.upper), Bits(expected.upper)) << where;
+    EXPECT_EQ(Bits(actual.prPercent), Bits(expected.prPercent)) << where;
+    EXPECT_EQ(Bits(actual.lowerProportion), Bits(expected.lowerProportion)) << where;
+    EXPECT_EQ(Bits(actual.upperProportion), Bits(expected.upperProportion)) << where;
 }
 
 }  // namespace varnel::testing

@@ -25,9 +25,9 @@ void ExpectNumbers(const Json& object, const SubscaleResult& expected, const std
     EXPECT_EQ(object.at("raw").get<int>(), expected.rawScore) << where;
     EXPECT_EQ(object.at("count_at").get<double>(), static_cast<double>(expected.countAt)) << where;
     EXPECT_EQ(object.at("count_below").get<double>(), static_cast<double>(expected.countBelow)) << where;
-    EXPECT_EQ(object.at("pr").get<double>(), expected.pr) << where;
-    EXPECT_EQ(object.at("lower").get<double>(), expected.lower * 100) << where;
-    EXPECT_EQ(object.at("upper").get<double>(), expected.upper * 100) << where;
+    EXPECT_EQ(object.at("pr").get<double>(), expected.prPercent) << where;
+    EXPECT_EQ(object.at("lower").get<double>(), expected.lowerProportion * 100) << where;
+    EXPECT_EQ(object.at("upper").get<double>(), expected.upperProportion * 100) << where;
 }
 
 struct ReportCase {

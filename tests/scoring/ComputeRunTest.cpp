@@ -121,13 +121,13 @@ TEST(ScoreCase, DassRunMatchesDirectScoringAndEngineCalls) {
         ASSERT_TRUE(results[k].entered) << k;
         EXPECT_EQ(results[k].rawScore, raw[k]) << k;
         const SubscaleScore score = ScoreSubscale(norms, AllSlots[k], raw[k]);
-        EXPECT_EQ(results[k].pr, score.pr) << k;
+        EXPECT_EQ(results[k].prPercent, score.prPercent) << k;
         EXPECT_EQ(results[k].countBelow, score.countBelow) << k;
         EXPECT_EQ(results[k].countAt, score.countAt) << k;
         Real lower = 0, upper = 0;
         ClassicalInterval(lower, upper, 1771, score.countBelow, score.countAt, 90);
-        EXPECT_EQ(results[k].lower, static_cast<double>(lower)) << k;
-        EXPECT_EQ(results[k].upper, static_cast<double>(upper)) << k;
+        EXPECT_EQ(results[k].lowerProportion, static_cast<double>(lower)) << k;
+        EXPECT_EQ(results[k].upperProportion, static_cast<double>(upper)) << k;
     }
 }
 
@@ -146,10 +146,10 @@ TEST(ScoreCase, PanasPrsIndependentOfMethodAndLevel) {
         const CaseResults narrow = score(method, 90);
         for (std::size_t k : {0u, 1u}) {
             SCOPED_TRACE(testing::Message() << "method " << static_cast<int>(method) << ", slot " << k + 1);
-            EXPECT_EQ(wide[k].pr, reference[k].pr);
-            EXPECT_EQ(narrow[k].pr, reference[k].pr);
-            EXPECT_LT(wide[k].lower, narrow[k].lower);
-            EXPECT_LT(narrow[k].upper, wide[k].upper);
+            EXPECT_EQ(wide[k].prPercent, reference[k].prPercent);
+            EXPECT_EQ(narrow[k].prPercent, reference[k].prPercent);
+            EXPECT_LT(wide[k].lowerProportion, narrow[k].lowerProportion);
+            EXPECT_LT(narrow[k].upperProportion, wide[k].upperProportion);
         }
         EXPECT_FALSE(wide[2].entered);
         EXPECT_FALSE(wide[3].entered);
@@ -164,15 +164,15 @@ TEST(ScoreCase, BlankSlotsAndMissingCompositeAreNotScored) {
         ScoreCase(ScaleKind::Hads, PatientGender::Male, entries, IntervalMethod::Bayesian, 95);
     EXPECT_TRUE(results[0].entered);
     EXPECT_EQ(results[0].rawScore, 7);
-    EXPECT_GT(results[0].upper, results[0].lower);
+    EXPECT_GT(results[0].upperProportion, results[0].lowerProportion);
     for (std::size_t k : {1u, 2u, 3u}) {
         EXPECT_FALSE(results[k].entered) << k;
-        EXPECT_EQ(results[k].pr, 0) << k;
+        EXPECT_EQ(results[k].prPercent, 0) << k;
     }
     // The male norms were used.
     ScaleNorms male;
     LoadScaleNorms(male, ScaleKind::Hads, PatientGender::Male);
-    EXPECT_EQ(results[0].pr, ScoreSubscale(male, SubscaleSlot::First, 7).pr);
+    EXPECT_EQ(results[0].prPercent, ScoreSubscale(male, SubscaleSlot::First, 7).prPercent);
 }
 
 // Compute is the checks, the scoring and the report in one: a failed check
@@ -210,7 +210,7 @@ TEST(Compute, MessageOrTheReportOfTheScoredCase) {
         EXPECT_EQ(result.scored.method, IntervalMethod::MidP);
         EXPECT_EQ(result.scored.intervalLevel, 90);
         EXPECT_EQ(result.scored.results[3].rawScore, 16);
-        EXPECT_EQ(result.scored.results[3].lower, report.results[3].lower);
+        EXPECT_EQ(result.scored.results[3].lowerProportion, report.results[3].lowerProportion);
     }
 
     // The gender selector off (any scale but the HADS): no gender means Female.

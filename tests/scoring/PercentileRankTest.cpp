@@ -30,7 +30,7 @@ TEST(ScoreSubscale, WorkedValues) {
         const SubscaleScore score = ScoreSubscale(Loaded(c.scale), c.slot, c.raw);
         EXPECT_EQ(score.countAt, c.at) << c.raw;
         EXPECT_EQ(score.countBelow, c.below) << c.raw;
-        EXPECT_NEAR(score.pr, c.pr, 0.00005) << c.raw;
+        EXPECT_NEAR(score.prPercent, c.pr, 0.00005) << c.raw;
     }
 }
 
@@ -38,8 +38,8 @@ TEST(ScoreSubscale, ScoreAboveEveryObservedScoreIsExactlyOneHundred) {
     const SubscaleScore gpd = ScoreSubscale(Loaded(ScaleKind::DassFull), SubscaleSlot::Composite, 126);
     EXPECT_EQ(gpd.countAt, 0);
     EXPECT_EQ(gpd.countBelow, 1771);
-    EXPECT_EQ(gpd.pr, 100.0);
-    EXPECT_EQ(ScoreSubscale(Loaded(ScaleKind::Sad), SubscaleSlot::First, 21).pr, 100.0);
+    EXPECT_EQ(gpd.prPercent, 100.0);
+    EXPECT_EQ(ScoreSubscale(Loaded(ScaleKind::Sad), SubscaleSlot::First, 21).prPercent, 100.0);
 }
 
 TEST(ScoreSubscale, UsesTheLoadedGendersSampleSize) {
@@ -47,7 +47,7 @@ TEST(ScoreSubscale, UsesTheLoadedGendersSampleSize) {
     LoadScaleNorms(male, ScaleKind::Hads, PatientGender::Male);
     const SubscaleScore score = ScoreSubscale(male, SubscaleSlot::First, 0);
     EXPECT_EQ(score.countAt, 169);
-    EXPECT_DOUBLE_EQ(score.pr, 169.0 / 2 / 1617 * 100);
+    EXPECT_DOUBLE_EQ(score.prPercent, 169.0 / 2 / 1617 * 100);
 }
 
 TEST(TruncateRawScore, TowardZero) {
