@@ -25,7 +25,8 @@ constexpr const char* ToolDescription =
     "interval estimates, with the norms, entry rules, engines and report of the Varnel_PRs worksheet.";
 constexpr const char* ExitCodes =
     "Exit codes: 0 done; 1 batch rows with errors (see their error column); 2 bad entries,\n"
-    "an unusable input file, output that cannot be written, or bad arguments.";
+    "an unusable input file, output that cannot be written, or bad arguments; 3 an unexpected\n"
+    "failure inside the tool (its message on standard error).";
 
 constexpr std::size_t HelpNameWidth = 34;
 

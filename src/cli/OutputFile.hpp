@@ -1,4 +1,5 @@
-// An output file written piece by piece that appears complete or not at all.
+// An output file written piece by piece, keeping the promise written once for
+// both of the program's writers in FileReplacementPromise.hpp.
 #pragma once
 
 #include <string>
@@ -8,11 +9,9 @@ namespace varnel {
 
 class OutputFile {
 public:
-    // Prepares to write path: a hidden temporary file beside the file it
-    // names (through links, as the shell's ">" follows them, a dangling link
-    // included), or, for a device, a pipe or /dev/stdout, that stream itself.
-    // Throws FileError ("cannot write PATH: reason") for a file the user may
-    // not write, a link loop, or a folder that is missing or not writable.
+    // Prepares to write path: a hidden temporary file beside the file its
+    // links lead to, or, for a device, a pipe or /dev/stdout, that stream
+    // itself. Throws FileError ("cannot write PATH: reason").
     explicit OutputFile(const std::string& path);
     // Without commit(), the temporary file is removed and path is untouched.
     ~OutputFile();
@@ -20,7 +19,7 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     void write(std::string_view content);
-    // Puts the written content in place, keeping the replaced file's mode.
+    // Puts the written content in place.
     void commit();
 
 private:

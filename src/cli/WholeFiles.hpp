@@ -19,9 +19,8 @@ FileError SystemError(const std::string& what, const std::string& path, int erro
 // read to its end.
 std::string ReadWholeFile(const std::string& path);
 
-// Writes content as OutputFile does: complete or not at all, through links,
-// into devices and pipes where they stand, never over a file the user may
-// not write.
+// Writes content through OutputFile (see FileReplacementPromise.hpp); a
+// device or a pipe is written where it stands.
 void WriteFileAtomically(const std::string& path, std::string_view content);
 
 }  // namespace varnel

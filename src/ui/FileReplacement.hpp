@@ -1,4 +1,5 @@
-// Replacing a file's contents so that a failed write never costs the old file.
+// Replacing a file's contents from the windows, keeping the promise written
+// once for both of the program's writers in FileReplacementPromise.hpp.
 #pragma once
 
 #include <QByteArray>
@@ -6,11 +7,8 @@
 
 namespace varnel {
 
-// Writes content to a temporary file beside path, pushes it to the disk, and
-// only then renames it over path (through a link, over the file it names;
-// the file's permissions stay). On any failure path is left as it was, the
-// temporary file is removed, and the system's error text is returned; an
-// empty text on success.
+// Writes content over path (through QSaveFile); the reason for a failure,
+// or an empty text on success.
 QString ReplaceFileContents(const QString& path, const QByteArray& content);
 
 }  // namespace varnel
