@@ -4,6 +4,7 @@
 #include "norms/ScaleCatalogue.hpp"
 
 #include <algorithm>
+#include <span>
 
 #include "norms/NormTables.hpp"
 
@@ -17,6 +18,8 @@ struct SubscaleEntry {
     bool lowRanksOfConcern = false;
 };
 
+using SummaryText = std::span<const std::string_view>;
+
 struct ScaleEntry {
     ScaleKind kind;
     std::string_view key;
@@ -26,10 +29,68 @@ struct ScaleEntry {
     bool genderSelectsNorms;
     std::array<SubscaleEntry, 3> subscales;  // in field order; an unused field has no name
     std::string_view rangeMessage;  // empty: "The valid range for <title> raw scores is from L to H  "
+    SummaryText summary;
+    std::array<SummaryText, 2> genderSummary = {};  // female, male: added where the gender selects the norms
     std::array<std::string_view, 3> reportNote = {};
 };
 
 constexpr SubscaleEntry Composite{"GPD", "gpd", ""};
+
+// The summary statistics of each normative sample, printed as published and
+// never computed from the frequency tables.
+// The Depression figures describe the slot 2 table and the Anxiety figures the slot 1 table.
+constexpr std::string_view DassFullSummary[] = {
+    " Summary statistics for DASS normative sample (N= 1771) :",
+    " DASS Depression                   3.56             2           5.39       0-40          0.95",
+    " DASS Anxiety                      5.55             3           7.48       0-42          0.90",
+    " DASS Stress                       9.27             8           8.04       0-42          0.93",
+    "",
+    " DASS GPD                         18.38            13          18.82       0-121         0.97",
+};
+constexpr std::string_view Dass21Summary[] = {
+    " Summary statistics for DASS-21 normative sample (N= 2928) :",
+    " DASS-21 Depression                3.18             2           4.16       0-21          0.90",
+    " DASS-21 Anxiety                   2.25             1           3.34       0-21          0.84",
+    " DASS-21 Stress                    5.16             4           4.44       0-21          0.89",
+    "",
+    " DASS-21 GPD                      10.59             7          10.61       0-63          0.94",
+};
+constexpr std::string_view HadsSummary[] = {
+    " Summary statistics for HADS normative sample (N= 3822; F=2205, M=1617) :",
+    " HADS Depression                   3.71            3            3.17      0-20           0.78",
+    " HADS Anxiety                      6.42            6            4.00      0-21           0.84",
+    "",
+    " HADS GPD                         10.13            9            6.39      0-41           0.87",
+};
+constexpr std::string_view PanasSummary[] = {
+    " Summary statistics for PANAS normative sample (N= 2527) :",
+    " PANAS Positive Affectivity        31.72          32            7.38      10-50         0.88",
+    " PANAS Negative Affectivity        17.04          15            6.68      10-49         0.88",
+};
+// As for the DASS, Depression and Anxiety describe each other's table; the
+// heading's 785 is as published (the tables hold 758).
+constexpr std::string_view SadSummary[] = {
+    " Summary statistics for sAD normative sample (N= 785) :",
+    " sAD Depression                   1.94             1            2.62       0-16          0.85",
+    " sAD Anxiety                      1.38             0            2.79       0-18          0.77",
+    "",
+    " sAD GPD                          3.32             1            5.00       0-33          0.88",
+};
+// The HADS gender lines keep their trailing blanks.
+constexpr std::string_view HadsMaleSummary[] = {
+    "",
+    " HADS Depression (MALES ONLY)      3.58            3            2.98      0-20         ",
+    " HADS Anxiety (MALES ONLY)         5.67            5            3.60      0-21           ",
+    "",
+    " HADS GPD (MALES ONLY)             9.26            8            5.82      0-41           ",
+};
+constexpr std::string_view HadsFemaleSummary[] = {
+    "",
+    " HADS Depression (FEMALES ONLY)    3.81            3            3.30      0-18           ",
+    " HADS Anxiety (FEMALES ONLY)       6.96            7            4.19      0-21           ",
+    "",
+    " HADS GPD (FEMALES ONLY)          10.76           10            6.70      0-38           ",
+};
 
 constexpr std::array<ScaleEntry, ScaleCount> Entries = {{
     {ScaleKind::DassFull,
@@ -41,7 +102,8 @@ constexpr std::array<ScaleEntry, ScaleCount> Entries = {{
      {{{"Depression", "depression", ""},
        {"Anxiety", "anxiety", "Raw score on full-length DASS Anxiety scale:"},
        {"Stress", "stress", "Raw score on full-length DASS Stress scale:"}}},
-     ""},
+     "",
+     DassFullSummary},
     {ScaleKind::Dass21,
      "dass21",
      "DASS-21",
@@ -49,7 +111,8 @@ constexpr std::array<ScaleEntry, ScaleCount> Entries = {{
      "",
      false,
      {{{"Depression", "depression", ""}, {"Anxiety", "anxiety", ""}, {"Stress", "stress", ""}}},
-     ""},
+     "",
+     Dass21Summary},
     {ScaleKind::Hads,
      "hads",
      "HADS",
@@ -57,7 +120,9 @@ constexpr std::array<ScaleEntry, ScaleCount> Entries = {{
      "",
      true,
      {{{"Depression", "depression", ""}, {"Anxiety", "anxiety", ""}, {}}},
-     "The valid range for HADS raw scores is from  0 to 21  "},
+     "The valid range for HADS raw scores is from  0 to 21  ",
+     HadsSummary,
+     {HadsFemaleSummary, HadsMaleSummary}},
     {ScaleKind::Panas,
      "panas",
      "PANAS",
@@ -68,6 +133,8 @@ constexpr std::array<ScaleEntry, ScaleCount> Entries = {{
        {"Negative Affectivity", "negative", "Raw score on the PANAS Negative Affect scale:"},
        {}}},
      "The valid range for PANAS raw scores is from  10 to 50  ",
+     PanasSummary,
+     {},
      {" Note that, unlike all the other scales covered here (including the PANAS NA scale), it is LOW scores",
       " (e.g., scores below the 5th percentile) on the Positive Affectivity scale that are liable to be the ",
       " focus of clinical concern"}},
@@ -78,7 +145,8 @@ constexpr std::array<ScaleEntry, ScaleCount> Entries = {{
      "",
      false,
      {{{"Depression", "depression", ""}, {"Anxiety", "anxiety", ""}, {}}},
-     ""},
+     "",
+     SadSummary},
 }};
 
 std::string OrTitle(std::string_view text, std::string_view title) {
@@ -124,6 +192,11 @@ ScaleDescription Describe(const ScaleEntry& entry) {
                                    std::to_string(scale.lowestRawScore()) + " to " +
                                    std::to_string(scale.highestRawScore()) + "  "
                              : std::string(entry.rangeMessage);
+    scale.summaryLines.assign(entry.summary.begin(), entry.summary.end());
+    for (std::size_t gender = 0; gender < entry.genderSummary.size(); ++gender) {
+        const SummaryText lines = entry.genderSummary.at(gender);
+        scale.genderSummaryLines.at(gender).assign(lines.begin(), lines.end());
+    }
     for (const std::string_view line : entry.reportNote) {
         if (!line.empty()) scale.reportNote.emplace_back(line);
     }

@@ -36,6 +36,11 @@ struct ScaleDescription {
     std::array<SubscaleDescription, SlotCount> subscales;  // by slot: slot 1 at index 0, the composite last
     std::string rangeMessage;             // ends the message of an entry outside the subscales' range
     std::vector<std::string> reportNote;  // lines the report adds below the results
+    // The normative sample's summary statistics as published: a heading, then
+    // a line per slot; where a gender selects the norms, the lines of each
+    // gender (female, male) follow.
+    std::vector<std::string> summaryLines;
+    std::array<std::vector<std::string>, 2> genderSummaryLines;
 
     const SubscaleDescription& slot(SubscaleSlot which) const {
         return subscales.at(static_cast<std::size_t>(which) - 1);
