@@ -150,7 +150,7 @@ val ProfileOf(const ProfileChart& chart) {
 
 // The Compute command below the page: the report's lines to append and the
 // case's profile, or the one message to show.
-val Compute(const val& page) {
+val ComputeForPage(const val& page) {
     ComputeOptions options;
     options.method = static_cast<IntervalMethod>(page["method"].as<int>());
     options.intervalLevel = IntervalLevelFromIndex(page["levelIndex"].as<int>());
@@ -198,7 +198,7 @@ EMSCRIPTEN_BINDINGS(varnel) {
     emscripten::function("limitLength", &varnel::LimitLength);
     emscripten::function("scales", &varnel::Scales);
     emscripten::function("startCaptions", &varnel::StartCaptions);
-    emscripten::function("compute", &varnel::Compute);
+    emscripten::function("compute", &varnel::ComputeForPage);
     emscripten::function("programTitle", &varnel::Title);
     emscripten::function("description", &varnel::Description);
     emscripten::function("buildStamp", &varnel::BuildStamp);
