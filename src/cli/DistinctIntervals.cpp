@@ -30,9 +30,7 @@ void DistinctIntervals::computeAll(const WorkOptions& options) {
     ParallelFor(
         count, WorkerThreads(options.threads),
         [this, first](std::size_t i) {
-            const EngineInput& in = m_inputs[first + i];
-            IntervalLimits& out = m_limits[first + i];
-            EstimateInterval(m_method, out.lower, out.upper, in.n, in.countBelow, in.countAt, m_level);
+            m_limits[first + i] = EstimateInterval(m_method, m_inputs[first + i], m_level);
         },
         [&bar](std::size_t done) {
             if (bar) {

@@ -14,17 +14,6 @@
 
 namespace varnel {
 
-struct EngineInput {
-    Real n = 0;
-    Real countBelow = 0;
-    Real countAt = 0;
-};
-
-struct IntervalLimits {
-    Real lower = 0;
-    Real upper = 0;
-};
-
 // How to run the engine calls: threads (0: one per hardware thread) and where
 // to draw a progress bar (nullptr: nowhere).
 struct WorkOptions {

@@ -39,8 +39,7 @@ const IntervalCells& SharedIntervals::of(const EngineInput& input, double pr) {
     }
     try {
         IntervalCells& cells = entry->second;
-        EstimateInterval(m_method, cells.limits.lower, cells.limits.upper, input.n, input.countBelow,
-                         input.countAt, m_level);
+        cells.limits = EstimateInterval(m_method, input, m_level);
         cells.percent = {PercentCell(pr), PercentCell(static_cast<double>(cells.limits.lower) * 100),
                          PercentCell(static_cast<double>(cells.limits.upper) * 100)};
     } catch (...) {

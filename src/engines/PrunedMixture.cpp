@@ -29,8 +29,9 @@ bool PrunedMixture::handles(const Mixture& mixture) {
 
 bool PrunedMixture::isPrepared(const Mixture& mixture) const {
     return m_prepared && mixture.maker == m_mixture.maker && mixture.termCount == m_mixture.termCount &&
-           mixture.counts.n == m_mixture.counts.n && mixture.counts.below == m_mixture.counts.below &&
-           mixture.counts.at == m_mixture.counts.at;
+           mixture.counts.n == m_mixture.counts.n &&
+           mixture.counts.countBelow == m_mixture.counts.countBelow &&
+           mixture.counts.countAt == m_mixture.counts.countAt;
 }
 
 void PrunedMixture::prepare(BetaDistribution& beta, const Mixture& mixture) {

@@ -74,12 +74,10 @@ CaseResults ScoreCase(ScaleKind scale, PatientGender gender, const CheckedEntrie
     CaseResults results = ScoreCaseCounts(norms, scale, entries);
     for (SubscaleResult& result : results) {
         if (!result.entered) continue;
-        Real lower = 0;
-        Real upper = 0;
-        EstimateInterval(method, lower, upper, norms.sampleSize, result.countBelow, result.countAt,
-                         intervalLevel);
-        result.lower = static_cast<double>(lower);
-        result.upper = static_cast<double>(upper);
+        const EngineInput input{static_cast<Real>(norms.sampleSize), result.countBelow, result.countAt};
+        const IntervalLimits limits = EstimateInterval(method, input, intervalLevel);
+        result.lower = static_cast<double>(limits.lower);
+        result.upper = static_cast<double>(limits.upper);
     }
     return results;
 }

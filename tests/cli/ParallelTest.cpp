@@ -76,11 +76,9 @@ TEST(DistinctIntervals, EqualInputsShareOneIndex) {
     EXPECT_EQ(intervals.add({100, 10, 5}), first);
     EXPECT_EQ(intervals.size(), 2u);
     intervals.computeAll({2, nullptr});
-    Real lower = 0;
-    Real upper = 0;
-    ClassicalInterval(lower, upper, 100, 11, 5, 95);
-    EXPECT_EQ(intervals.limits(second).lower, lower);
-    EXPECT_EQ(intervals.limits(second).upper, upper);
+    const IntervalLimits direct = ClassicalInterval({100, 11, 5}, 95);
+    EXPECT_EQ(intervals.limits(second).lower, direct.lower);
+    EXPECT_EQ(intervals.limits(second).upper, direct.upper);
 }
 
 }  // namespace
