@@ -158,8 +158,9 @@ Real PrunedMixture::sumAllowance(Real lower, Real upper) const {
     return RelativeError * std::max<Real>(0, std::min(upper, m_totalWeight - lower)) + SumSlack;
 }
 
-bool PrunedMixture::targetAtOrAbove(Real target, Real x) {
-    m_x = x;
+bool PrunedMixture::targetAtOrAbove(const Comparison& comparison) {
+    const Real target = comparison.target;
+    m_x = comparison.x;
     const std::int64_t count = termCount();
     // Bounds on the exact weighted sum of the terms.
     Real lower = 0;

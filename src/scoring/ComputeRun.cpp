@@ -60,7 +60,7 @@ CaseResults ScoreCaseCounts(const ScaleNorms& norms, ScaleKind scale, const Chec
 }
 
 void ScoreSlotCounts(const ScaleNorms& norms, int slot, SubscaleResult& result) {
-    const SubscaleScore score = ScoreSubscale(norms, slot, result.rawScore);
+    const SubscaleScore score = ScoreSubscale(norms, static_cast<SubscaleSlot>(slot), result.rawScore);
     result.countBelow = score.countBelow;
     result.countAt = score.countAt;
     result.pr = score.pr;

@@ -5,9 +5,10 @@
 
 namespace varnel {
 
-SubscaleScore ScoreSubscale(const ScaleNorms& norms, int slot, std::int32_t rawScore) {
-    const auto& frequencies = norms.frequencies[static_cast<std::size_t>(slot - 1)];
-    const std::int32_t lowest = norms.lowestScore[static_cast<std::size_t>(slot - 1)];
+SubscaleScore ScoreSubscale(const ScaleNorms& norms, SubscaleSlot slot, std::int32_t rawScore) {
+    const std::size_t index = static_cast<std::size_t>(slot) - 1;
+    const auto& frequencies = norms.frequencies[index];
+    const std::int32_t lowest = norms.lowestScore[index];
     // Scores past the table's capacity never pass the range checks; they count as unobserved here.
     const auto countOf = [&](std::int32_t s) -> Real {
         return s >= 0 && s < FrequencyCapacity ? frequencies[static_cast<std::size_t>(s)] : 0;

@@ -27,8 +27,8 @@ struct SubscaleScore {
 };
 
 // Count below (summed upwards from the slot's lowest score), count at and
-// PR = ((count at / 2) + count below) / N x 100. slot is 1 to 4.
-SubscaleScore ScoreSubscale(const ScaleNorms& norms, int slot, std::int32_t rawScore);
+// PR = ((count at / 2) + count below) / N x 100.
+SubscaleScore ScoreSubscale(const ScaleNorms& norms, SubscaleSlot slot, std::int32_t rawScore);
 
 // Entered values become raw scores by truncation toward zero.
 std::int32_t TruncateRawScore(double value);

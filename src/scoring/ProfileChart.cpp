@@ -51,15 +51,13 @@ std::string LevelText(double level, char decimalSeparator) {
     return FormatFixed(level, 0, 0, decimalSeparator);
 }
 
-ProfileRow MakeRow(const ScoredCase& scoredCase, int slot, char decimalSeparator) {
-    const SubscaleResult& result = scoredCase.results[static_cast<std::size_t>(slot - 1)];
+ProfileRow MakeRow(ScaleKind scale, int slot, const SubscaleResult& result, char decimalSeparator) {
     ProfileRow row;
-    row.name = RowName(scoredCase.scale, slot);
+    row.name = RowName(scale, slot);
     row.entered = result.entered;
     if (!result.entered) return row;
     // The report's own rule and helper, so every number reads as in the report.
-    const int decimals =
-        ResultLineFormat(scoredCase.scale, slot, result.pr) == ResultLineForm::OneDecimal ? 1 : 0;
+    const int decimals = ResultLineFormat(scale, slot, result) == ResultLineForm::OneDecimal ? 1 : 0;
     const double lower = result.lower * 100;
     const double upper = result.upper * 100;
     row.rawScore = FormatInteger(result.rawScore, 0);
@@ -90,8 +88,10 @@ ProfileChart MakeProfileChart(const ScoredCase& scoredCase, char decimalSeparato
     }
     const std::array<bool, SlotCount> present = PresentSlots(scoredCase.scale);
     for (int slot = 1; slot <= SlotCount; ++slot) {
-        if (present[static_cast<std::size_t>(slot - 1)])
-            chart.rows.push_back(MakeRow(scoredCase, slot, decimalSeparator));
+        const auto index = static_cast<std::size_t>(slot - 1);
+        if (present[index])
+            chart.rows.push_back(
+                MakeRow(scoredCase.scale, slot, scoredCase.results[index], decimalSeparator));
     }
     return chart;
 }

@@ -31,8 +31,9 @@ std::string Blanks(std::size_t count) {
 
 }  // namespace
 
-ResultLineForm ResultLineFormat(ScaleKind scale, int slot, double pr) {
+ResultLineForm ResultLineFormat(ScaleKind scale, int slot, const SubscaleResult& result) {
     const bool positiveAffectivity = scale == ScaleKind::Panas && slot == 1;
+    const double pr = result.pr;
     if (pr > 99 || (positiveAffectivity && pr < 1)) return ResultLineForm::OneDecimal;
     return ResultLineForm::WholeNumber;
 }
@@ -50,7 +51,7 @@ std::string ResultLine(ScaleKind scale, int slot, const SubscaleResult& result, 
     const std::string start = Padded(label, NumberLabelWidth) + FormatInteger(result.rawScore, 6);
     const double lower = result.lower * 100;
     const double upper = result.upper * 100;
-    if (ResultLineFormat(scale, slot, result.pr) == ResultLineForm::OneDecimal) {
+    if (ResultLineFormat(scale, slot, result) == ResultLineForm::OneDecimal) {
         return start + Blanks(13) + FormatFixed(result.pr, 8, 1, decimalSeparator) + Blanks(14) +
                FormatFixed(lower, 6, 1, decimalSeparator) + " to   " +
                FormatFixed(upper, 4, 1, decimalSeparator);

@@ -11,9 +11,9 @@ namespace varnel {
 
 enum class ResultLineForm { WholeNumber, OneDecimal };
 
-// One decimal when the PR is above 99 (and, on the PANAS Positive Affectivity
-// line, below 1); both comparisons strict and on the unrounded PR.
-ResultLineForm ResultLineFormat(ScaleKind scale, int slot, double pr);
+// One decimal when the result's PR is above 99 (and, on the PANAS Positive
+// Affectivity line, below 1); both comparisons strict and on the unrounded PR.
+ResultLineForm ResultLineFormat(ScaleKind scale, int slot, const SubscaleResult& result);
 
 // The label the report lists slot 1..4 under, starting with one blank; empty
 // for a slot the scale lacks.

@@ -50,8 +50,9 @@ std::string FormatNumber(Real x, char decimalSeparator) {
         return x < 0 ? "-INF" : "INF";
     }
     // Real is double in the browser build; a long double holds it exactly.
-    const DecimalDigits decimal = DecimalExpansion(static_cast<long double>(std::fabs(x)));
-    const std::string magnitude = LayOut(RoundToDecimals(decimal, MaxDecimals), decimalSeparator);
+    const std::string magnitude =
+        LayOut(RoundToDecimals(DecimalExpansion(static_cast<long double>(std::fabs(x))), MaxDecimals),
+               decimalSeparator);
     // A value that rounds to zero prints without a sign.
     return (x < 0 && magnitude != "0") ? "-" + magnitude : magnitude;
 }

@@ -41,7 +41,7 @@ TEST(PrunedMixture, AnswersLikeThePlainSumAtAndNextToTheMixtureValue) {
             for (const Real target :
                  {value, std::nextafter(value, inf), std::nextafter(value, -inf), value + 1e-9L,
                   value - 1e-9L, value * (1 + 1e-7L), value * (1 - 1e-7L), value + 1e-3L, value - 1e-3L}) {
-                EXPECT_EQ(pruned.targetAtOrAbove(target, x), target >= value)
+                EXPECT_EQ(pruned.targetAtOrAbove({.target = target, .x = x}), target >= value)
                     << "N " << static_cast<double>(c.n) << ", b " << static_cast<double>(c.below) << ", k "
                     << static_cast<double>(c.at) << ", x " << static_cast<double>(x) << ", target - value "
                     << static_cast<double>(target - value);

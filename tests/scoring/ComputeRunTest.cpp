@@ -120,7 +120,7 @@ TEST(ScoreCase, DassRunMatchesDirectScoringAndEngineCalls) {
     for (std::size_t k = 0; k < 4; ++k) {
         ASSERT_TRUE(results[k].entered) << k;
         EXPECT_EQ(results[k].rawScore, raw[k]) << k;
-        const SubscaleScore score = ScoreSubscale(norms, static_cast<int>(k) + 1, raw[k]);
+        const SubscaleScore score = ScoreSubscale(norms, static_cast<SubscaleSlot>(k + 1), raw[k]);
         EXPECT_EQ(results[k].pr, score.pr) << k;
         EXPECT_EQ(results[k].countBelow, score.countBelow) << k;
         EXPECT_EQ(results[k].countAt, score.countAt) << k;
@@ -171,7 +171,7 @@ TEST(ScoreCase, BlankSlotsAndMissingCompositeAreNotScored) {
     // The male norms were used.
     ScaleNorms male;
     LoadScaleNorms(male, ScaleKind::Hads, PatientGender::Male);
-    EXPECT_EQ(results[0].pr, ScoreSubscale(male, 1, 7).pr);
+    EXPECT_EQ(results[0].pr, ScoreSubscale(male, SubscaleSlot::First, 7).pr);
 }
 
 }  // namespace

@@ -14,14 +14,17 @@ ScaleNorms Loaded(ScaleKind scale) {
 TEST(ScoreSubscale, WorkedValues) {
     struct Case {
         ScaleKind scale;
-        int slot;
+        SubscaleSlot slot;
         std::int32_t raw;
         double at, below, pr;
     };
+    using enum SubscaleSlot;
     const Case cases[] = {
-        {ScaleKind::DassFull, 1, 0, 399, 0, 11.2648},   {ScaleKind::DassFull, 1, 5, 82, 1112, 65.1045},
-        {ScaleKind::DassFull, 1, 42, 4, 1767, 99.8871}, {ScaleKind::Panas, 1, 10, 5, 0, 0.0989},
-        {ScaleKind::Panas, 2, 50, 0, 2527, 100},
+        {ScaleKind::DassFull, First, 0, 399, 0, 11.2648},
+        {ScaleKind::DassFull, First, 5, 82, 1112, 65.1045},
+        {ScaleKind::DassFull, First, 42, 4, 1767, 99.8871},
+        {ScaleKind::Panas, First, 10, 5, 0, 0.0989},
+        {ScaleKind::Panas, Second, 50, 0, 2527, 100},
     };
     for (const Case& c : cases) {
         const SubscaleScore score = ScoreSubscale(Loaded(c.scale), c.slot, c.raw);
@@ -32,17 +35,17 @@ TEST(ScoreSubscale, WorkedValues) {
 }
 
 TEST(ScoreSubscale, ScoreAboveEveryObservedScoreIsExactlyOneHundred) {
-    const SubscaleScore gpd = ScoreSubscale(Loaded(ScaleKind::DassFull), 4, 126);
+    const SubscaleScore gpd = ScoreSubscale(Loaded(ScaleKind::DassFull), SubscaleSlot::Composite, 126);
     EXPECT_EQ(gpd.countAt, 0);
     EXPECT_EQ(gpd.countBelow, 1771);
     EXPECT_EQ(gpd.pr, 100.0);
-    EXPECT_EQ(ScoreSubscale(Loaded(ScaleKind::Sad), 1, 21).pr, 100.0);
+    EXPECT_EQ(ScoreSubscale(Loaded(ScaleKind::Sad), SubscaleSlot::First, 21).pr, 100.0);
 }
 
 TEST(ScoreSubscale, UsesTheLoadedGendersSampleSize) {
     ScaleNorms male;
     LoadScaleNorms(male, ScaleKind::Hads, PatientGender::Male);
-    const SubscaleScore score = ScoreSubscale(male, 1, 0);
+    const SubscaleScore score = ScoreSubscale(male, SubscaleSlot::First, 0);
     EXPECT_EQ(score.countAt, 169);
     EXPECT_DOUBLE_EQ(score.pr, 169.0 / 2 / 1617 * 100);
 }

@@ -132,7 +132,7 @@ TEST(ResultLineFormat, StrictThresholds) {
         {ScaleKind::Panas, 2, 99.5, OneDecimal},     {ScaleKind::Hads, 1, 98.6, WholeNumber},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ResultLineFormat(c.scale, c.slot, c.pr), c.form)
+        EXPECT_EQ(ResultLineFormat(c.scale, c.slot, SubscaleResult{.pr = c.pr}), c.form)
             << static_cast<int>(c.scale) << " " << c.pr;
     }
 }
