@@ -16,6 +16,7 @@ namespace {
 // Reads "d.ddd...e±XX" with any decimal point; zero gives no digits.
 DecimalDigits ParseScientific(const char* text) {
     DecimalDigits result;
+    result.digits.reserve(ExpansionDigits + 1);  // room for a carried digit
     const char* p = text;
     for (; *p != '\0' && *p != 'e'; ++p) {
         if (*p >= '0' && *p <= '9') {
