@@ -16,11 +16,8 @@ constexpr Real Dass21TiedAtZero[] = {948, 1147, 396, 237};
 
 void RunCall(benchmark::State& state, EvaluationPath path, IntervalMethod method) {
     for (auto _ : state) {
-        Real lower = 0;
-        Real upper = 0;
-        EstimateInterval(path, method, lower, upper, LargestSample, 0, WorstTied, 95);
-        benchmark::DoNotOptimize(lower);
-        benchmark::DoNotOptimize(upper);
+        IntervalLimits limits = EstimateInterval(path, method, {LargestSample, 0, WorstTied}, 95);
+        benchmark::DoNotOptimize(limits);
     }
 }
 
@@ -35,11 +32,8 @@ void WorstCallPlain(benchmark::State& state, IntervalMethod method) {
 void Dass21CaseAtZero(benchmark::State& state, IntervalMethod method) {
     for (auto _ : state) {
         for (const Real tied : Dass21TiedAtZero) {
-            Real lower = 0;
-            Real upper = 0;
-            EstimateInterval(method, lower, upper, LargestSample, 0, tied, 95);
-            benchmark::DoNotOptimize(lower);
-            benchmark::DoNotOptimize(upper);
+            IntervalLimits limits = EstimateInterval(method, {LargestSample, 0, tied}, 95);
+            benchmark::DoNotOptimize(limits);
         }
     }
 }

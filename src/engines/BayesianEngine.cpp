@@ -10,27 +10,25 @@ namespace {
 
 constexpr Real PriorShape = 0.5L;
 
-MixtureTerm JeffreysTerm(const Counts& counts, std::int64_t j, std::int64_t /*termCount*/) {
-    const Real below = counts.below + static_cast<Real>(j);
+MixtureTerm JeffreysTerm(const EngineInput& counts, std::int64_t j, std::int64_t /*termCount*/) {
+    const Real below = counts.countBelow + static_cast<Real>(j);
     return {.alpha = below + PriorShape, .beta = (counts.n - below) + PriorShape};
 }
 
 }  // namespace
 
-void BayesianInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Real countBelow, Real countAt,
-                      Real intervalLevel) {
+IntervalLimits BayesianInterval(EvaluationPath path, const EngineInput& input, Real intervalLevel) {
     const IntervalTargets targets = TargetsForLevel(intervalLevel);
     LimitFinder finder(path);
-    const Mixture mixture{{n, countBelow, countAt}, TiedCaseTerms(countAt), JeffreysTerm};
-    // Both searches run before either output is written: a failure leaves both untouched.
-    const Real low = finder.find(targets.low, mixture);
-    const Real high = finder.find(targets.high, mixture);
-    lower = low;
-    upper = high;
+    const Mixture mixture{input, TiedCaseTerms(input.countAt), JeffreysTerm};
+    IntervalLimits limits;
+    limits.lower = finder.find(targets.low, mixture);
+    limits.upper = finder.find(targets.high, mixture);
+    return limits;
 }
 
-void BayesianInterval(Real& lower, Real& upper, Real n, Real countBelow, Real countAt, Real intervalLevel) {
-    BayesianInterval(EvaluationPath::Fast, lower, upper, n, countBelow, countAt, intervalLevel);
+IntervalLimits BayesianInterval(const EngineInput& input, Real intervalLevel) {
+    return BayesianInterval(EvaluationPath::Fast, input, intervalLevel);
 }
 
 }  // namespace varnel

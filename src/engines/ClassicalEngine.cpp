@@ -10,8 +10,8 @@ namespace varnel {
 namespace {
 
 // P(X >= 0) is 1 whatever the proportion.
-MixtureTerm LowerTailTerm(const Counts& counts, std::int64_t j, std::int64_t /*termCount*/) {
-    const Real u = counts.below + static_cast<Real>(j);
+MixtureTerm LowerTailTerm(const EngineInput& counts, std::int64_t j, std::int64_t /*termCount*/) {
+    const Real u = counts.countBelow + static_cast<Real>(j);
     if (u == 0) {
         return {.constantOne = true};
     }
@@ -20,8 +20,8 @@ MixtureTerm LowerTailTerm(const Counts& counts, std::int64_t j, std::int64_t /*t
 
 // With every case at or below, P(X >= N + 1) would be 0; the term uses
 // Beta(N + 1, 1) instead.
-MixtureTerm UpperTailTerm(const Counts& counts, std::int64_t j, std::int64_t /*termCount*/) {
-    const Real u = counts.below + static_cast<Real>(j);
+MixtureTerm UpperTailTerm(const EngineInput& counts, std::int64_t j, std::int64_t /*termCount*/) {
+    const Real u = counts.countBelow + static_cast<Real>(j);
     Real r = counts.n - u;
     if (r == 0) {
         r = 1;
@@ -31,26 +31,24 @@ MixtureTerm UpperTailTerm(const Counts& counts, std::int64_t j, std::int64_t /*t
 
 }  // namespace
 
-void ClassicalInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Real countBelow, Real countAt,
-                       Real intervalLevel) {
-    lower = 0;
-    upper = 0;
+IntervalLimits ClassicalInterval(EvaluationPath path, const EngineInput& input, Real intervalLevel) {
     const IntervalTargets targets = TargetsForLevel(intervalLevel);
     // With few tied cases and none beyond them, the mixture never gets down to
     // the target at that end: the limit is the end itself.
-    const bool fewTied = countAt + 1 <= 1 / targets.low;
-    const bool lowerAtZero = countBelow == 0 && fewTied;
-    const bool upperAtOne = countBelow + countAt == n && fewTied;
+    const bool fewTied = input.countAt + 1 <= 1 / targets.low;
+    const bool lowerAtZero = input.countBelow == 0 && fewTied;
+    const bool upperAtOne = input.countBelow + input.countAt == input.n && fewTied;
 
     LimitFinder finder(path);
-    const Counts counts{n, countBelow, countAt};
-    const std::int64_t terms = TiedCaseTerms(countAt);
-    lower = lowerAtZero ? 0 : finder.find(targets.low, {counts, terms, LowerTailTerm});
-    upper = upperAtOne ? 1 : finder.find(targets.high, {counts, terms, UpperTailTerm});
+    const std::int64_t terms = TiedCaseTerms(input.countAt);
+    IntervalLimits limits;
+    limits.lower = lowerAtZero ? 0 : finder.find(targets.low, {input, terms, LowerTailTerm});
+    limits.upper = upperAtOne ? 1 : finder.find(targets.high, {input, terms, UpperTailTerm});
+    return limits;
 }
 
-void ClassicalInterval(Real& lower, Real& upper, Real n, Real countBelow, Real countAt, Real intervalLevel) {
-    ClassicalInterval(EvaluationPath::Fast, lower, upper, n, countBelow, countAt, intervalLevel);
+IntervalLimits ClassicalInterval(const EngineInput& input, Real intervalLevel) {
+    return ClassicalInterval(EvaluationPath::Fast, input, intervalLevel);
 }
 
 }  // namespace varnel

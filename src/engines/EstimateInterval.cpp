@@ -2,31 +2,21 @@
 
 namespace varnel {
 
-void EstimateInterval(EvaluationPath path, IntervalMethod method, Real& lower, Real& upper, Real n,
-                      Real countBelow, Real countAt, Real intervalLevel) {
+IntervalLimits EstimateInterval(EvaluationPath path, IntervalMethod method, const EngineInput& input,
+                                Real intervalLevel) {
     switch (method) {
         case IntervalMethod::Bayesian:
-            BayesianInterval(path, lower, upper, n, countBelow, countAt, intervalLevel);
-            return;
+            return BayesianInterval(path, input, intervalLevel);
         case IntervalMethod::Classical:
-            ClassicalInterval(path, lower, upper, n, countBelow, countAt, intervalLevel);
-            return;
+            return ClassicalInterval(path, input, intervalLevel);
         case IntervalMethod::MidP:
-            MidPInterval(path, lower, upper, n, countBelow, countAt, intervalLevel);
-            return;
+            return MidPInterval(path, input, intervalLevel);
     }
-}
-
-void EstimateInterval(IntervalMethod method, Real& lower, Real& upper, Real n, Real countBelow, Real countAt,
-                      Real intervalLevel) {
-    EstimateInterval(EvaluationPath::Fast, method, lower, upper, n, countBelow, countAt, intervalLevel);
+    return {};  // not reached: every method is handled above
 }
 
 IntervalLimits EstimateInterval(IntervalMethod method, const EngineInput& input, Real intervalLevel) {
-    IntervalLimits limits;
-    EstimateInterval(method, limits.lower, limits.upper, input.n, input.countBelow, input.countAt,
-                     intervalLevel);
-    return limits;
+    return EstimateInterval(EvaluationPath::Fast, method, input, intervalLevel);
 }
 
 }  // namespace varnel

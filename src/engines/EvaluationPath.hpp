@@ -9,14 +9,11 @@ namespace varnel {
 
 enum class EvaluationPath { Fast, Plain };
 
-void BayesianInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Real countBelow, Real countAt,
-                      Real intervalLevel);
-void ClassicalInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Real countBelow, Real countAt,
-                       Real intervalLevel);
-void MidPInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Real countBelow, Real countAt,
-                  Real intervalLevel);
+IntervalLimits BayesianInterval(EvaluationPath path, const EngineInput& input, Real intervalLevel);
+IntervalLimits ClassicalInterval(EvaluationPath path, const EngineInput& input, Real intervalLevel);
+IntervalLimits MidPInterval(EvaluationPath path, const EngineInput& input, Real intervalLevel);
 
-void EstimateInterval(EvaluationPath path, IntervalMethod method, Real& lower, Real& upper, Real n,
-                      Real countBelow, Real countAt, Real intervalLevel);
+IntervalLimits EstimateInterval(EvaluationPath path, IntervalMethod method, const EngineInput& input,
+                                Real intervalLevel);
 
 }  // namespace varnel

@@ -10,7 +10,7 @@ LimitFinder::LimitFinder(EvaluationPath path) : m_path(path), m_beta(0.5L, 0.5L)
 Real LimitFinder::find(Real target, const Mixture& mixture) {
     if (m_path == EvaluationPath::Fast && PrunedMixture::handles(mixture)) {
         m_pruned.prepare(m_beta, mixture);
-        return SearchLimit([&](Real mid) { return m_pruned.targetAtOrAbove(target, mid); });
+        return SearchLimit([&](Real mid) { return m_pruned.targetAtOrAbove({.target = target, .x = mid}); });
     }
     return SearchLimit([&](Real mid) { return target >= PlainMixtureValue(m_beta, mixture, mid); });
 }

@@ -11,22 +11,23 @@
 namespace varnel {
 namespace {
 
-MixtureTerm TailTerm(const Counts& counts, Real u) {
+MixtureTerm TailTerm(const EngineInput& counts, Real u) {
     return {.alpha = u, .beta = (counts.n - u) + 1};
 }
 
 // Where the outer term would be the constant 1 (nothing below) or 0
 // (everything at or below), it takes its inner neighbour's distribution.
-MixtureTerm MidPTerm(const Counts& counts, std::int64_t i, std::int64_t termCount) {
+MixtureTerm MidPTerm(const EngineInput& counts, std::int64_t i, std::int64_t termCount) {
     MixtureTerm term;
     if (i == 0) {
-        term = counts.below == 0 ? MixtureTerm{.alpha = 1, .beta = counts.n} : TailTerm(counts, counts.below);
+        term = counts.countBelow == 0 ? MixtureTerm{.alpha = 1, .beta = counts.n}
+                                      : TailTerm(counts, counts.countBelow);
     } else if (i == termCount - 1) {
-        const Real atOrBelow = counts.below + counts.at;
+        const Real atOrBelow = counts.countBelow + counts.countAt;
         term = atOrBelow == counts.n ? TailTerm(counts, atOrBelow)
                                      : MixtureTerm{.alpha = atOrBelow + 1, .beta = counts.n - atOrBelow};
     } else {
-        return TailTerm(counts, counts.below + static_cast<Real>(i));
+        return TailTerm(counts, counts.countBelow + static_cast<Real>(i));
     }
     term.halfWeight = true;
     return term;
@@ -34,21 +35,20 @@ MixtureTerm MidPTerm(const Counts& counts, std::int64_t i, std::int64_t termCoun
 
 }  // namespace
 
-void MidPInterval(EvaluationPath path, Real& lower, Real& upper, Real n, Real countBelow, Real countAt,
-                  Real intervalLevel) {
-    lower = 0;
-    upper = 0;
+IntervalLimits MidPInterval(EvaluationPath path, const EngineInput& input, Real intervalLevel) {
     const IntervalTargets targets = TargetsForLevel(intervalLevel);
     LimitFinder finder(path);
     // The two outer terms around the inner ones t = 1, ..., K.
-    const std::int64_t inner = std::max<std::int64_t>(TiedCaseTerms(countAt) - 1, 0);
-    const Mixture mixture{{n, countBelow, countAt}, inner + 2, MidPTerm};
-    lower = finder.find(targets.low, mixture);
-    upper = finder.find(targets.high, mixture);
+    const std::int64_t inner = std::max<std::int64_t>(TiedCaseTerms(input.countAt) - 1, 0);
+    const Mixture mixture{input, inner + 2, MidPTerm};
+    IntervalLimits limits;
+    limits.lower = finder.find(targets.low, mixture);
+    limits.upper = finder.find(targets.high, mixture);
+    return limits;
 }
 
-void MidPInterval(Real& lower, Real& upper, Real n, Real countBelow, Real countAt, Real intervalLevel) {
-    MidPInterval(EvaluationPath::Fast, lower, upper, n, countBelow, countAt, intervalLevel);
+IntervalLimits MidPInterval(const EngineInput& input, Real intervalLevel) {
+    return MidPInterval(EvaluationPath::Fast, input, intervalLevel);
 }
 
 }  // namespace varnel

@@ -4,16 +4,10 @@
 
 #include <cstdint>
 
+#include "engines/IntervalEngines.hpp"
 #include "stats/Real.hpp"
 
 namespace varnel {
-
-// Normative counts of one engine call.
-struct Counts {
-    Real n;
-    Real below;
-    Real at;
-};
 
 struct MixtureTerm {
     Real alpha = 0;
@@ -24,16 +18,16 @@ struct MixtureTerm {
 };
 
 // Term `index` of a mixture of `termCount` terms, in summation order.
-using TermMaker = MixtureTerm (*)(const Counts& counts, std::int64_t index, std::int64_t termCount);
+using TermMaker = MixtureTerm (*)(const EngineInput& counts, std::int64_t index, std::int64_t termCount);
 
 struct Mixture {
-    Counts counts;
+    EngineInput counts;
     std::int64_t termCount;
     TermMaker maker;
 
     MixtureTerm term(std::int64_t index) const { return maker(counts, index, termCount); }
     // Every term is divided by this (the number of ways to split the tied cases).
-    Real divisor() const { return counts.at + 1; }
+    Real divisor() const { return counts.countAt + 1; }
 };
 
 // Number of terms j = 0, 1, ..., K, where K is `at` rounded to the nearest

@@ -29,8 +29,9 @@ bool PrunedMixture::handles(const Mixture& mixture) {
 
 bool PrunedMixture::isPrepared(const Mixture& mixture) const {
     return m_prepared && mixture.maker == m_mixture.maker && mixture.termCount == m_mixture.termCount &&
-           mixture.counts.n == m_mixture.counts.n && mixture.counts.below == m_mixture.counts.below &&
-           mixture.counts.at == m_mixture.counts.at;
+           mixture.counts.n == m_mixture.counts.n &&
+           mixture.counts.countBelow == m_mixture.counts.countBelow &&
+           mixture.counts.countAt == m_mixture.counts.countAt;
 }
 
 void PrunedMixture::prepare(BetaDistribution& beta, const Mixture& mixture) {
@@ -157,8 +158,9 @@ Real PrunedMixture::sumAllowance(Real lower, Real upper) const {
     return RelativeError * std::max<Real>(0, std::min(upper, m_totalWeight - lower)) + SumSlack;
 }
 
-bool PrunedMixture::targetAtOrAbove(Real target, Real x) {
-    m_x = x;
+bool PrunedMixture::targetAtOrAbove(const Comparison& comparison) {
+    const Real target = comparison.target;
+    m_x = comparison.x;
     const std::int64_t count = termCount();
     // Bounds on the exact weighted sum of the terms.
     Real lower = 0;

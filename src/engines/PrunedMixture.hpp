@@ -36,8 +36,13 @@ public:
     // normaliser. Shapes the previous mixture already had are taken over.
     void prepare(BetaDistribution& beta, const Mixture& mixture);
 
-    // target >= M(x) for the mixture last prepared; 0 < x < 1.
-    bool targetAtOrAbove(Real target, Real x);
+    // A target probability and the point where the mixture is compared with it.
+    struct Comparison {
+        Real target;
+        Real x;  // 0 < x < 1
+    };
+    // target >= M(x) for the mixture last prepared.
+    bool targetAtOrAbove(const Comparison& comparison);
 
 private:
     struct PreparedTerm {

@@ -8,15 +8,26 @@ namespace {
 // Constant-initialised: the fixed start seeds are in place before any code runs.
 GeneratorSeeds generatorState;
 
-// Schrage step of seed -> multiplier * seed mod modulus, with
-// modulus = multiplier * quotient + remainder. Computed in 64 bits and
-// narrowed, which matches 32-bit wrapping for any stored state.
-std::int32_t SchrageStep(std::int32_t seed, std::int64_t multiplier, std::int64_t quotient,
-                         std::int64_t remainder, std::int64_t modulus) noexcept {
-    const std::int64_t k = seed / quotient;
-    auto next = static_cast<std::int32_t>(multiplier * (seed - k * quotient) - k * remainder);
+// One component, seed -> multiplier * seed mod modulus, with
+// modulus = multiplier * quotient + remainder.
+struct GeneratorComponent {
+    std::int64_t multiplier;
+    std::int64_t quotient;
+    std::int64_t remainder;
+    std::int64_t modulus;
+};
+
+constexpr GeneratorComponent FirstComponent{40014, 53668, 12211, 2147483563};
+constexpr GeneratorComponent SecondComponent{40692, 52774, 3791, 2147483399};
+
+// Schrage step of one component. Computed in 64 bits and narrowed, which
+// matches 32-bit wrapping for any stored state.
+std::int32_t SchrageStep(std::int32_t seed, const GeneratorComponent& component) noexcept {
+    const std::int64_t k = seed / component.quotient;
+    auto next = static_cast<std::int32_t>(component.multiplier * (seed - k * component.quotient) -
+                                          k * component.remainder);
     if (next < 0) {
-        next = static_cast<std::int32_t>(next + modulus);
+        next = static_cast<std::int32_t>(next + component.modulus);
     }
     return next;
 }
@@ -32,8 +43,8 @@ GeneratorSeeds& RandomGeneratorState() noexcept {
 
 Real UniformRandom() noexcept {
     GeneratorSeeds& s = generatorState;
-    s.seed1 = SchrageStep(s.seed1, 40014, 53668, 12211, 2147483563);
-    s.seed2 = SchrageStep(s.seed2, 40692, 52774, 3791, 2147483399);
+    s.seed1 = SchrageStep(s.seed1, FirstComponent);
+    s.seed2 = SchrageStep(s.seed2, SecondComponent);
     auto z = static_cast<std::int32_t>(std::int64_t{s.seed1} - s.seed2);
     if (z < 1) {
         z = static_cast<std::int32_t>(z + std::int64_t{2147483562});

@@ -76,11 +76,7 @@ TEST(IntervalCache, EqualInputsShareOneIndexFilledOnThreads) {
     EXPECT_EQ(intervals.add({100, 10, 5}), first);
     EXPECT_EQ(intervals.size(), 2u);
     intervals.computePending(ParallelRunner({2, nullptr}, "Computing intervals"));
-    Real lower = 0;
-    Real upper = 0;
-    ClassicalInterval(lower, upper, 100, 11, 5, 95);
-    EXPECT_EQ(intervals.limits(second).lower, lower);
-    EXPECT_EQ(intervals.limits(second).upper, upper);
+    EXPECT_EQ(intervals.limits(second), ClassicalInterval({100, 11, 5}, 95));
 }
 
 }  // namespace

@@ -11,35 +11,32 @@
 namespace varnel {
 namespace {
 
-using Engine = void (*)(Real&, Real&, Real, Real, Real, Real);
+using Engine = IntervalLimits (*)(const EngineInput&, Real);
 
 struct Call {
     Engine engine;
-    Real n, below, at, level;
+    EngineInput input;
+    Real level;
 };
 
 const Call Calls[] = {
-    {BayesianInterval, 2928, 0, 948, 95},  {ClassicalInterval, 2928, 0, 396, 90},
-    {MidPInterval, 2928, 0, 237, 95},      {BayesianInterval, 1771, 885, 60, 90},
-    {ClassicalInterval, 758, 700, 58, 95}, {MidPInterval, 2205, 1100, 120, 90},
+    {BayesianInterval, {2928, 0, 948}, 95},  {ClassicalInterval, {2928, 0, 396}, 90},
+    {MidPInterval, {2928, 0, 237}, 95},      {BayesianInterval, {1771, 885, 60}, 90},
+    {ClassicalInterval, {758, 700, 58}, 95}, {MidPInterval, {2205, 1100, 120}, 90},
 };
 
-using Limits = std::array<Real, 2>;
-
-std::vector<Limits> RunAll() {
-    std::vector<Limits> limits;
+std::vector<IntervalLimits> RunAll() {
+    std::vector<IntervalLimits> limits;
     for (const Call& c : Calls) {
-        Limits l{};
-        c.engine(l[0], l[1], c.n, c.below, c.at, c.level);
-        limits.push_back(l);
+        limits.push_back(c.engine(c.input, c.level));
     }
     return limits;
 }
 
 TEST(Engines, ConcurrentCallsGiveTheSequentialLimits) {
-    const std::vector<Limits> sequential = RunAll();
+    const std::vector<IntervalLimits> sequential = RunAll();
     constexpr int Threads = 4;
-    std::array<std::vector<Limits>, Threads> concurrent;
+    std::array<std::vector<IntervalLimits>, Threads> concurrent;
     std::vector<std::thread> threads;
     for (auto& result : concurrent) {
         threads.emplace_back([&result] { result = RunAll(); });

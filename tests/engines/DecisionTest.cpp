@@ -15,11 +15,11 @@ namespace {
 
 // A constant-1 first term, full-weight inner terms and a half-weight last
 // term: every kind of term the engines use, in falling order.
-MixtureTerm EveryKindOfTerm(const Counts& counts, std::int64_t i, std::int64_t termCount) {
+MixtureTerm EveryKindOfTerm(const EngineInput& counts, std::int64_t i, std::int64_t termCount) {
     if (i == 0) {
         return {.constantOne = true};
     }
-    const Real u = counts.below + static_cast<Real>(i);
+    const Real u = counts.countBelow + static_cast<Real>(i);
     return {.alpha = u, .beta = (counts.n - u) + 1, .halfWeight = i == termCount - 1};
 }
 
@@ -41,7 +41,7 @@ TEST(PrunedMixture, AnswersLikeThePlainSumAtAndNextToTheMixtureValue) {
             for (const Real target :
                  {value, std::nextafter(value, inf), std::nextafter(value, -inf), value + 1e-9L,
                   value - 1e-9L, value * (1 + 1e-7L), value * (1 - 1e-7L), value + 1e-3L, value - 1e-3L}) {
-                EXPECT_EQ(pruned.targetAtOrAbove(target, x), target >= value)
+                EXPECT_EQ(pruned.targetAtOrAbove({.target = target, .x = x}), target >= value)
                     << "N " << static_cast<double>(c.n) << ", b " << static_cast<double>(c.below) << ", k "
                     << static_cast<double>(c.at) << ", x " << static_cast<double>(x) << ", target - value "
                     << static_cast<double>(target - value);
@@ -52,8 +52,8 @@ TEST(PrunedMixture, AnswersLikeThePlainSumAtAndNextToTheMixtureValue) {
 
 // Jeffreys posteriors for j = 0, 1, ...: with more terms than cases above
 // the count below, the last term's second shape drops to -0.5.
-MixtureTerm PosteriorTerm(const Counts& counts, std::int64_t j, std::int64_t /*termCount*/) {
-    const Real u = counts.below + static_cast<Real>(j);
+MixtureTerm PosteriorTerm(const EngineInput& counts, std::int64_t j, std::int64_t /*termCount*/) {
+    const Real u = counts.countBelow + static_cast<Real>(j);
     return {.alpha = u + 0.5L, .beta = (counts.n - u) + 0.5L};
 }
 

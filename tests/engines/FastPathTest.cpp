@@ -49,15 +49,11 @@ TEST_P(FastPath, GivesThePlainLimitsBitForBit) {
     for (const SampleCounts& c : BitIdentitySweep()) {
         for (const Real level : {95.0L, 90.0L}) {
             SCOPED_TRACE(testing_support::Describe(c, level));
-            Real fastLower = -1;
-            Real fastUpper = -1;
-            Real plainLower = -2;
-            Real plainUpper = -2;
-            EstimateInterval(EvaluationPath::Fast, method, fastLower, fastUpper, c.n, c.below, c.at, level);
-            EstimateInterval(EvaluationPath::Plain, method, plainLower, plainUpper, c.n, c.below, c.at,
-                             level);
-            EXPECT_EQ(fastLower, plainLower);
-            EXPECT_EQ(fastUpper, plainUpper);
+            const EngineInput input{c.n, c.below, c.at};
+            const IntervalLimits fast = EstimateInterval(EvaluationPath::Fast, method, input, level);
+            const IntervalLimits plain = EstimateInterval(EvaluationPath::Plain, method, input, level);
+            EXPECT_EQ(fast.lower, plain.lower);
+            EXPECT_EQ(fast.upper, plain.upper);
         }
     }
 }

@@ -41,9 +41,7 @@ TEST_P(IntervalProperties, LimitsAreOrderedSearchResultsOrTheShortcutEnds) {
         for (const SampleCounts& c : CountSweep(n)) {
             for (const Real level : {95.0L, 90.0L}) {
                 SCOPED_TRACE(testing_support::Describe(c, level));
-                Real lower = -1;
-                Real upper = -1;
-                EstimateInterval(method, lower, upper, c.n, c.below, c.at, level);
+                const auto [lower, upper] = EstimateInterval(method, {c.n, c.below, c.at}, level);
                 EXPECT_LE(lower, upper);
                 const Shortcuts shortcuts = ExpectedShortcuts(method, c, level);
                 if (shortcuts.lowerAtZero) {

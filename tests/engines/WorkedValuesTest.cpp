@@ -65,11 +65,9 @@ class WorkedValues : public testing::TestWithParam<WorkedCase> {};
 
 TEST_P(WorkedValues, MatchWithinToleranceAndShortcutsExactly) {
     const WorkedCase& c = GetParam();
-    Real lower = -1;
-    Real upper = -1;
-    EstimateInterval(c.method, lower, upper, c.n, c.below, c.at, c.level);
-    ExpectLimit(lower, c.lower);
-    ExpectLimit(upper, c.upper);
+    const IntervalLimits limits = EstimateInterval(c.method, {c.n, c.below, c.at}, c.level);
+    ExpectLimit(limits.lower, c.lower);
+    ExpectLimit(limits.upper, c.upper);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WorkedValues, testing::ValuesIn(WorkedCases));

@@ -27,6 +27,14 @@ TEST(FormatFixed, RoundsHalfAwayFromZeroOnTheDecimalExpansion) {
         {-0.0001, 3, 3, "0.000"},  // no minus sign on a zero
         {1e20, 1, 0, "100000000000000000000"},
         {123456.789, 1, 2, "123456.79"},
+        {-0.5, 1, 0, "-1"},              // printf: -0
+        {9.5, 1, 0, "10"},               // a tie carried into a new digit
+        {7.99951171875, 1, 3, "8.000"},  // carried through the nines
+        {9.9995, 1, 3, "9.999"},         // 9.99949999999999939: the double's digits decide
+        {0.0096, 1, 2, "0.01"},          // the first significant digit lies past the last place
+        {-0.0096, 1, 2, "-0.01"},
+        {0.1, 1, 20, "0.10000000000000000600"},  // 18 significant digits, then zeros
+        {-0.0, 1, 17, "0.00000000000000000"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatFixed(c.value, c.width, c.decimals, '.'), c.text) << c.value;
 }

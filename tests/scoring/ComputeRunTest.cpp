@@ -124,10 +124,9 @@ TEST(ScoreCase, DassRunMatchesDirectScoringAndEngineCalls) {
         EXPECT_EQ(results[k].prPercent, score.prPercent) << k;
         EXPECT_EQ(results[k].countBelow, score.countBelow) << k;
         EXPECT_EQ(results[k].countAt, score.countAt) << k;
-        Real lower = 0, upper = 0;
-        ClassicalInterval(lower, upper, 1771, score.countBelow, score.countAt, 90);
-        EXPECT_EQ(results[k].lowerProportion, static_cast<double>(lower)) << k;
-        EXPECT_EQ(results[k].upperProportion, static_cast<double>(upper)) << k;
+        const IntervalLimits limits = ClassicalInterval({1771, score.countBelow, score.countAt}, 90);
+        EXPECT_EQ(results[k].lowerProportion, static_cast<double>(limits.lower)) << k;
+        EXPECT_EQ(results[k].upperProportion, static_cast<double>(limits.upper)) << k;
     }
 }
 

@@ -74,6 +74,9 @@ TEST(FormatNumber, UsesAtMostTwelveDecimalsWithoutTrailingZeros) {
         {-1e-13L, "0"},  // no sign on a value that prints as zero
         {1e-12L, "0.000000000001"},
         {1e20L, "100000000000000000000"},
+        {9.9999999999995L, "10"},  // a half carried into a new digit
+        {-0.1234567890125L, "-0.123456789013"},
+        {-5e-13L, "-0.000000000001"},  // the first significant digit lies past the last place
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatNumber(c.x, '.'), c.expected) << static_cast<double>(c.x);
