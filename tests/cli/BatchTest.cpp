@@ -8,6 +8,7 @@
 #include "cli/batch/BatchScoring.hpp"
 #include "cli/files/WholeFiles.hpp"
 #include "cli/formats/CsvReader.hpp"
+#include "cli/text/AsciiText.hpp"
 #include "cli/text/OptionNames.hpp"
 
 namespace varnel {

@@ -10,6 +10,7 @@
 #include "cli/commands/ReportCommand.hpp"
 #include "cli/commands/TableCommand.hpp"
 #include "cli/formats/DataFormat.hpp"
+#include "cli/text/AsciiText.hpp"
 #include "cli/text/OptionNames.hpp"
 
 namespace varnel {

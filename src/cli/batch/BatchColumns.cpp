@@ -1,6 +1,6 @@
 #include "cli/batch/BatchColumns.hpp"
 
-#include "cli/text/OptionNames.hpp"
+#include "cli/text/AsciiText.hpp"
 #include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {

@@ -2,18 +2,13 @@
 #pragma once
 
 #include <array>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "cli/formats/BatchInputError.hpp"
 #include "norms/ScaleNorms.hpp"
 
 namespace varnel {
-
-class BatchInputError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct BatchColumns {
     std::array<int, 3> score{-1, -1, -1};  // per score field; -1 where the scale has none

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "cli/text/OptionNames.hpp"
+#include "cli/text/AsciiText.hpp"
 
 namespace varnel {
 

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "cli/batch/BatchOutput.hpp"
-#include "cli/files/WholeFiles.hpp"
+#include "cli/files/FileError.hpp"
+#include "cli/text/AsciiText.hpp"
 #include "cli/text/OptionNames.hpp"
 #include "norms/ScaleCatalogue.hpp"
 

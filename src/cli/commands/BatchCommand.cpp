@@ -11,8 +11,8 @@
 
 #include "cli/batch/BatchStream.hpp"
 #include "cli/batch/StatBatch.hpp"
+#include "cli/files/FileError.hpp"
 #include "cli/files/OutputFile.hpp"
-#include "cli/files/WholeFiles.hpp"
 #include "cli/formats/CsvReader.hpp"
 #include "cli/formats/StatReader.hpp"
 

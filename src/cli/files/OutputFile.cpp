@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "cli/files/TemporaryFileCleanup.hpp"
-#include "cli/files/WholeFiles.hpp"
 
 namespace varnel {
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "cli/files/FileError.hpp"
+
 namespace varnel {
 
 class OutputFile {

@@ -1,7 +1,6 @@
 #include "cli/files/WholeFiles.hpp"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -14,10 +13,6 @@ namespace {
 constexpr std::size_t ReadBytes = std::size_t{64} << 10;
 
 }  // namespace
-
-FileError SystemError(const std::string& what, const std::string& path, int error) {
-    return FileError(what + " " + path + ": " + std::strerror(error));
-}
 
 std::string ReadWholeFile(const std::string& path) {
     std::error_code ignored;

@@ -1,19 +1,12 @@
 // Reading and writing whole files; a written file appears complete or not at all.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "cli/files/FileError.hpp"
+
 namespace varnel {
-
-class FileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// "WHAT PATH: the system's reason for error"
-FileError SystemError(const std::string& what, const std::string& path, int error);
 
 // The file's bytes; FileError ("cannot read PATH: reason") when it cannot be
 // read to its end.

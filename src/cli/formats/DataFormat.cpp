@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "cli/text/OptionNames.hpp"
+#include "cli/text/AsciiText.hpp"
 
 namespace varnel {
 

@@ -4,7 +4,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "cli/batch/BatchColumns.hpp"
+#include "cli/formats/BatchInputError.hpp"
 
 namespace varnel {
 

@@ -1,6 +1,6 @@
 #include "cli/text/MessageText.hpp"
 
-#include "cli/text/OptionNames.hpp"
+#include "cli/text/AsciiText.hpp"
 
 namespace varnel {
 

@@ -1,7 +1,6 @@
 #include "cli/text/OptionNames.hpp"
 
-#include <algorithm>
-
+#include "cli/text/AsciiText.hpp"
 #include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
@@ -63,22 +62,6 @@ std::string_view MethodTitle(IntervalMethod method) {
             break;
     }
     return "Bayesian";
-}
-
-std::string ToLowerAscii(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-    return lower;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
 }
 
 }  // namespace varnel

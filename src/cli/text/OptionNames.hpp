@@ -27,7 +27,4 @@ std::optional<PatientGender> ParseGender(std::string_view text);
 // "Bayesian", "classical" or "mid-p", for headings.
 std::string_view MethodTitle(IntervalMethod method);
 
-std::string ToLowerAscii(std::string_view text);
-std::string_view TrimBlanks(std::string_view text);
-
 }  // namespace varnel
