@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "cli/BatchCommand.hpp"
-#include "cli/ParallelFor.hpp"
+#include "cli/commands/BatchCommand.hpp"
+#include "cli/work/ParallelWork.hpp"
 #include "scoring/ConversionTable.hpp"
 
 namespace varnel {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "cli/CliApp.hpp"
+#include "cli/app/CliApp.hpp"
 
 namespace varnel {
 

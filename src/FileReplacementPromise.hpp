@@ -1,6 +1,6 @@
 // What every file the program writes can count on, from either of its two
 // writers: the windows' ReplaceFileContents (ui/FileReplacement.hpp, over
-// QSaveFile) and varnel-score's OutputFile (cli/OutputFile.hpp, POSIX only).
+// QSaveFile) and varnel-score's OutputFile (cli/files/OutputFile.hpp, POSIX only).
 // Both write a temporary file beside the target and rename it over the
 // target only once every byte is on the disk, so that:
 //

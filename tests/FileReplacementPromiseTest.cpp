@@ -25,7 +25,7 @@
 
 #include <QFile>
 
-#include "cli/WholeFiles.hpp"
+#include "cli/files/WholeFiles.hpp"
 #include "ui/FileReplacement.hpp"
 
 namespace varnel {

@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "CliTestSupport.hpp"
-#include "cli/BatchCommand.hpp"
-#include "cli/CsvReader.hpp"
-#include "cli/WholeFiles.hpp"
+#include "cli/commands/BatchCommand.hpp"
+#include "cli/files/WholeFiles.hpp"
+#include "cli/formats/CsvReader.hpp"
 
 namespace varnel {
 namespace {

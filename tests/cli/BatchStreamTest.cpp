@@ -5,10 +5,10 @@
 #include <sstream>
 
 #include "CliTestSupport.hpp"
-#include "cli/BatchCommand.hpp"
-#include "cli/BatchOutput.hpp"
-#include "cli/BatchScoring.hpp"
-#include "cli/CsvReader.hpp"
+#include "cli/batch/BatchOutput.hpp"
+#include "cli/batch/BatchScoring.hpp"
+#include "cli/commands/BatchCommand.hpp"
+#include "cli/formats/CsvReader.hpp"
 
 namespace varnel {
 namespace {

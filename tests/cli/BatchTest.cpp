@@ -4,11 +4,12 @@
 #include <map>
 
 #include "CliTestSupport.hpp"
-#include "cli/BatchOutput.hpp"
-#include "cli/BatchScoring.hpp"
-#include "cli/CsvReader.hpp"
-#include "cli/ScaleChoices.hpp"
-#include "cli/WholeFiles.hpp"
+#include "cli/batch/BatchOutput.hpp"
+#include "cli/batch/BatchScoring.hpp"
+#include "cli/files/WholeFiles.hpp"
+#include "cli/formats/CsvReader.hpp"
+#include "cli/text/AsciiText.hpp"
+#include "cli/text/OptionNames.hpp"
 
 namespace varnel {
 namespace {

@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "cli/CliApp.hpp"
+#include "cli/app/CliApp.hpp"
 #include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
 

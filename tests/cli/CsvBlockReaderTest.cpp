@@ -3,9 +3,9 @@
 #include <sstream>
 
 #include "CliTestSupport.hpp"
-#include "cli/BatchStream.hpp"
-#include "cli/CsvBlockReader.hpp"
-#include "cli/CsvReader.hpp"
+#include "cli/batch/BatchStream.hpp"
+#include "cli/formats/CsvBlockReader.hpp"
+#include "cli/formats/CsvReader.hpp"
 
 namespace varnel {
 namespace {

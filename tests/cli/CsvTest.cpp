@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "cli/CsvReader.hpp"
-#include "cli/CsvWriter.hpp"
+#include "cli/formats/CsvReader.hpp"
+#include "cli/formats/CsvWriter.hpp"
 
 namespace varnel {
 namespace {

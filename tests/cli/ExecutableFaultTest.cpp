@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "CliTestSupport.hpp"
-#include "cli/CsvReader.hpp"
-#include "cli/WholeFiles.hpp"
+#include "cli/files/WholeFiles.hpp"
+#include "cli/formats/CsvReader.hpp"
 
 namespace varnel {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "CliTestSupport.hpp"
-#include "cli/CsvReader.hpp"
-#include "cli/WholeFiles.hpp"
+#include "cli/files/WholeFiles.hpp"
+#include "cli/formats/CsvReader.hpp"
 
 namespace varnel {
 namespace {

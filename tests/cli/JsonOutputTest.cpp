@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CliTestSupport.hpp"
-#include "cli/MessageText.hpp"
+#include "cli/text/MessageText.hpp"
 #include "scoring/ConversionTable.hpp"
 
 namespace varnel {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "cli/MessageText.hpp"
-#include "cli/ReportCommand.hpp"
+#include "cli/commands/ReportCommand.hpp"
+#include "cli/text/MessageText.hpp"
 
 namespace varnel {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "CliTestSupport.hpp"
-#include "cli/OutputFile.hpp"
-#include "cli/WholeFiles.hpp"
+#include "cli/files/OutputFile.hpp"
+#include "cli/files/WholeFiles.hpp"
 
 namespace varnel {
 namespace {

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "cli/ParallelFor.hpp"
-#include "cli/ProgressBar.hpp"
+#include "cli/work/ParallelWork.hpp"
+#include "cli/work/ProgressBar.hpp"
 #include "scoring/IntervalCache.hpp"
 
 namespace varnel {

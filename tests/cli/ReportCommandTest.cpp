@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CliTestSupport.hpp"
-#include "cli/ReportCommand.hpp"
+#include "cli/commands/ReportCommand.hpp"
 #include "scoring/ResultsReport.hpp"
 
 namespace varnel {

@@ -10,9 +10,9 @@
 #include <fstream>
 
 #include "CliTestSupport.hpp"
-#include "cli/CsvReader.hpp"
-#include "cli/StatReader.hpp"
-#include "cli/WholeFiles.hpp"
+#include "cli/files/WholeFiles.hpp"
+#include "cli/formats/CsvReader.hpp"
+#include "cli/formats/StatReader.hpp"
 
 namespace varnel {
 namespace {

@@ -3,9 +3,9 @@
 #include <sstream>
 
 #include "CliTestSupport.hpp"
-#include "cli/BatchOutput.hpp"
-#include "cli/CsvReader.hpp"
-#include "cli/ParallelFor.hpp"
+#include "cli/batch/BatchOutput.hpp"
+#include "cli/formats/CsvReader.hpp"
+#include "cli/work/ParallelWork.hpp"
 #include "norms/ScaleCatalogue.hpp"
 #include "scoring/ConversionTable.hpp"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CliTestSupport.hpp"
-#include "cli/WholeFiles.hpp"
+#include "cli/files/WholeFiles.hpp"
 
 namespace varnel {
 namespace {

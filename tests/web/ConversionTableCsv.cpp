@@ -4,8 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "cli/ScaleChoices.hpp"
-#include "cli/TableFormat.hpp"
+#include "cli/commands/TableFormat.hpp"
+#include "cli/text/OptionNames.hpp"
 #include "scoring/ConversionTable.hpp"
 
 int main(int argc, char** argv) {

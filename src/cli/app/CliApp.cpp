@@ -1,0 +1,289 @@
+#include "cli/app/CliApp.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "cli/commands/BatchCommand.hpp"
+#include "cli/commands/ReportCommand.hpp"
+#include "cli/commands/TableCommand.hpp"
+#include "cli/formats/DataFormat.hpp"
+#include "cli/text/AsciiText.hpp"
+#include "cli/text/OptionNames.hpp"
+
+namespace varnel {
+
+namespace {
+
+constexpr int UsageExit = 2;
+constexpr int OutputFailedExit = 2;
+constexpr int InternalErrorExit = 3;
+
+constexpr const char* ToolDescription =
+    "Converts raw scores on the DASS, DASS-21, HADS, PANAS and sAD into percentile ranks with\n"
+    "interval estimates, with the norms, entry rules, engines and report of the Varnel_PRs worksheet.";
+constexpr const char* ExitCodes =
+    "Exit codes: 0 done; 1 batch rows with errors (see their error column); 2 bad entries,\n"
+    "an unusable input file, output that cannot be written, or bad arguments; 3 an unexpected\n"
+    "failure inside the tool (its message on standard error).";
+
+constexpr std::size_t HelpNameWidth = 34;
+
+// Options that every command shares.
+struct Choices {
+    ScaleKind scale = ScaleKind::DassFull;
+    std::optional<PatientGender> gender;
+    IntervalMethod method = IntervalMethod::Bayesian;
+    int level = 95;
+};
+
+// Accepts the names of `keys` in any case and hands on the value's number.
+template <typename Value>
+CLI::Validator NamedChoice(const std::map<std::string, Value>& keys, std::string names) {
+    return CLI::Validator(
+        [&keys, names](std::string& text) -> std::string {
+            const auto found = keys.find(ToLowerAscii(text));
+            if (found == keys.end()) {
+                return "\"" + text + "\" is not one of " + names;
+            }
+            text = std::to_string(static_cast<int>(found->second));
+            return {};
+        },
+        "", "");
+}
+
+const std::map<std::string, int>& LevelKeys() {
+    static const std::map<std::string, int> Keys = {{"95", 95}, {"90", 90}};
+    return Keys;
+}
+
+void AddScale(CLI::App& command, Choices& choices) {
+    command.add_option("--scale", choices.scale, "Scale: " + ScaleKeyList(" or "))
+        ->required()
+        ->type_name("SCALE")
+        ->transform(NamedChoice(ScaleKeys(), ScaleKeyList(", ")));
+}
+
+void AddGender(CLI::App& command, Choices& choices) {
+    command
+        .add_option_function<int>(
+            "--gender", [&choices](int gender) { choices.gender = static_cast<PatientGender>(gender); },
+            "Gender for the HADS norms: female or male (f, m)")
+        ->type_name("GENDER")
+        ->transform(NamedChoice(GenderKeys(), "female, male, f, m"));
+}
+
+void AddInterval(CLI::App& command, Choices& choices) {
+    command.add_option("--method", choices.method, "Interval method: bayesian (default), classical or midp")
+        ->type_name("METHOD")
+        ->transform(NamedChoice(MethodKeys(), "bayesian, classical, midp"));
+    command.add_option("--level", choices.level, "Interval level in percent: 95 (default) or 90")
+        ->type_name("LEVEL")
+        ->transform(NamedChoice(LevelKeys(), "95, 90"));
+}
+
+const std::map<std::string, OutputFormat>& ReportFormatKeys() {
+    static const std::map<std::string, OutputFormat> Keys = {{"text", OutputFormat::Text},
+                                                             {"json", OutputFormat::Json}};
+    return Keys;
+}
+
+const std::map<std::string, OutputFormat>& TableFormatKeys() {
+    static const std::map<std::string, OutputFormat> Keys = {
+        {"text", OutputFormat::Text}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json}};
+    return Keys;
+}
+
+struct Commands {
+    Choices choices;
+    ReportOptions report;
+    bool suppress = false;
+    BatchOptions batch;
+    std::string output;
+    OutputFormat tableFormat = OutputFormat::Text;
+    CLI::App* reportCommand = nullptr;
+    CLI::App* batchCommand = nullptr;
+    CLI::App* tableCommand = nullptr;
+};
+
+void AddReport(CLI::App& app, Commands& commands) {
+    CLI::App* report = app.add_subcommand("report", "Print the report the worksheet gives for one case");
+    AddScale(*report, commands.choices);
+    report
+        ->add_option("--scores", commands.report.scores,
+                     "Raw scores in field order, comma-separated: A,B for\n"
+                     "two-subscale scales, A,B,C for the DASS forms; an empty\n"
+                     "score (12,,20) is a blank field")
+        ->required()
+        ->type_name("A,B[,C]");
+    AddGender(*report, commands.choices);
+    AddInterval(*report, commands.choices);
+    CLI::Option* list =
+        report->add_flag("--list")->description("List the normative summary statistics (default)");
+    CLI::Option* suppress =
+        report->add_flag("--suppress", commands.suppress, "Leave out the summary statistics");
+    list->excludes(suppress);
+    report
+        ->add_option("--notes", commands.report.notes,
+                     "User's notes; every line break in TEXT starts a new notes\n"
+                     "line. Long lines are printed as they are: unlike the\n"
+                     "worksheet's notes field, nothing wraps them")
+        ->type_name("TEXT");
+    report
+        ->add_option("--format", commands.report.format,
+                     "text (the worksheet's report, the default) or json (one\n"
+                     "object: scale, method, level and per subscale raw, counts,\n"
+                     "PR and limits in percent; error instead for bad entries)")
+        ->type_name("FORMAT")
+        ->transform(NamedChoice(ReportFormatKeys(), "text, json"));
+    report->footer(
+        "Bad entries print the worksheet's message to standard error (with --format json, an object\n"
+        "holding it in error, to standard output) and exit with 2.");
+    commands.reportCommand = report;
+}
+
+const std::map<std::string, DataFormat>& WritableFormatKeys() {
+    static const std::map<std::string, DataFormat> Keys = {
+        {"csv", DataFormat::Csv}, {"sav", DataFormat::Sav}, {"dta", DataFormat::Dta}};
+    return Keys;
+}
+
+constexpr const char* BatchFooter =
+    "Score columns are found by name, case ignored: depression, anxiety and stress (DASS forms),\n"
+    "positive and negative (PANAS); the HADS also needs a gender column (female, male, f or m;\n"
+    "in a statistical file also a number labelled Female or Male). Every input column is carried\n"
+    "through, followed by <slot>_raw, <slot>_pr, <slot>_lower and <slot>_upper for every slot of\n"
+    "the scale, GPD included (percent, four decimals, a point as decimal separator), and error.\n"
+    "A score cell without any digit is a blank field: empty, blanks and the missing-value codes\n"
+    "., -, -., NA and N/A; so are system- and user-missing values of a statistical file, and NA,\n"
+    "N/A, . or - as gender is no gender. A row with a bad score or a missing HADS gender gets the\n"
+    "worksheet's message in error and empty results, and the exit code is then 1.\n"
+    "\n"
+    "Formats, by extension (or --input-format, --output-format): .csv; SPSS .sav, .zsav and .por;\n"
+    "Stata .dta; SAS .sas7bdat and .xpt. The output is .csv, .sav or .dta; a .sav or .dta output\n"
+    "keeps every column's type, width, labels, value labels and missing values (Stata has no\n"
+    "user-missing values: a .dta keeps its tagged ones), and labels the new columns. A CSV batch is\n"
+    "read, scored and written in blocks, so memory stays flat however many rows there are;\n"
+    "statistical files are read and written whole. A row longer than 1 MiB, or an input that\n"
+    "cannot be read to its end, ends the run with exit code 2.\n"
+    "\n"
+    "-o FILE appears complete or not at all: an earlier FILE stays as it was when the run fails.\n"
+    "SIGINT and SIGTERM remove the hidden temporary file .FILE.XXXXXX beside it; after SIGKILL it\n"
+    "may remain. A FILE the user may not write is refused; links are followed as the shell's >\n"
+    "follows them. On standard output, rows written before an unusable one stay written.\n"
+    "\n"
+    "Examples:\n"
+    "  varnel-score batch study.sav --scale dass21 -o scored.sav\n"
+    "  varnel-score batch study.csv --scale hads --method midp -o scored.csv\n"
+    "  export.sh | varnel-score batch - --scale sad > scored.csv";
+
+void AddBatch(CLI::App& app, Commands& commands) {
+    CLI::App* batch = app.add_subcommand("batch", "Score every row of a CSV, SPSS, Stata or SAS file");
+    batch
+        ->add_option("input", commands.batch.input,
+                     "Data file with a header row or named variables; - reads\nstandard input (CSV only)")
+        ->required()
+        ->type_name("INPUT");
+    AddScale(*batch, commands.choices);
+    batch
+        ->add_option("-o,--output", commands.output,
+                     "Write the result to this file; without it, or with -, to\nstandard output")
+        ->type_name("OUTPUT");
+    batch
+        ->add_option_function<int>(
+            "--input-format",
+            [&commands](int format) { commands.batch.inputFormat = static_cast<DataFormat>(format); },
+            "Read INPUT as csv, sav, zsav, por, dta, sas7bdat or xpt\n(default: by its extension, else csv)")
+        ->type_name("FORMAT")
+        ->transform(NamedChoice(DataFormatKeys(), "csv, sav, zsav, por, dta, sas7bdat, xpt"));
+    batch
+        ->add_option_function<int>(
+            "--output-format",
+            [&commands](int format) { commands.batch.outputFormat = static_cast<DataFormat>(format); },
+            "Write csv, sav or dta (default: by the extension of OUTPUT,\nelse csv)")
+        ->type_name("FORMAT")
+        ->transform(NamedChoice(WritableFormatKeys(), "csv, sav, dta"));
+    AddInterval(*batch, commands.choices);
+    batch->footer(BatchFooter);
+    commands.batchCommand = batch;
+}
+
+void AddTable(CLI::App& app, Commands& commands) {
+    CLI::App* table =
+        app.add_subcommand("table", "Print the conversion table of a scale: counts, PR and limits");
+    AddScale(*table, commands.choices);
+    AddGender(*table, commands.choices);
+    AddInterval(*table, commands.choices);
+    table
+        ->add_option("--format", commands.tableFormat,
+                     "text (lined up for printing, the default), csv or json")
+        ->type_name("FORMAT")
+        ->transform(NamedChoice(TableFormatKeys(), "text, csv, json"));
+    commands.tableCommand = table;
+}
+
+int RunChosenCommand(Commands& commands, const CliContext& context) {
+    Choices& choices = commands.choices;
+    const WorkOptions work{context.threads, context.progress ? &context.err : nullptr};
+    if (commands.reportCommand->parsed()) {
+        ReportOptions& report = commands.report;
+        report.scale = choices.scale;
+        report.gender = choices.gender;
+        report.method = choices.method;
+        report.level = choices.level;
+        report.listSummary = !commands.suppress;
+        return RunReport(report, context.decimalSeparator, context.out, context.err);
+    }
+    if (commands.batchCommand->parsed()) {
+        BatchOptions& batch = commands.batch;
+        batch.scale = choices.scale;
+        batch.method = choices.method;
+        batch.level = choices.level;
+        if (commands.batchCommand->count("--output") > 0) {
+            batch.output = commands.output;
+        }
+        return RunBatch(batch, work, {context.in, context.out, context.err});
+    }
+    const TableOptions table{choices.scale, choices.gender, choices.method, choices.level,
+                             commands.tableFormat};
+    return RunTable(table, work, context.decimalSeparator, context.out, context.err);
+}
+
+int ParseAndRun(int argc, const char* const* argv, const CliContext& context) {
+    CLI::App app(ToolDescription, "varnel-score");
+    app.set_version_flag("--version", std::string("varnel-score ") + VARNEL_VERSION);
+    app.require_subcommand(1);
+    app.footer(ExitCodes);
+    app.get_formatter()->column_width(HelpNameWidth);
+    Commands commands;
+    AddReport(app, commands);
+    AddBatch(app, commands);
+    AddTable(app, commands);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error, context.out, context.err) == 0 ? 0 : UsageExit;
+    }
+    try {
+        return RunChosenCommand(commands, context);
+    } catch (const std::exception& error) {
+        context.err << "varnel-score: " << error.what() << '\n';
+        return InternalErrorExit;
+    }
+}
+
+}  // namespace
+
+int RunCli(int argc, const char* const* argv, const CliContext& context) {
+    const int code = ParseAndRun(argc, argv, context);
+    // A full disk behind a redirection must not pass for a finished run.
+    if (!context.out.flush()) {
+        context.err << "varnel-score: cannot write standard output\n";
+        return OutputFailedExit;
+    }
+    return code;
+}
+
+}  // namespace varnel

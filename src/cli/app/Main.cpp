@@ -1,0 +1,31 @@
+// varnel-score: the command-line companion of the worksheet.
+#include <unistd.h>
+
+#include <clocale>
+#include <cstring>
+#include <iostream>
+
+#include "cli/app/CliApp.hpp"
+
+namespace {
+
+// The report prints the decimal separator of the user's locale. The locale's
+// numeric conventions are read once and then set back to "C": the number
+// formatting below relies on printf's plain point, and a separator of more
+// than one byte cannot stand in the report's columns, so it falls back to a
+// point.
+char LocaleDecimalSeparator() {
+    std::setlocale(LC_ALL, "");
+    const char* point = std::localeconv()->decimal_point;
+    const char separator = point != nullptr && std::strlen(point) == 1 ? *point : '.';
+    std::setlocale(LC_NUMERIC, "C");
+    return separator;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const varnel::CliContext context{
+        std::cin, std::cout, std::cerr, LocaleDecimalSeparator(), ::isatty(STDERR_FILENO) == 1, 0};
+    return varnel::RunCli(argc, argv, context);
+}

@@ -1,0 +1,146 @@
+#include "cli/batch/BatchScoring.hpp"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <variant>
+
+#include "cli/batch/MissingValues.hpp"
+#include "cli/text/MessageText.hpp"
+#include "cli/text/OptionNames.hpp"
+#include "cli/work/ParallelWork.hpp"
+#include "format/ReportNumberFormat.hpp"
+#include "norms/ScaleCatalogue.hpp"
+
+namespace varnel {
+
+namespace {
+
+// CSV files are the same in every locale: messages print a point.
+constexpr char BatchDecimalSeparator = '.';
+
+}  // namespace
+
+BatchRowScorer::BatchRowScorer(const BatchColumns& columns, const BatchRequest& request)
+    : m_columns(columns), m_request(request), m_intervals(request.method, request.intervalLevel) {
+    LoadScaleNorms(m_norms[0], request.scale, PatientGender::Female);
+    LoadScaleNorms(m_norms[1], request.scale, PatientGender::Male);
+    for (std::size_t gender = 0; gender < m_norms.size(); ++gender) {
+        const ScaleNorms& norms = m_norms[gender];
+        for (const SubscaleSlot slot : AllSlots) {
+            if (!norms.present[SlotIndex(slot)]) continue;
+            for (std::int32_t raw = norms.lowestScore[SlotIndex(slot)];
+                 raw <= norms.highestScore[SlotIndex(slot)]; ++raw) {
+                SubscaleResult result;
+                result.rawScore = raw;
+                ScoreSlotCounts(norms, slot, result);
+                m_cacheIndex[gender][SlotIndex(slot)].push_back(
+                    m_intervals.add(EngineInputOf(norms, result)));
+            }
+        }
+    }
+    m_cells.resize(m_intervals.size());
+    m_cellsReady = std::make_unique<std::once_flag[]>(m_intervals.size());
+    m_blankEntries.scale = request.scale;
+    const ScaleDescription& scale = DescribeScale(request.scale);
+    m_blankEntries.genderSelectorEnabled = scale.genderSelectsNorms;
+    for (std::size_t i = 0; i < m_blankEntries.fieldCaptions.size(); ++i) {
+        m_blankEntries.fieldCaptions[i] = scale.subscales[i].caption;
+    }
+}
+
+void BatchRowScorer::score(const std::vector<std::string>& cells, WorksheetEntries& entries, BatchRow& row) {
+    row.error.clear();
+    row.results = {};
+    row.cells = {};
+    if (!readGender(cells, entries, row.error)) {
+        return;
+    }
+    for (std::size_t i = 0; i < m_columns.score.size(); ++i) {
+        const int column = m_columns.score[i];
+        // A missing-value code is a blank field, as an empty cell is.
+        if (column < 0 || IsMissingScoreCell(cells[static_cast<std::size_t>(column)])) {
+            entries.fieldTexts[i].clear();
+        } else {
+            entries.fieldTexts[i] = cells[static_cast<std::size_t>(column)];
+        }
+    }
+    const auto checked = CheckWorksheetEntries(entries, BatchDecimalSeparator);
+    if (const auto* message = std::get_if<UserMessage>(&checked)) {
+        row.error = MessageOneLine(message->text);
+        return;
+    }
+    const std::size_t gender = entries.gender == PatientGender::Male ? 1 : 0;
+    row.results = ScoreCaseCounts(m_norms[gender], m_request.scale, std::get<CheckedEntries>(checked));
+    for (const SubscaleSlot slot : AllSlots) {
+        SubscaleResult& result = row.results[SlotIndex(slot)];
+        if (result.entered) {
+            const IntervalCells& cells = cellsOf(gender, slot, result);
+            row.cells[SlotIndex(slot)] = &cells;
+            ApplyLimits(result, cells.limits);
+        }
+    }
+}
+
+// The first thread to need an input computes it while the others that need
+// the same one wait; a failed computation leaves the entry to the next one.
+const IntervalCells& BatchRowScorer::cellsOf(std::size_t gender, SubscaleSlot slot,
+                                             const SubscaleResult& result) {
+    const std::size_t lowest = static_cast<std::size_t>(m_norms[gender].lowestScore[SlotIndex(slot)]);
+    const std::size_t index =
+        m_cacheIndex[gender][SlotIndex(slot)].at(static_cast<std::size_t>(result.rawScore) - lowest);
+    IntervalCells& cells = m_cells[index];
+    std::call_once(m_cellsReady[index], [&] {
+        cells.limits = m_intervals.compute(index);
+        cells.percent = {PercentCell(result.prPercent),
+                         PercentCell(static_cast<double>(cells.limits.lower) * 100),
+                         PercentCell(static_cast<double>(cells.limits.upper) * 100)};
+        ++m_computed;
+    });
+    return cells;
+}
+
+std::string PercentCell(double percent) {
+    constexpr int PercentDecimals = 4;
+    return FormatFixed(percent, 0, PercentDecimals, '.');
+}
+
+// False (with the message) for a gender cell that names no gender.
+bool BatchRowScorer::readGender(const std::vector<std::string>& cells, WorksheetEntries& entries,
+                                std::string& error) const {
+    if (m_columns.gender < 0) {
+        return true;
+    }
+    const std::string& cell = cells[static_cast<std::size_t>(m_columns.gender)];
+    entries.gender = ParseGender(cell);
+    if (!entries.gender && !IsMissingCode(cell)) {
+        error = MessageOneLine(UnknownGenderMessage(cell));
+        return false;
+    }
+    return true;
+}
+
+std::string UnknownGenderMessage(const std::string& cell) {
+    return "Unknown gender \"" + cell + "\": use female, male, f or m";
+}
+
+BatchScores ScoreBatchRows(const std::vector<std::vector<std::string>>& rows, const BatchColumns& columns,
+                           const BatchRequest& request, const WorkOptions& work) {
+    BatchScores scores;
+    scores.scorer = std::make_unique<BatchRowScorer>(columns, request);
+    BatchRowScorer& scorer = *scores.scorer;
+    scores.rows.resize(rows.size());
+    WithThreads(work.threads, [&] {
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows.size()),
+                          [&](const tbb::blocked_range<std::size_t>& range) {
+                              WorksheetEntries entries = scorer.newEntries();
+                              for (std::size_t r = range.begin(); r != range.end(); ++r) {
+                                  scorer.score(rows[r], entries, scores.rows[r]);
+                              }
+                          });
+    });
+    scores.distinctInputs = scorer.distinctInputs();
+    return scores;
+}
+
+}  // namespace varnel

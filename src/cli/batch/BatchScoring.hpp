@@ -1,0 +1,94 @@
+// Checking and scoring the rows of a batch file with the worksheet's rules,
+// each distinct engine input computed once for the whole run, by the first
+// thread that needs it.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "cli/batch/BatchColumns.hpp"
+#include "cli/work/ParallelWork.hpp"
+#include "scoring/ComputeRun.hpp"
+#include "scoring/IntervalCache.hpp"
+#include "scoring/PercentileRank.hpp"
+
+namespace varnel {
+
+struct BatchRequest {
+    ScaleKind scale = ScaleKind::DassFull;
+    IntervalMethod method = IntervalMethod::Bayesian;
+    Real intervalLevel = 95;
+};
+
+// The limits of one engine input and its cells in the batch output: PR,
+// lower and upper limit in percent, formatted once because the formatting
+// costs more than everything else per row.
+struct IntervalCells {
+    IntervalLimits limits;
+    std::array<std::string, 3> percent;
+};
+
+struct BatchRow {
+    std::string error;      // the worksheet's message on one line; empty when scored
+    CaseResults results{};  // filled, limits included, for the entered slots of a scored row
+    // Per slot, its output cells, owned by the scorer that scored the row;
+    // nullptr where the slot was not scored.
+    std::array<const IntervalCells*, SlotCount> cells{};
+};
+
+// Scores rows on any number of threads at once: the norms are read only and
+// the engine inputs are shared.
+class BatchRowScorer {
+public:
+    BatchRowScorer(const BatchColumns& columns, const BatchRequest& request);
+
+    // The worksheet a thread fills row after row: captions set, fields empty.
+    WorksheetEntries newEntries() const { return m_blankEntries; }
+
+    // Scores one row (as wide as the header) into row, using entries.
+    void score(const std::vector<std::string>& cells, WorksheetEntries& entries, BatchRow& row);
+
+    // Engine inputs computed so far.
+    std::size_t distinctInputs() const { return m_computed.load(); }
+
+private:
+    bool readGender(const std::vector<std::string>& cells, WorksheetEntries& entries,
+                    std::string& error) const;
+
+    const IntervalCells& cellsOf(std::size_t gender, SubscaleSlot slot, const SubscaleResult& result);
+
+    BatchColumns m_columns;
+    BatchRequest m_request;
+    std::array<ScaleNorms, 2> m_norms{};  // female, male
+    WorksheetEntries m_blankEntries;
+    // Every engine input the scale's norms can give is added to the cache at
+    // the start (adding costs no engine call); m_cacheIndex finds it by
+    // gender, slot and raw score.
+    IntervalCache m_intervals;
+    std::array<std::array<std::vector<std::size_t>, SlotCount>, 2> m_cacheIndex;
+    std::vector<IntervalCells> m_cells;  // by cache index
+    std::unique_ptr<std::once_flag[]> m_cellsReady;
+    std::atomic<std::size_t> m_computed{0};
+};
+
+struct BatchScores {
+    std::unique_ptr<BatchRowScorer> scorer;  // owns the cells the rows point to
+    std::vector<BatchRow> rows;
+    std::size_t distinctInputs = 0;
+};
+
+// A whole table at once, the rows spread over work.threads threads.
+BatchScores ScoreBatchRows(const std::vector<std::vector<std::string>>& rows, const BatchColumns& columns,
+                           const BatchRequest& request, const WorkOptions& work);
+
+// A percentage cell: four decimals and a point, whatever the locale.
+std::string PercentCell(double percent);
+
+// The message of a HADS row whose gender cell holds something unknown.
+std::string UnknownGenderMessage(const std::string& cell);
+
+}  // namespace varnel

@@ -1,0 +1,118 @@
+#include "cli/batch/StatBatch.hpp"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+
+#include "cli/batch/BatchOutput.hpp"
+#include "cli/batch/StatWriter.hpp"
+#include "cli/formats/CsvWriter.hpp"
+#include "cli/work/ParallelWork.hpp"
+
+namespace varnel {
+
+namespace {
+
+// Rows written to a CSV output at a time.
+constexpr std::size_t CsvRowsPerWrite = 4096;
+constexpr std::string_view StatCsvLineEnd = "\r\n";
+
+// A value as the CSV output shows it: a missing number empty (a tagged one
+// as Stata writes it, ".a"), a user-missing number as itself.
+std::string DisplayText(const StatColumn& column, const StatValue& value) {
+    if (column.isText()) return value.text;
+    if (value.tag != 0) return std::string(".") + value.tag;
+    if (value.systemMissing) return "";
+    return NumberText(value.number);
+}
+
+// A value as the entry rules read it: every kind of missing is blank, and a
+// labelled number reads as its label ("Female", "Male").
+std::string EntryText(const StatTable& table, const StatColumn& column, const StatValue& value) {
+    if (IsMissingValue(column, value)) return "";
+    if (const std::string* label = ValueLabel(table, column, value)) return *label;
+    return column.isText() ? value.text : NumberText(value.number);
+}
+
+// The rows point to cells that the scorer owns.
+std::vector<BatchRow> ScoreRows(const StatTable& table, const BatchColumns& columns, BatchRowScorer& scorer,
+                                const WorkOptions& work) {
+    std::vector<int> used(columns.score.begin(), columns.score.end());
+    used.push_back(columns.gender);
+    std::vector<BatchRow> rows(table.rows.size());
+    WithThreads(work.threads, [&] {
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows.size()),
+                          [&](const tbb::blocked_range<std::size_t>& range) {
+                              WorksheetEntries entries = scorer.newEntries();
+                              std::vector<std::string> cells(table.columns.size());
+                              for (std::size_t r = range.begin(); r != range.end(); ++r) {
+                                  for (const int c : used) {
+                                      if (c < 0) continue;
+                                      const auto column = static_cast<std::size_t>(c);
+                                      cells[column] =
+                                          EntryText(table, table.columns[column], table.rows[r][column]);
+                                  }
+                                  scorer.score(cells, entries, rows[r]);
+                              }
+                          });
+    });
+    return rows;
+}
+
+void WriteCsv(const StatTable& table, const std::vector<BatchRow>& rows, ScaleKind scale,
+              const std::function<void(std::string_view)>& write) {
+    const std::vector<std::size_t> slots = ScaleSlots(scale);
+    std::string out;
+    AppendBatchHeader(out, ColumnNames(table), scale, StatCsvLineEnd);
+    std::vector<std::string> cells(table.columns.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            cells[c] = DisplayText(table.columns[c], table.rows[r][c]);
+        }
+        AppendBatchRow(out, cells, rows[r], slots, StatCsvLineEnd);
+        if ((r + 1) % CsvRowsPerWrite == 0) {
+            write(out);
+            out.clear();
+        }
+    }
+    write(out);
+}
+
+}  // namespace
+
+StatTable StatTableOfCsv(const CsvTable& csv) {
+    StatTable table;
+    for (const std::string& name : csv.header) {
+        StatColumn column;
+        column.name = name;
+        column.type = READSTAT_TYPE_STRING;
+        column.storageWidth = 1;
+        table.columns.push_back(column);
+    }
+    table.rows.reserve(csv.rows.size());
+    for (const auto& cells : csv.rows) {
+        std::vector<StatValue> row(cells.size());
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            row[c].text = cells[c];
+            table.columns[c].storageWidth = std::max(table.columns[c].storageWidth, cells[c].size());
+        }
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+bool ScoreStatTable(const StatTable& table, const BatchColumns& columns, const StatBatchFormats& formats,
+                    const BatchRequest& request, const WorkOptions& work,
+                    const std::function<void(std::string_view)>& write) {
+    BatchRowScorer scorer(columns, request);
+    const std::vector<BatchRow> rows = ScoreRows(table, columns, scorer, work);
+    if (formats.output == DataFormat::Csv) {
+        WriteCsv(table, rows, request.scale, write);
+    } else {
+        WriteStatFile(formats.output, table, formats.input, rows, request, write);
+    }
+    return std::any_of(rows.begin(), rows.end(), [](const BatchRow& row) { return !row.error.empty(); });
+}
+
+}  // namespace varnel

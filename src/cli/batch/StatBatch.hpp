@@ -1,0 +1,31 @@
+// Scoring a data set held whole: a statistical package's file, or a CSV
+// file that becomes one. SPSS, Stata and SAS files are read whole because
+// their readers need to; a .sav or .dta is written whole because its header
+// holds the row count.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "cli/batch/BatchScoring.hpp"
+#include "cli/formats/CsvReader.hpp"
+#include "cli/formats/DataFormat.hpp"
+#include "cli/formats/StatTable.hpp"
+
+namespace varnel {
+
+// Every column a text column as wide as its longest cell.
+StatTable StatTableOfCsv(const CsvTable& csv);
+
+struct StatBatchFormats {
+    DataFormat input = DataFormat::Sav;
+    DataFormat output = DataFormat::Csv;
+};
+
+// Scores every row and hands the output in the output format to write.
+// Returns whether some row got an error message.
+bool ScoreStatTable(const StatTable& table, const BatchColumns& columns, const StatBatchFormats& formats,
+                    const BatchRequest& request, const WorkOptions& work,
+                    const std::function<void(std::string_view)>& write);
+
+}  // namespace varnel

@@ -1,0 +1,298 @@
+#include "cli/batch/StatWriter.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "cli/batch/BatchOutput.hpp"
+#include "cli/files/FileError.hpp"
+#include "cli/text/AsciiText.hpp"
+#include "cli/text/OptionNames.hpp"
+#include "norms/ScaleCatalogue.hpp"
+
+namespace varnel {
+
+namespace {
+
+constexpr std::string_view ErrorColumn = "error";
+constexpr std::string_view ErrorLabel = "Entry error";
+
+struct WriteContext {
+    const std::function<void(std::string_view)>& write;
+    std::exception_ptr failure;
+    std::string error;
+};
+
+ssize_t WriteBytes(const void* data, size_t length, void* context) {
+    auto& target = *static_cast<WriteContext*>(context);
+    try {
+        target.write(std::string_view(static_cast<const char*>(data), length));
+        return static_cast<ssize_t>(length);
+    } catch (...) {
+        target.failure = std::current_exception();
+        return -1;
+    }
+}
+
+bool SameFamily(DataFormat a, DataFormat b) {
+    const auto family = [](DataFormat format) {
+        return format == DataFormat::Zsav || format == DataFormat::Por ? DataFormat::Sav : format;
+    };
+    return family(a) == family(b);
+}
+
+// SPSS keeps every number as a double; Stata keeps the column's own type.
+readstat_type_t OutputType(DataFormat format, const StatColumn& column) {
+    if (column.isText()) return READSTAT_TYPE_STRING;
+    return format == DataFormat::Sav ? READSTAT_TYPE_DOUBLE : column.type;
+}
+
+class StatFileWriter {
+public:
+    StatFileWriter(DataFormat format, const StatTable& input, DataFormat inputFormat,
+                   const BatchRequest& request, WriteContext& context)
+        : m_format(format),
+          m_input(input),
+          m_inputFormat(inputFormat),
+          m_request(request),
+          m_context(context) {
+        m_writer = readstat_writer_init();
+        readstat_set_data_writer(m_writer, WriteBytes);
+        readstat_writer_set_error_handler(m_writer, [](const char* message, void* context) {
+            auto& target = *static_cast<WriteContext*>(context);
+            if (message != nullptr && target.error.empty()) target.error = message;
+        });
+    }
+    ~StatFileWriter() { readstat_writer_free(m_writer); }
+    StatFileWriter(const StatFileWriter&) = delete;
+    StatFileWriter& operator=(const StatFileWriter&) = delete;
+
+    void write(const std::vector<BatchRow>& rows) {
+        addLabelSets();
+        addInputColumns();
+        addResultColumns(rows);
+        const long count = static_cast<long>(rows.size());
+        check(m_format == DataFormat::Sav ? readstat_begin_writing_sav(m_writer, &m_context, count)
+                                          : readstat_begin_writing_dta(m_writer, &m_context, count));
+        // Names the format does not allow are found only now, and writing
+        // a row with one of them crashes ReadStat.
+        std::set<std::string> names;
+        for (int i = 0; readstat_variable_t* variable = readstat_get_variable(m_writer, i); ++i) {
+            const std::string name = readstat_variable_get_name(variable);
+            const readstat_error_t error = readstat_validate_variable(m_writer, variable);
+            if (error != READSTAT_OK) refuseColumn(name, readstat_error_message(error));
+            // SPSS does not tell names apart by case; Stata does. A second
+            // column of one name is typically an input that was scored before.
+            if (!names.insert(m_format == DataFormat::Sav ? ToLowerAscii(name) : name).second) {
+                refuseColumn(name, "the name is used twice (was the input scored before?)");
+            }
+        }
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            check(readstat_begin_row(m_writer));
+            writeInputRow(m_input.rows[r]);
+            writeResults(rows[r]);
+            check(readstat_end_row(m_writer));
+        }
+        check(readstat_end_writing(m_writer));
+    }
+
+private:
+    [[noreturn]] void refuseColumn(const std::string& name, const std::string& reason) const {
+        throw FileError("cannot write as " + std::string(DataFormatTitle(m_format)) + " file: column \"" +
+                        name + "\": " + reason);
+    }
+
+    void check(readstat_error_t error) const {
+        if (m_context.failure) std::rethrow_exception(m_context.failure);
+        if (error == READSTAT_OK) return;
+        std::string reason = readstat_error_message(error);
+        if (!m_context.error.empty()) reason += " (" + m_context.error + ")";
+        throw FileError("cannot write as " + std::string(DataFormatTitle(m_format)) + " file: " + reason);
+    }
+
+    void addLabelSets() {
+        for (const StatLabelSet& set : m_input.labelSets) {
+            const bool text = set.type == READSTAT_TYPE_STRING || set.type == READSTAT_TYPE_STRING_REF;
+            // Stata labels whole numbers only.
+            const readstat_type_t type = text                          ? READSTAT_TYPE_STRING
+                                         : m_format == DataFormat::Dta ? READSTAT_TYPE_INT32
+                                                                       : READSTAT_TYPE_DOUBLE;
+            readstat_label_set_t* labels = readstat_add_label_set(m_writer, type, set.name.c_str());
+            for (const auto& [value, label] : set.numberLabels) {
+                if (type == READSTAT_TYPE_INT32) {
+                    readstat_label_int32_value(labels, static_cast<int32_t>(value), label.c_str());
+                } else {
+                    readstat_label_double_value(labels, value, label.c_str());
+                }
+            }
+            for (const auto& [value, label] : set.textLabels) {
+                readstat_label_string_value(labels, value.c_str(), label.c_str());
+            }
+            if (m_format == DataFormat::Dta) {
+                for (const auto& [tag, label] : set.taggedLabels) {
+                    readstat_label_tagged_value(labels, tag, label.c_str());
+                }
+            }
+            m_labelSets.emplace_back(set.name, labels);
+        }
+    }
+
+    readstat_label_set_t* labelSetNamed(const std::string& name) const {
+        for (const auto& [setName, labels] : m_labelSets) {
+            if (setName == name) return labels;
+        }
+        return nullptr;
+    }
+
+    void addInputColumns() {
+        for (const StatColumn& column : m_input.columns) {
+            readstat_variable_t* variable =
+                readstat_add_variable(m_writer, column.name.c_str(), OutputType(m_format, column),
+                                      column.isText() ? column.storageWidth : 0);
+            readstat_variable_set_label(variable, column.label.c_str());
+            if (SameFamily(m_format, m_inputFormat) && !column.format.empty()) {
+                readstat_variable_set_format(variable, column.format.c_str());
+            }
+            if (readstat_label_set_t* labels = labelSetNamed(column.labelSet)) {
+                readstat_variable_set_label_set(variable, labels);
+            }
+            readstat_variable_set_measure(variable, column.measure);
+            readstat_variable_set_alignment(variable, column.alignment);
+            readstat_variable_set_display_width(variable, column.displayWidth);
+            if (m_format == DataFormat::Sav) {
+                for (const StatMissingRange& range : column.missing) {
+                    if (column.isText()) {
+                        readstat_variable_add_missing_string_value(variable, range.text.c_str());
+                    } else {
+                        readstat_variable_add_missing_double_range(variable, range.low, range.high);
+                    }
+                }
+            }
+            m_inputVariables.push_back(variable);
+        }
+    }
+
+    void addResultColumns(const std::vector<BatchRow>& rows) {
+        const ScaleDescription& choice = DescribeScale(m_request.scale);
+        for (const std::size_t k : ScaleSlots(m_request.scale)) {
+            for (int what = 0; what < 4; ++what) {
+                static constexpr std::array<std::string_view, 4> Suffixes = {"_raw", "_pr", "_lower",
+                                                                             "_upper"};
+                const std::string name =
+                    choice.subscales[k].columnKey + std::string(Suffixes[static_cast<std::size_t>(what)]);
+                readstat_variable_t* variable =
+                    readstat_add_variable(m_writer, name.c_str(), READSTAT_TYPE_DOUBLE, 0);
+                readstat_variable_set_label(variable, ResultLabel(m_request, k, what).c_str());
+                if (what > 0) {
+                    readstat_variable_set_format(variable, m_format == DataFormat::Sav ? "F9.4" : "%9.4f");
+                }
+                m_resultVariables.push_back(variable);
+            }
+        }
+        std::size_t width = 1;
+        for (const BatchRow& row : rows) width = std::max(width, row.error.size());
+        m_errorVariable =
+            readstat_add_variable(m_writer, std::string(ErrorColumn).c_str(), READSTAT_TYPE_STRING, width);
+        readstat_variable_set_label(m_errorVariable, std::string(ErrorLabel).c_str());
+    }
+
+    void writeInputRow(const std::vector<StatValue>& values) {
+        for (std::size_t c = 0; c < values.size(); ++c) {
+            writeValue(m_input.columns[c], m_inputVariables[c], values[c]);
+        }
+    }
+
+    void writeValue(const StatColumn& column, readstat_variable_t* variable, const StatValue& value) {
+        if (column.isText()) {
+            check(readstat_insert_string_value(m_writer, variable, value.text.c_str()));
+            return;
+        }
+        if (value.tag != 0 && m_format == DataFormat::Dta) {
+            check(readstat_insert_tagged_missing_value(m_writer, variable, value.tag));
+            return;
+        }
+        if (value.systemMissing || value.tag != 0) {
+            check(readstat_insert_missing_value(m_writer, variable));
+            return;
+        }
+        switch (OutputType(m_format, column)) {
+            case READSTAT_TYPE_INT8:
+                check(readstat_insert_int8_value(m_writer, variable, static_cast<int8_t>(value.number)));
+                break;
+            case READSTAT_TYPE_INT16:
+                check(readstat_insert_int16_value(m_writer, variable, static_cast<int16_t>(value.number)));
+                break;
+            case READSTAT_TYPE_INT32:
+                check(readstat_insert_int32_value(m_writer, variable, static_cast<int32_t>(value.number)));
+                break;
+            case READSTAT_TYPE_FLOAT:
+                check(readstat_insert_float_value(m_writer, variable, static_cast<float>(value.number)));
+                break;
+            default:
+                check(readstat_insert_double_value(m_writer, variable, value.number));
+                break;
+        }
+    }
+
+    // The numbers as the CSV output prints them, so both hold the same.
+    void writeResults(const BatchRow& row) {
+        std::size_t v = 0;
+        for (const std::size_t k : ScaleSlots(m_request.scale)) {
+            const IntervalCells* cells = row.cells[k];
+            for (int what = 0; what < 4; ++what, ++v) {
+                if (cells == nullptr) {
+                    check(readstat_insert_missing_value(m_writer, m_resultVariables[v]));
+                    continue;
+                }
+                const double number = what == 0
+                                          ? row.results[k].rawScore
+                                          : std::stod(cells->percent[static_cast<std::size_t>(what - 1)]);
+                check(readstat_insert_double_value(m_writer, m_resultVariables[v], number));
+            }
+        }
+        check(readstat_insert_string_value(m_writer, m_errorVariable, row.error.c_str()));
+    }
+
+    DataFormat m_format;
+    const StatTable& m_input;
+    DataFormat m_inputFormat;
+    const BatchRequest& m_request;
+    WriteContext& m_context;
+    readstat_writer_t* m_writer = nullptr;
+    std::vector<std::pair<std::string, readstat_label_set_t*>> m_labelSets;
+    std::vector<readstat_variable_t*> m_inputVariables;
+    std::vector<readstat_variable_t*> m_resultVariables;
+    readstat_variable_t* m_errorVariable = nullptr;
+};
+
+}  // namespace
+
+std::string ResultLabel(const BatchRequest& request, std::size_t slot, int what) {
+    const ScaleDescription& choice = DescribeScale(request.scale);
+    const std::string subject = choice.title + " " + choice.subscales.at(slot).name + ": ";
+    const std::string level = std::to_string(static_cast<int>(request.intervalLevel));
+    const std::string method = " (" + std::string(MethodTitle(request.method)) + ")";
+    switch (what) {
+        case 0:
+            return subject + "raw score";
+        case 1:
+            return subject + "percentile rank";
+        case 2:
+            return subject + "lower " + level + "% limit" + method;
+        default:
+            return subject + "upper " + level + "% limit" + method;
+    }
+}
+
+void WriteStatFile(DataFormat format, const StatTable& input, DataFormat inputFormat,
+                   const std::vector<BatchRow>& rows, const BatchRequest& request,
+                   const std::function<void(std::string_view)>& write) {
+    WriteContext context{write, nullptr, {}};
+    StatFileWriter writer(format, input, inputFormat, request, context);
+    writer.write(rows);
+}
+
+}  // namespace varnel

@@ -1,0 +1,213 @@
+#include "cli/commands/BatchCommand.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <new>
+
+#include "cli/batch/BatchStream.hpp"
+#include "cli/batch/StatBatch.hpp"
+#include "cli/files/FileError.hpp"
+#include "cli/files/OutputFile.hpp"
+#include "cli/formats/CsvReader.hpp"
+#include "cli/formats/StatReader.hpp"
+
+namespace varnel {
+
+namespace {
+
+constexpr int RowErrorExit = 1;
+constexpr int UnusableInputExit = 2;
+constexpr std::string_view StandardStream = "-";
+
+// The stream stays failed, and the caller of the command reports it.
+class StandardOutputFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string Located(const std::string& name, const std::string& what) {
+    return (name == StandardStream ? std::string("standard input") : name) + ": " + what;
+}
+
+// The input stream and its size in bytes (0 when unknown).
+struct Input {
+    std::unique_ptr<std::ifstream> file;
+    std::istream* stream = nullptr;
+    std::size_t bytes = 0;
+};
+
+Input OpenInput(const std::string& name, std::istream& standardInput) {
+    Input input;
+    if (name == StandardStream) {
+        input.stream = &standardInput;
+        return input;
+    }
+    std::error_code ignored;
+    if (std::filesystem::is_directory(name, ignored)) {
+        throw SystemError("cannot read", name, EISDIR);
+    }
+    input.file = std::make_unique<std::ifstream>(name, std::ios::binary);
+    if (!*input.file) {
+        throw SystemError("cannot read", name, errno);
+    }
+    struct stat status {};
+    if (::stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        input.bytes = static_cast<std::size_t>(status.st_size);
+    }
+    input.stream = input.file.get();
+    return input;
+}
+
+using Writer = std::function<void(std::string_view)>;
+
+// Where the output goes: a file that appears complete or not at all, or
+// standard output.
+class Output {
+public:
+    Output(const BatchOptions& options, std::ostream& standardOutput) : m_standardOutput(standardOutput) {
+        if (options.output && *options.output != StandardStream) {
+            m_file = std::make_unique<OutputFile>(*options.output);
+        }
+    }
+
+    Writer writer() {
+        return [this](std::string_view text) {
+            if (m_file) {
+                m_file->write(text);
+            } else if (!m_standardOutput.write(text.data(), static_cast<std::streamsize>(text.size()))) {
+                throw StandardOutputFailed("standard output");
+            }
+        };
+    }
+
+    void commit() {
+        if (m_file) {
+            m_file->commit();
+        } else if (!m_standardOutput.flush()) {
+            throw StandardOutputFailed("standard output");
+        }
+    }
+
+private:
+    std::ostream& m_standardOutput;
+    std::unique_ptr<OutputFile> m_file;
+};
+
+BatchRequest RequestOf(const BatchOptions& options) {
+    return {options.scale, options.method, static_cast<Real>(options.level)};
+}
+
+// A CSV file read, scored and written in blocks.
+bool StreamCsv(const BatchOptions& options, const WorkOptions& work, const Input& input, std::ostream& out) {
+    CsvBlockReader reader(*input.stream, options.blockBytes);
+    BatchHead head;
+    BatchColumns columns;
+    try {
+        head = ReadBatchHeader(reader);
+        try {
+            columns = ResolveBatchColumns(head.header, options.scale);
+        } catch (const BatchInputError&) {
+            CheckRestOfCsv(reader, head);
+            throw;
+        }
+    } catch (const std::runtime_error& malformed) {
+        throw FileError(Located(options.input, malformed.what()));
+    }
+    Output output(options, out);
+    bool anyRowError = false;
+    try {
+        anyRowError = ScoreBatchStream(reader, std::move(head), columns, RequestOf(options),
+                                       {work, input.bytes}, output.writer());
+    } catch (const CsvError& malformed) {
+        throw FileError(Located(options.input, malformed.what()));
+    }
+    output.commit();
+    return anyRowError;
+}
+
+// The whole CSV text, read through the same limits as a streamed one.
+CsvTable ReadWholeCsv(std::istream& in) {
+    CsvBlockReader reader(in, DefaultBatchBlockBytes);
+    std::string text;
+    CsvBlock block;
+    while (reader.next(block)) {
+        text += block.text;
+    }
+    return ReadCsvTable(text);
+}
+
+StatTable ReadTable(const BatchOptions& options, DataFormat format, const Input& input) {
+    if (format == DataFormat::Csv) {
+        return StatTableOfCsv(ReadWholeCsv(*input.stream));
+    }
+    if (options.input == StandardStream) {
+        throw BatchInputError("a " + std::string(DataFormatTitle(format)) +
+                              " file cannot be read from standard input: name the file");
+    }
+    return ReadStatFile(options.input, format);
+}
+
+// A statistical package's file in or out: read, scored and written whole.
+bool ScoreWhole(const BatchOptions& options, const WorkOptions& work, const Input& input,
+                StatBatchFormats formats, std::ostream& out) {
+    StatTable table;
+    BatchColumns columns;
+    try {
+        table = ReadTable(options, formats.input, input);
+        columns = ResolveBatchColumns(ColumnNames(table), options.scale);
+    } catch (const std::runtime_error& malformed) {
+        throw FileError(Located(options.input, malformed.what()));
+    }
+    Output output(options, out);
+    const bool anyRowError =
+        ScoreStatTable(table, columns, formats, RequestOf(options), work, output.writer());
+    output.commit();
+    return anyRowError;
+}
+
+StatBatchFormats FormatsOf(const BatchOptions& options) {
+    StatBatchFormats formats;
+    formats.input = options.inputFormat.value_or(
+        options.input == StandardStream ? DataFormat::Csv : DataFormatOfPath(options.input));
+    const bool toStandardOutput = !options.output || *options.output == StandardStream;
+    formats.output =
+        options.outputFormat.value_or(toStandardOutput ? DataFormat::Csv : DataFormatOfPath(*options.output));
+    if (!CanWrite(formats.output)) {
+        throw FileError("cannot write " + *options.output + ": " +
+                        std::string(DataFormatTitle(formats.output)) +
+                        " is read only; write .csv, .sav or .dta");
+    }
+    return formats;
+}
+
+int Score(const BatchOptions& options, const WorkOptions& work, const BatchStreams& streams) {
+    const StatBatchFormats formats = FormatsOf(options);
+    const Input input = OpenInput(options.input, streams.in);
+    const bool anyRowError = formats.input == DataFormat::Csv && formats.output == DataFormat::Csv
+                                 ? StreamCsv(options, work, input, streams.out)
+                                 : ScoreWhole(options, work, input, formats, streams.out);
+    return anyRowError ? RowErrorExit : 0;
+}
+
+}  // namespace
+
+int RunBatch(const BatchOptions& options, const WorkOptions& work, const BatchStreams& streams) {
+    try {
+        return Score(options, work, streams);
+    } catch (const FileError& error) {
+        streams.err << "varnel-score: " << error.what() << '\n';
+    } catch (const StandardOutputFailed&) {
+        // Reported once, where every command's output is checked.
+    } catch (const std::bad_alloc&) {
+        streams.err << "varnel-score: " << Located(options.input, "not enough memory to finish the run")
+                    << '\n';
+    }
+    return UnusableInputExit;
+}
+
+}  // namespace varnel

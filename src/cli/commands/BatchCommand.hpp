@@ -1,0 +1,40 @@
+// `varnel-score batch`: scores every row of a CSV file.
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "cli/batch/BatchStream.hpp"
+#include "cli/formats/DataFormat.hpp"
+#include "cli/work/ParallelWork.hpp"
+#include "norms/ScaleNorms.hpp"
+
+namespace varnel {
+
+struct BatchOptions {
+    std::string input;  // a file name, or "-" for standard input
+    ScaleKind scale = ScaleKind::DassFull;
+    std::optional<std::string> output;  // standard output when empty or "-"
+    IntervalMethod method = IntervalMethod::Bayesian;
+    int level = 95;
+    std::optional<DataFormat> inputFormat;   // by the input's extension when empty
+    std::optional<DataFormat> outputFormat;  // by the output's extension when empty
+    std::size_t blockBytes = DefaultBatchBlockBytes;
+};
+
+struct BatchStreams {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// 0 when every row was scored, 1 when some row got an error message, 2 (with
+// a one-line message on err) when the file cannot be used or the output
+// file not written; an output file is then left as it was, while standard
+// output keeps the rows written before the unusable one. A failing standard
+// output is 2 with no message: out stays failed for the caller to report.
+int RunBatch(const BatchOptions& options, const WorkOptions& work, const BatchStreams& streams);
+
+}  // namespace varnel

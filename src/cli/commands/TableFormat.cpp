@@ -1,0 +1,95 @@
+#include "cli/commands/TableFormat.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "cli/formats/CsvWriter.hpp"
+#include "cli/text/OptionNames.hpp"
+#include "format/ReportNumberFormat.hpp"
+#include "norms/ScaleCatalogue.hpp"
+
+namespace varnel {
+
+namespace {
+
+constexpr int PercentDecimals = 4;
+constexpr std::size_t ColumnCount = 7;
+constexpr std::string_view ColumnGap = "  ";
+using Cells = std::array<std::string, ColumnCount>;
+
+Cells RowCells(std::string_view subscale, const SubscaleResult& result, char decimalSeparator) {
+    return {std::string(subscale),
+            std::to_string(result.rawScore),
+            FormatInteger(static_cast<long long>(result.countAt), 0),
+            FormatInteger(static_cast<long long>(result.countBelow), 0),
+            FormatFixed(result.prPercent, 0, PercentDecimals, decimalSeparator),
+            FormatFixed(result.lowerProportion * 100, 0, PercentDecimals, decimalSeparator),
+            FormatFixed(result.upperProportion * 100, 0, PercentDecimals, decimalSeparator)};
+}
+
+std::string TitleLine(const TableRequest& request) {
+    ScaleNorms norms;
+    LoadScaleNorms(norms, request.scale, request.gender);
+    const ScaleDescription& scale = DescribeScale(request.scale);
+    std::string title = scale.title + " conversion table";
+    if (scale.genderSelectsNorms) {
+        title += ", " + std::string(GenderName(request.gender)) + " norms";
+    }
+    return title + ": " + std::string(MethodTitle(request.method)) + " " +
+           std::to_string(static_cast<int>(request.intervalLevel)) +
+           "% intervals, N = " + std::to_string(norms.sampleSize);
+}
+
+void AppendAligned(std::string& out, const Cells& cells, const std::array<std::size_t, ColumnCount>& widths) {
+    std::string line;
+    for (std::size_t c = 0; c < ColumnCount; ++c) {
+        const std::string padding(widths[c] - cells[c].size(), ' ');
+        if (c == 0) {
+            line += cells[c] + padding;  // names to the left, numbers to the right
+        } else {
+            line += std::string(ColumnGap) + padding + cells[c];
+        }
+    }
+    out += line + '\n';
+}
+
+}  // namespace
+
+std::string FormatTableText(const TableRequest& request, const std::vector<TableRow>& rows,
+                            char decimalSeparator) {
+    const ScaleDescription& scale = DescribeScale(request.scale);
+    const Cells heads = {"Subscale", "Raw", "Count at", "Count below", "PR", "Lower", "Upper"};
+    std::vector<Cells> body;
+    for (const TableRow& row : rows) {
+        body.push_back(RowCells(scale.slot(row.slot).name, row.result, decimalSeparator));
+    }
+    std::array<std::size_t, ColumnCount> widths{};
+    for (std::size_t c = 0; c < ColumnCount; ++c) {
+        widths[c] = heads[c].size();
+        for (const Cells& cells : body) {
+            widths[c] = std::max(widths[c], cells[c].size());
+        }
+    }
+    std::string out = TitleLine(request) + "\n\n";
+    AppendAligned(out, heads, widths);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0 && rows[i].slot != rows[i - 1].slot) {
+            out += '\n';
+        }
+        AppendAligned(out, body[i], widths);
+    }
+    return out;
+}
+
+std::string FormatTableCsv(const TableRequest& request, const std::vector<TableRow>& rows) {
+    const ScaleDescription& scale = DescribeScale(request.scale);
+    std::string out;
+    AppendCsvRow(out, {"subscale", "raw", "count_at", "count_below", "pr", "lower", "upper"}, "\n");
+    for (const TableRow& row : rows) {
+        const Cells cells = RowCells(scale.slot(row.slot).columnKey, row.result, '.');
+        AppendCsvRow(out, std::vector<std::string>(cells.begin(), cells.end()), "\n");
+    }
+    return out;
+}
+
+}  // namespace varnel

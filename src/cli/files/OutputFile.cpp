@@ -1,0 +1,165 @@
+#include "cli/files/OutputFile.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <vector>
+
+#include "cli/files/TemporaryFileCleanup.hpp"
+
+namespace varnel {
+
+namespace {
+
+// The kernel's own limit on links followed in one path.
+constexpr int MaxLinkHops = 40;
+
+// The mode of the file being replaced, or for a new file 0666 less the umask.
+mode_t ReplacementMode(const std::string& path) {
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0) {
+        return existing.st_mode & 0777;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+bool WriteAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        content.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// A device, a pipe or a folder is no file to replace, nor is /dev/stdout or
+// /dev/fd/N even when it leads to one: that stream is already open, perhaps
+// for appending.
+bool NamesNoFileToReplace(const std::string& path) {
+    std::error_code ignored;
+    const auto status = std::filesystem::status(path, ignored);
+    return (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) ||
+           path.starts_with("/dev/") || path.starts_with("/proc/");
+}
+
+// Where the links of path lead, the last one possibly to nothing yet.
+std::string FollowLinks(const std::string& path) {
+    std::filesystem::path current(path);
+    for (int hop = 0; hop <= MaxLinkHops; ++hop) {
+        std::error_code error;
+        const auto status = std::filesystem::symlink_status(current, error);
+        if (!std::filesystem::is_symlink(status)) {
+            return current.string();
+        }
+        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+        if (error) {
+            throw SystemError("cannot write", path, error.value());
+        }
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    throw SystemError("cannot write", path, ELOOP);
+}
+
+// mkstemp's pattern for a hidden file beside path.
+std::vector<char> TemporaryPattern(const std::string& path) {
+    const std::filesystem::path target(path);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::string hidden = ".";
+    hidden += target.filename().string();
+    hidden += ".XXXXXX";
+    const std::string pattern = (folder / hidden).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    return name;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const std::string& path) : m_path(path) {
+    if (NamesNoFileToReplace(path)) {
+        // Written where it leads (a folder refuses), at the end: a shell's
+        // ">>" behind /dev/stdout keeps what the file held.
+        m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (m_fd < 0) {
+            throw SystemError("cannot write", path, errno);
+        }
+        return;
+    }
+    m_target = FollowLinks(path);
+    // Renaming over a file needs only the folder's permission; the shell's
+    // ">" asks the file's, and so does this.
+    if (::access(m_target.c_str(), F_OK) == 0 &&
+        ::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0) {
+        throw SystemError("cannot write", path, errno);
+    }
+    std::vector<char> name = TemporaryPattern(m_target);
+    m_fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (m_fd < 0) {
+        throw SystemError("cannot write", path, errno);
+    }
+    m_temporary = name.data();
+    m_cleanupHandle = RegisterTemporaryFile(m_temporary);
+    if (::fchmod(m_fd, ReplacementMode(m_target)) != 0) {
+        const int error = errno;
+        discard();
+        throw SystemError("cannot write", path, error);
+    }
+}
+
+OutputFile::~OutputFile() {
+    discard();
+}
+
+void OutputFile::write(std::string_view content) {
+    if (!WriteAll(m_fd, content)) {
+        const int error = errno;
+        discard();
+        throw SystemError("cannot write", m_path, error);
+    }
+}
+
+void OutputFile::commit() {
+    int error = 0;
+    if (!m_temporary.empty() && ::fsync(m_fd) != 0) {
+        error = errno;
+    }
+    if (::close(m_fd) != 0 && error == 0) {
+        error = errno;
+    }
+    m_fd = -1;
+    if (error == 0 && !m_temporary.empty() && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        discard();
+        throw SystemError("cannot write", m_path, error);
+    }
+    ForgetTemporaryFile(m_cleanupHandle);
+    m_cleanupHandle = -1;
+    m_temporary.clear();
+}
+
+void OutputFile::discard() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporary.empty()) {
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+    }
+    ForgetTemporaryFile(m_cleanupHandle);
+    m_cleanupHandle = -1;
+}
+
+}  // namespace varnel

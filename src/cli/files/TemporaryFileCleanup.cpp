@@ -1,0 +1,87 @@
+#include "cli/files/TemporaryFileCleanup.hpp"
+
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+namespace varnel {
+
+namespace {
+
+constexpr std::size_t PlaceCount = 16;
+constexpr std::array<int, 3> CleanedSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// Fixed storage: the signal handler may neither allocate nor lock.
+struct Place {
+    std::atomic<bool> taken{false};
+    std::atomic<bool> armed{false};
+    std::array<char, PATH_MAX> path{};
+};
+
+std::array<Place, PlaceCount> places;
+std::array<struct sigaction, CleanedSignals.size()> previousActions{};
+std::once_flag handlersInstalled;
+
+void RemoveTemporaryFiles(int signal) {
+    for (Place& place : places) {
+        if (place.armed.load()) {
+            ::unlink(place.path.data());
+        }
+    }
+    // Then end as the signal would have ended the program.
+    for (std::size_t i = 0; i < CleanedSignals.size(); ++i) {
+        if (CleanedSignals[i] == signal) {
+            ::sigaction(signal, &previousActions[i], nullptr);
+        }
+    }
+    ::raise(signal);
+}
+
+void InstallHandlers() {
+    for (std::size_t i = 0; i < CleanedSignals.size(); ++i) {
+        struct sigaction current {};
+        ::sigaction(CleanedSignals[i], nullptr, &current);
+        previousActions[i] = current;
+        if (current.sa_handler == SIG_IGN) {
+            continue;  // nohup and the like: keep running
+        }
+        struct sigaction action {};
+        action.sa_handler = RemoveTemporaryFiles;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(CleanedSignals[i], &action, nullptr);
+    }
+}
+
+}  // namespace
+
+int RegisterTemporaryFile(const std::string& path) {
+    std::call_once(handlersInstalled, InstallHandlers);
+    if (path.size() >= PATH_MAX) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        bool expected = false;
+        if (places[i].taken.compare_exchange_strong(expected, true)) {
+            std::memcpy(places[i].path.data(), path.c_str(), path.size() + 1);
+            places[i].armed.store(true);
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void ForgetTemporaryFile(int handle) {
+    if (handle < 0) {
+        return;
+    }
+    Place& place = places[static_cast<std::size_t>(handle)];
+    place.armed.store(false);
+    place.taken.store(false);
+}
+
+}  // namespace varnel

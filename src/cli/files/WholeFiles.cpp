@@ -1,0 +1,47 @@
+#include "cli/files/WholeFiles.hpp"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "cli/files/OutputFile.hpp"
+
+namespace varnel {
+
+namespace {
+
+constexpr std::size_t ReadBytes = std::size_t{64} << 10;
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        throw SystemError("cannot read", path, EISDIR);
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw SystemError("cannot read", path, errno);
+    }
+    // Grown piece by piece: a failure to grow throws instead of ending the
+    // text early.
+    std::string content;
+    while (in) {
+        const std::size_t old = content.size();
+        content.resize(old + ReadBytes);
+        in.read(content.data() + old, static_cast<std::streamsize>(ReadBytes));
+        content.resize(old + static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        throw SystemError("cannot read", path, errno != 0 ? errno : EIO);
+    }
+    return content;
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view content) {
+    OutputFile file(path);
+    file.write(content);
+    file.commit();
+}
+
+}  // namespace varnel
