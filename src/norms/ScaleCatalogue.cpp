@@ -206,12 +206,12 @@ ScaleDescription Describe(const ScaleEntry& entry) {
 }  // namespace
 
 const std::array<ScaleDescription, ScaleCount>& ScaleCatalogue() {
-    static const std::array<ScaleDescription, ScaleCount> catalogue = [] {
+    static const std::array<ScaleDescription, ScaleCount> Described = [] {
         std::array<ScaleDescription, ScaleCount> scales;
         std::transform(Entries.begin(), Entries.end(), scales.begin(), Describe);
         return scales;
     }();
-    return catalogue;
+    return Described;
 }
 
 const ScaleDescription& DescribeScale(ScaleKind scale) {
