@@ -21,10 +21,7 @@ IntervalLimits BayesianInterval(EvaluationPath path, const EngineInput& input, R
     const IntervalTargets targets = TargetsForLevel(intervalLevel);
     LimitFinder finder(path);
     const Mixture mixture{input, TiedCaseTerms(input.countAt), JeffreysTerm};
-    IntervalLimits limits;
-    limits.lower = finder.find(targets.low, mixture);
-    limits.upper = finder.find(targets.high, mixture);
-    return limits;
+    return finder.findBoth(targets, mixture);
 }
 
 IntervalLimits BayesianInterval(const EngineInput& input, Real intervalLevel) {

@@ -15,4 +15,11 @@ Real LimitFinder::find(Real target, const Mixture& mixture) {
     return SearchLimit([&](Real mid) { return target >= PlainMixtureValue(m_beta, mixture, mid); });
 }
 
+IntervalLimits LimitFinder::findBoth(const IntervalTargets& targets, const Mixture& mixture) {
+    IntervalLimits limits;
+    limits.lower = find(targets.low, mixture);
+    limits.upper = find(targets.high, mixture);
+    return limits;
+}
+
 }  // namespace varnel

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "engines/EvaluationPath.hpp"
+#include "engines/IntervalEngines.hpp"
+#include "engines/IntervalTargets.hpp"
 #include "engines/Mixture.hpp"
 #include "engines/PrunedMixture.hpp"
 
@@ -15,6 +17,8 @@ public:
 
     // S(target, M) for the mixture M.
     Real find(Real target, const Mixture& mixture);
+    // Both limits of an interval whose two tails share one mixture.
+    IntervalLimits findBoth(const IntervalTargets& targets, const Mixture& mixture);
 
 private:
     EvaluationPath m_path;

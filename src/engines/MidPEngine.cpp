@@ -41,10 +41,7 @@ IntervalLimits MidPInterval(EvaluationPath path, const EngineInput& input, Real 
     // The two outer terms around the inner ones t = 1, ..., K.
     const std::int64_t inner = std::max<std::int64_t>(TiedCaseTerms(input.countAt) - 1, 0);
     const Mixture mixture{input, inner + 2, MidPTerm};
-    IntervalLimits limits;
-    limits.lower = finder.find(targets.low, mixture);
-    limits.upper = finder.find(targets.high, mixture);
-    return limits;
+    return finder.findBoth(targets, mixture);
 }
 
 IntervalLimits MidPInterval(const EngineInput& input, Real intervalLevel) {
