@@ -16,25 +16,45 @@ UserMessage FieldWarning(std::string text, int field) {
 
 }  // namespace
 
-std::variant<CheckedEntries, UserMessage> CheckWorksheetEntries(const WorksheetEntries& entries,
-                                                                char decimalSeparator) {
+std::optional<UserMessage> CheckGenderChosen(const WorksheetEntries& entries) {
     if (entries.genderSelectorEnabled && !entries.gender) {
         return UserMessage{UserMessage::Kind::Information, InformationTitle, GenderMissingMessage, -1};
     }
-    CheckedEntries checked;
+    return std::nullopt;
+}
+
+FieldChecks CheckScoreFields(const WorksheetEntries& entries, char decimalSeparator) {
+    FieldChecks checks;
     const int fields = DescribeScale(entries.scale).fieldCount;
     for (int i = 0; i < fields; ++i) {
-        const std::string& text = entries.fieldTexts[static_cast<std::size_t>(i)];
+        const auto field = static_cast<std::size_t>(i);
+        const std::string& text = entries.fieldTexts[field];
         if (text.empty()) continue;  // not entered
-        const std::string& caption = entries.fieldCaptions[static_cast<std::size_t>(i)];
+        const std::string& caption = entries.fieldCaptions[field];
         const ParsedField parsed = ParseFieldNumber(text, caption);
-        if (parsed.inputError) return FieldWarning(parsed.warning, i);
+        if (parsed.inputError) {
+            checks.failed[field] = FieldWarning(parsed.warning, i);
+            continue;
+        }
         const RangeCheck range = CheckRawScoreRange(caption, parsed.value, entries.scale, decimalSeparator);
-        if (!range.inRange) return FieldWarning(range.warning, i);
-        checked.entered[static_cast<std::size_t>(i)] = true;
-        checked.values[static_cast<std::size_t>(i)] = parsed.value;
+        if (!range.inRange) {
+            checks.failed[field] = FieldWarning(range.warning, i);
+            continue;
+        }
+        checks.passed.entered[field] = true;
+        checks.passed.values[field] = parsed.value;
     }
-    return checked;
+    return checks;
+}
+
+std::variant<CheckedEntries, UserMessage> CheckWorksheetEntries(const WorksheetEntries& entries,
+                                                                char decimalSeparator) {
+    if (std::optional<UserMessage> message = CheckGenderChosen(entries)) return *message;
+    FieldChecks checks = CheckScoreFields(entries, decimalSeparator);
+    for (std::optional<UserMessage>& failure : checks.failed) {
+        if (failure) return std::move(*failure);
+    }
+    return checks.passed;
 }
 
 Real IntervalLevelFromIndex(int itemIndex) {

@@ -40,6 +40,18 @@ struct CheckedEntries {
     std::array<double, 3> values{};
 };
 
+// The message when the scale needs a gender and none is chosen.
+std::optional<UserMessage> CheckGenderChosen(const WorksheetEntries& entries);
+
+// Every score field on its own: the entered ones that pass, and the message
+// of each one that fails. A study scores what it can of a row; the worksheet
+// shows the first message only.
+struct FieldChecks {
+    CheckedEntries passed;
+    std::array<std::optional<UserMessage>, 3> failed;
+};
+FieldChecks CheckScoreFields(const WorksheetEntries& entries, char decimalSeparator);
+
 // The gender check, then the score fields in order; the first failure wins.
 std::variant<CheckedEntries, UserMessage> CheckWorksheetEntries(const WorksheetEntries& entries,
                                                                 char decimalSeparator);

@@ -36,7 +36,7 @@ std::string MixedStudy(std::size_t rows, unsigned seed) {
 std::string WholeFileOutput(const std::string& csv, ScaleKind scale) {
     const CsvTable table = ReadCsvTable(csv);
     const BatchColumns columns = ResolveBatchColumns(table.header, scale);
-    return FormatBatchCsv(table, scale, ScoreBatchRows(table.rows, columns, {scale}, {1, nullptr}));
+    return FormatBatchCsv(table, {scale}, ScoreBatchRows(table.rows, columns, {scale}, {1, nullptr}));
 }
 
 int StreamOutput(const std::string& csv, std::size_t blockBytes, unsigned threads, std::string& output) {
@@ -44,6 +44,7 @@ int StreamOutput(const std::string& csv, std::size_t blockBytes, unsigned thread
     options.input = "-";
     options.scale = ScaleKind::Hads;
     options.blockBytes = blockBytes;
+    options.quiet = true;
     std::istringstream in(csv);
     std::ostringstream out;
     std::ostringstream err;

@@ -30,7 +30,10 @@ std::vector<std::string> ExpectedCells(const SubscaleResult& result) {
 TEST(BatchCommand, ScoresEveryRowAsTheWorksheetDoes) {
     const auto run = RunTool({"batch", HadsStudy, "--scale", "hads", "--method", "midp"});
     EXPECT_EQ(run.code, 1);  // some rows have errors
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(
+        run.err,
+        "varnel-score: 10 rows read: 2 scored in full, 3 with a blank field, 5 with an error (3 of them "
+        "partly scored); 1 fractional score cut to a whole number\n");
     const CsvTable input = ReadCsvTable(ReadWholeFile(HadsStudy));
     const CsvTable output = ReadCsvTable(run.out);
     EXPECT_TRUE(output.crlf);
@@ -62,14 +65,20 @@ TEST(BatchCommand, ScoresEveryRowAsTheWorksheetDoes) {
         ASSERT_EQ(out.size(), header.size());
         EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + 6), in) << "row " << id;
         const auto error = errors.find(id);
-        if (error != errors.end()) {
+        if (id == "5" || id == "10") {
+            // Without a gender no field is scored.
             EXPECT_EQ(out.back(), error->second) << "row " << id;
             EXPECT_EQ(std::vector<std::string>(out.begin() + 6, out.end() - 1),
                       std::vector<std::string>(12, ""));
             continue;
         }
-        const std::string depression = TrimBlanks(in[2]).empty() ? "" : in[2];
-        const auto scored = WorksheetRun(ScaleKind::Hads, ParseGender(in[4]), {depression, in[3], ""},
+        // A field that fails its check is left blank, the others are scored
+        // as the worksheet scores them alone.
+        const bool badDepression = id == "3" || id == "4";
+        const bool badAnxiety = id == "9";
+        const std::string depression = TrimBlanks(in[2]).empty() || badDepression ? "" : in[2];
+        const std::string anxiety = badAnxiety ? "" : in[3];
+        const auto scored = WorksheetRun(ScaleKind::Hads, ParseGender(in[4]), {depression, anxiety, ""},
                                          IntervalMethod::MidP, 95);
         const CaseResults& results = std::get<CaseResults>(scored);
         std::vector<std::string> expected;
@@ -77,7 +86,7 @@ TEST(BatchCommand, ScoresEveryRowAsTheWorksheetDoes) {
             const auto cells = ExpectedCells(results[k]);
             expected.insert(expected.end(), cells.begin(), cells.end());
         }
-        expected.emplace_back("");
+        expected.push_back(error == errors.end() ? "" : error->second);
         EXPECT_EQ(std::vector<std::string>(out.begin() + 6, out.end()), expected) << "row " << id;
     }
     // A few cells worked out by hand from the female HADS table (N = 2205).
@@ -94,7 +103,8 @@ TEST(BatchCommand, WritesTheOutputFileOnlyAndExitsZeroWhenEveryRowScores) {
     const auto run = RunTool({"batch", input, "--scale", "dass21", "-o", output, "--level", "90"});
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err,
+              "varnel-score: 3 rows read: 2 scored in full, 1 with a blank field, 0 with an error\n");
     const CsvTable table = ReadCsvTable(ReadWholeFile(output));
     EXPECT_FALSE(table.crlf);
     ASSERT_EQ(table.rows.size(), 3u);
@@ -126,10 +136,18 @@ TEST(BatchCommand, AnUnusableFileIsOneLineOnStandardErrorAndNoOutput) {
         {"", "no header row: the file holds no data"},
         {"1,2\n3,4\n",
          "no \"depression\" column in the header row; the HADS needs columns named depression, "
-         "anxiety and gender"},
+         "anxiety and gender (--column KEY=NAME names a column of your own)"},
         {"depression,anxiety\n1,2\n",
          "no \"gender\" column in the header row; the HADS needs columns named "
-         "depression, anxiety and gender"},
+         "depression, anxiety and gender (--column KEY=NAME names a column of your own)"},
+        {"depression,anxiety,gender,Depression_PR\n1,2,f,3\n",
+         "the input already has a column named \"depression_pr\" (was it scored before? --prefix puts new "
+         "columns under other names)"},
+        {std::string("\xFF\xFE"
+                     "d\0e\0p\0",
+                     8),
+         "the file is UTF-16 text, which varnel-score does not read: save it as UTF-8 CSV (\"CSV UTF-8\" in "
+         "a spreadsheet's Save As)"},
         {"depression,anxiety,Depression,gender\n", "two columns are named \"depression\""},
         {"depression,anxiety,gender\n\"1,2,f\n", "line 2: a quoted field is not closed"},
     };

@@ -40,9 +40,9 @@ TEST(Executable, ReportGoesToStandardOutputAndMessagesToStandardError) {
 TEST(Executable, BatchAndTableExitCodes) {
     ScratchFolder folder;
     const std::string output = folder.File("scored.csv");
-    const ToolRun batch = RunExecutable(
-        std::string("batch '") + VARNEL_CLI_TEST_DATA + "/hads_study.csv' --scale hads -o '" + output + "'",
-        folder);
+    const ToolRun batch = RunExecutable(std::string("batch '") + VARNEL_CLI_TEST_DATA +
+                                            "/hads_study.csv' --scale hads --quiet -o '" + output + "'",
+                                        folder);
     EXPECT_EQ(batch.code, 1);
     EXPECT_EQ(batch.out, "");
     EXPECT_EQ(batch.err, "");

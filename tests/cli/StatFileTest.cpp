@@ -134,7 +134,7 @@ TEST(StatFiles, RoundTripKeepsEveryValueAndLabel) {
         const std::string input = folder.File("study" + extension);
         WriteFixture(input, format);
         const std::string output = folder.File("scored" + extension);
-        const auto run = RunTool({"batch", input, "--scale", "hads", "-o", output});
+        const auto run = RunTool({"batch", input, "--scale", "hads", "--quiet", "-o", output});
         EXPECT_EQ(run.code, 1) << run.err;
         EXPECT_EQ(run.err, "");
         const StatTable original = ReadStatFile(input, format);
@@ -290,17 +290,19 @@ TEST(StatFiles, ANameTheFormatRefusesIsOneLine) {
         std::string message;
     };
     const std::vector<RefusedName> cases = {
-        {"scored.dta", "long,anxiety,depression\n1,2,3\n", "Stata .dta file: column \"long\": "},
+        {"scored.dta", "long,anxiety,depression\n1,2,3\n",
+         "cannot write as Stata .dta file: column \"long\": "},
         {"scored.sav", "ANXIETY_PR,anxiety,depression\n1,2,3\n",
-         "SPSS .sav file: column \"anxiety_pr\": the name is used twice"},
-        {"scored.dta", "error,anxiety,depression\n1,2,3\n", "Stata .dta file: column \"error\": "},
+         "standard input: the input already has a column named \"anxiety_pr\""},
+        {"scored.dta", "error,anxiety,depression\n1,2,3\n",
+         "standard input: the input already has a column named \"error\""},
     };
     for (const RefusedName& refused : cases) {
         ScratchFolder folder;
         const std::string output = folder.File(refused.output);
         const auto run = RunTool({"batch", "-", "--scale", "sad", "-o", output}, refused.csv);
         EXPECT_EQ(run.code, 2) << refused.csv;
-        EXPECT_EQ(run.err.rfind("varnel-score: cannot write as " + refused.message, 0), 0u) << run.err;
+        EXPECT_EQ(run.err.rfind("varnel-score: " + refused.message, 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_TRUE(folder.Names().empty());
     }

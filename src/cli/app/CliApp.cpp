@@ -153,31 +153,66 @@ const std::map<std::string, DataFormat>& WritableFormatKeys() {
 constexpr const char* BatchFooter =
     "Score columns are found by name, case ignored: depression, anxiety and stress (DASS forms),\n"
     "positive and negative (PANAS); the HADS also needs a gender column (female, male, f or m;\n"
-    "in a statistical file also a number labelled Female or Male). Every input column is carried\n"
-    "through, followed by <slot>_raw, <slot>_pr, <slot>_lower and <slot>_upper for every slot of\n"
-    "the scale, GPD included (percent, four decimals, a point as decimal separator), and error.\n"
+    "in a statistical file also a code labelled Female or Male). A study's own names are given\n"
+    "with --column, one for each column: --column depression=dass_d --column gender=sex.\n"
+    "Every input column is carried through, followed by <slot>_raw, <slot>_pr, <slot>_lower and\n"
+    "<slot>_upper for every slot of the scale, GPD included (percent, four decimals, a point as\n"
+    "decimal separator), and error; --prefix puts a text before each of these names, so that\n"
+    "a study with two scales is scored in two passes (--prefix hads_, then --prefix dass_).\n"
+    "\n"
     "A score cell without any digit is a blank field: empty, blanks and the missing-value codes\n"
     "., -, -., NA and N/A; so are system- and user-missing values of a statistical file, and NA,\n"
-    "N/A, . or - as gender is no gender. A row with a bad score or a missing HADS gender gets the\n"
-    "worksheet's message in error and empty results, and the exit code is then 1.\n"
+    "N/A, . or - as gender is no gender. A score with a fraction is cut to a whole number (10.99\n"
+    "scores as 10), as in the worksheet. A row with a bad score gets the worksheet's message for\n"
+    "that field in error and the other fields scored; the composite, which needs every field,\n"
+    "stays empty. A missing or unknown HADS gender leaves the whole row unscored. The exit code\n"
+    "is 1 when some row has an error. At the end one line on standard error counts the rows\n"
+    "read, scored in full, with a blank field and with an error, and the fractional scores cut\n"
+    "(--quiet leaves it out); on a terminal a progress bar shows while a long run works.\n"
     "\n"
-    "Formats, by extension (or --input-format, --output-format): .csv; SPSS .sav, .zsav and .por;\n"
-    "Stata .dta; SAS .sas7bdat and .xpt. The output is .csv, .sav or .dta; a .sav or .dta output\n"
-    "keeps every column's type, width, labels, value labels and missing values (Stata has no\n"
+    "Formats, by content where a statistical package's file says what it is (a note tells when\n"
+    "that overrules the extension), else by extension (or --input-format, --output-format):\n"
+    ".csv; SPSS .sav, .zsav and .por; Stata .dta; SAS .sas7bdat and .xpt. Portable files saved\n"
+    "by PSPP are among those that cannot be read: save them as .sav in PSPP. A CSV file is\n"
+    "separated by commas, or by semicolons or tabs where its header row has no comma\n"
+    "(--delimiter names it); it is UTF-8 (a spreadsheet's UTF-16 \"Unicode text\" is refused).\n"
+    "The output is .csv (separated as the input was), .sav or .dta; a .sav or .dta output keeps\n"
+    "every column's type, width, labels, value labels and missing values (Stata has no\n"
     "user-missing values: a .dta keeps its tagged ones), and labels the new columns. A CSV batch is\n"
     "read, scored and written in blocks, so memory stays flat however many rows there are;\n"
     "statistical files are read and written whole. A row longer than 1 MiB, or an input that\n"
     "cannot be read to its end, ends the run with exit code 2.\n"
     "\n"
     "-o FILE appears complete or not at all: an earlier FILE stays as it was when the run fails.\n"
-    "SIGINT and SIGTERM remove the hidden temporary file .FILE.XXXXXX beside it; after SIGKILL it\n"
-    "may remain. A FILE the user may not write is refused; links are followed as the shell's >\n"
-    "follows them. On standard output, rows written before an unusable one stay written.\n"
+    "SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE remove the hidden temporary file .FILE.XXXXXX\n"
+    "beside it; after SIGKILL it may remain. A file-size limit (ulimit -f) is a failed write. A\n"
+    "FILE the user may not write is refused; links are followed as the shell's > follows them.\n"
+    "On standard output, rows written before an unusable one stay written.\n"
     "\n"
     "Examples:\n"
     "  varnel-score batch study.sav --scale dass21 -o scored.sav\n"
     "  varnel-score batch study.csv --scale hads --method midp -o scored.csv\n"
+    "  varnel-score batch study.sav --scale hads --column depression=HADS_D --column anxiety=HADS_A\n"
+    "      --column gender=sex --prefix hads_ -o scored.sav\n"
     "  export.sh | varnel-score batch - --scale sad > scored.csv";
+
+const std::map<std::string, char>& DelimiterKeys() {
+    static const std::map<std::string, char> Keys = {{"comma", ','}, {",", ','},    {"semicolon", ';'},
+                                                     {";", ';'},     {"tab", '\t'}, {"\t", '\t'}};
+    return Keys;
+}
+
+// "depression=dass_d" into the map, by the key in lower case.
+void AddColumnName(BatchOptions& batch, const std::string& pair) {
+    const std::size_t equals = pair.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == pair.size()) {
+        throw CLI::ValidationError("--column", "\"" + pair + "\" is not KEY=NAME (depression=dass_d)");
+    }
+    const std::string key = ToLowerAscii(pair.substr(0, equals));
+    if (!batch.columnNames.emplace(key, pair.substr(equals + 1)).second) {
+        throw CLI::ValidationError("--column", "the column for \"" + key + "\" is named twice");
+    }
+}
 
 void AddBatch(CLI::App& app, Commands& commands) {
     CLI::App* batch = app.add_subcommand("batch", "Score every row of a CSV, SPSS, Stata or SAS file");
@@ -205,6 +240,28 @@ void AddBatch(CLI::App& app, Commands& commands) {
             "Write csv, sav or dta (default: by the extension of OUTPUT,\nelse csv)")
         ->type_name("FORMAT")
         ->transform(NamedChoice(WritableFormatKeys(), "csv, sav, dta"));
+    batch
+        ->add_option_function<std::vector<std::string>>(
+            "--column",
+            [&commands](const std::vector<std::string>& pairs) {
+                for (const std::string& pair : pairs) AddColumnName(commands.batch, pair);
+            },
+            "The study's own name of a column the scale reads, case\nignored; repeat it for each column")
+        ->type_name("KEY=NAME")
+        ->take_all();
+    batch
+        ->add_option("--prefix", commands.batch.outputPrefix,
+                     "Put PREFIX before the name of every column the run adds")
+        ->type_name("PREFIX");
+    batch
+        ->add_option_function<int>(
+            "--delimiter",
+            [&commands](int delimiter) { commands.batch.delimiter = static_cast<char>(delimiter); },
+            "Of a CSV input: comma, semicolon or tab (default: by its\nheader row)")
+        ->type_name("DELIMITER")
+        ->transform(NamedChoice(DelimiterKeys(), "comma, semicolon, tab"));
+    batch->add_flag("-q,--quiet", commands.batch.quiet,
+                    "No closing line counting the rows, and no notes, on\nstandard error");
     AddInterval(*batch, commands.choices);
     batch->footer(BatchFooter);
     commands.batchCommand = batch;

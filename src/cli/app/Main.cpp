@@ -2,10 +2,12 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 
 #include "cli/app/CliApp.hpp"
+#include "cli/files/DescriptorInput.hpp"
 
 namespace {
 
@@ -25,7 +27,13 @@ char LocaleDecimalSeparator() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit (ulimit -f) a write then fails with its reason,
+    // and the run ends as after any failed write, with a message and without
+    // its temporary file, instead of being killed.
+    std::signal(SIGXFSZ, SIG_IGN);
+    varnel::DescriptorInput standardInputBuffer(STDIN_FILENO);
+    std::istream standardInput(&standardInputBuffer);
     const varnel::CliContext context{
-        std::cin, std::cout, std::cerr, LocaleDecimalSeparator(), ::isatty(STDERR_FILENO) == 1, 0};
+        standardInput, std::cout, std::cerr, LocaleDecimalSeparator(), ::isatty(STDERR_FILENO) == 1, 0};
     return varnel::RunCli(argc, argv, context);
 }

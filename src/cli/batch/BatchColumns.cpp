@@ -1,5 +1,7 @@
 #include "cli/batch/BatchColumns.hpp"
 
+#include <algorithm>
+
 #include "cli/text/AsciiText.hpp"
 #include "norms/ScaleCatalogue.hpp"
 
@@ -9,57 +11,87 @@ namespace {
 
 constexpr std::string_view GenderColumn = "gender";
 
-int FindColumn(const std::vector<std::string>& header, std::string_view name) {
+int FindColumn(const std::vector<std::string>& header, const std::string& name) {
+    const std::string wanted = ToLowerAscii(TrimBlanks(name));
     int found = -1;
     for (std::size_t i = 0; i < header.size(); ++i) {
-        if (ToLowerAscii(TrimBlanks(header[i])) != name) {
+        if (ToLowerAscii(TrimBlanks(header[i])) != wanted) {
             continue;
         }
         if (found >= 0) {
-            throw BatchInputError("two columns are named \"" + std::string(name) + "\"");
+            throw BatchInputError("two columns are named \"" + name + "\"");
         }
         found = static_cast<int>(i);
     }
     return found;
 }
 
-// "a, b and c"
-std::string JoinNames(const std::vector<std::string_view>& names) {
-    std::string joined;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        joined += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ");
-        joined += names[i];
-    }
-    return joined;
+const std::string& MappedName(const ColumnNameMap& names, const std::string& key) {
+    const auto found = names.find(key);
+    return found == names.end() ? key : found->second;
 }
 
 }  // namespace
 
-BatchColumns ResolveBatchColumns(const std::vector<std::string>& header, ScaleKind scale) {
+std::vector<std::string> ScaleColumnKeys(ScaleKind scale) {
+    const ScaleDescription& choice = DescribeScale(scale);
+    std::vector<std::string> keys;
+    for (int i = 0; i < choice.fieldCount; ++i) {
+        keys.push_back(choice.subscales[static_cast<std::size_t>(i)].columnKey);
+    }
+    if (choice.genderSelectsNorms) {
+        keys.emplace_back(GenderColumn);
+    }
+    return keys;
+}
+
+void CheckColumnNameMap(const ColumnNameMap& names, ScaleKind scale) {
+    const std::vector<std::string> keys = ScaleColumnKeys(scale);
+    for (const auto& [key, name] : names) {
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+            throw BatchInputError("--column " + key + "=" + name + ": the " + DescribeScale(scale).title +
+                                  " reads no \"" + key + "\" column; its columns are " + JoinNames(keys));
+        }
+    }
+}
+
+BatchColumns ResolveBatchColumns(const std::vector<std::string>& header, ScaleKind scale,
+                                 const ColumnNameMap& names) {
     const ScaleDescription& choice = DescribeScale(scale);
     BatchColumns columns;
-    std::vector<std::string_view> needed;
-    std::vector<std::string_view> missing;
-    const auto find = [&](std::string_view name) {
-        needed.push_back(name);
+    std::vector<std::string> needed;
+    std::vector<std::string> missing;
+    const auto find = [&](const std::string& key) {
+        const std::string& name = MappedName(names, key);
+        needed.push_back(name == key ? key : name + " (for " + key + ")");
         const int column = FindColumn(header, name);
         if (column < 0) {
             missing.push_back(name);
         }
         return column;
     };
+    const std::vector<std::string> keys = ScaleColumnKeys(scale);
     for (int i = 0; i < choice.fieldCount; ++i) {
-        columns.score[static_cast<std::size_t>(i)] =
-            find(choice.subscales[static_cast<std::size_t>(i)].columnKey);
+        columns.score[static_cast<std::size_t>(i)] = find(keys[static_cast<std::size_t>(i)]);
     }
     if (choice.genderSelectsNorms) {
-        columns.gender = find(GenderColumn);
+        columns.gender = find(keys.back());
     }
     if (!missing.empty()) {
-        throw BatchInputError("no \"" + std::string(missing.front()) + "\" column in the header row; the " +
-                              std::string(choice.title) + " needs columns named " + JoinNames(needed));
+        throw BatchInputError("no \"" + missing.front() + "\" column in the header row; the " + choice.title +
+                              " needs columns named " + JoinNames(needed) +
+                              " (--column KEY=NAME names a column of your own)");
     }
     return columns;
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string joined;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        joined += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ");
+        joined += names[i];
+    }
+    return joined;
 }
 
 }  // namespace varnel

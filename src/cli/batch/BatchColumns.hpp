@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,24 @@ struct BatchColumns {
     int gender = -1;                       // -1 unless the scale needs it
 };
 
-// Finds the columns by name (case and surrounding blanks ignored). Throws
-// BatchInputError when a column the scale needs is missing or named twice.
-BatchColumns ResolveBatchColumns(const std::vector<std::string>& header, ScaleKind scale);
+// A study's own names for the columns a scale reads, by the tool's column
+// key ("depression" -> "dass_d"); keys in lower case.
+using ColumnNameMap = std::map<std::string, std::string>;
+
+// The column keys the scale reads: its score fields, then "gender" where a
+// gender selects the norms.
+std::vector<std::string> ScaleColumnKeys(ScaleKind scale);
+
+// Throws BatchInputError when the map names a key the scale does not read.
+void CheckColumnNameMap(const ColumnNameMap& names, ScaleKind scale);
+
+// Finds the columns by name (case and surrounding blanks ignored), each
+// under its mapped name where the map has one. Throws BatchInputError when
+// a column the scale needs is missing or named twice.
+BatchColumns ResolveBatchColumns(const std::vector<std::string>& header, ScaleKind scale,
+                                 const ColumnNameMap& names = {});
+
+// "a, b and c"
+std::string JoinNames(const std::vector<std::string>& names);
 
 }  // namespace varnel

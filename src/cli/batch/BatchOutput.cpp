@@ -1,8 +1,10 @@
 #include "cli/batch/BatchOutput.hpp"
 
 #include <array>
+#include <set>
 
 #include "cli/formats/CsvWriter.hpp"
+#include "cli/text/AsciiText.hpp"
 #include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
@@ -12,16 +14,16 @@ namespace {
 constexpr std::array<std::string_view, 4> ResultSuffixes = {"_raw", "_pr", "_lower", "_upper"};
 constexpr std::string_view ErrorColumn = "error";
 
-void AppendResultCells(std::string& out, const BatchRow& row, std::size_t k) {
+void AppendResultCells(std::string& out, const BatchRow& row, std::size_t k, char delimiter) {
     const IntervalCells* cells = row.cells[k];
     if (cells == nullptr) {
-        out += ",,,,";
+        out.append(ResultSuffixes.size(), delimiter);
         return;
     }
-    out += ',';
+    out += delimiter;
     out += std::to_string(row.results[k].rawScore);
     for (const std::string& cell : cells->percent) {
-        out += ',';
+        out += delimiter;
         out += cell;
     }
 }
@@ -39,39 +41,62 @@ std::vector<std::size_t> ScaleSlots(ScaleKind scale) {
     return slots;
 }
 
-void AppendBatchHeader(std::string& out, const std::vector<std::string>& inputHeader, ScaleKind scale,
-                       std::string_view lineEnd) {
-    std::vector<std::string> header = inputHeader;
+std::vector<std::string> ResultColumnNames(ScaleKind scale, std::string_view prefix) {
+    std::vector<std::string> names;
     for (const std::size_t k : ScaleSlots(scale)) {
         for (const std::string_view suffix : ResultSuffixes) {
-            header.push_back(DescribeScale(scale).subscales[k].columnKey + std::string(suffix));
+            names.push_back(std::string(prefix) + DescribeScale(scale).subscales[k].columnKey +
+                            std::string(suffix));
         }
     }
-    header.emplace_back(ErrorColumn);
-    AppendCsvRow(out, header, lineEnd);
+    names.push_back(std::string(prefix) + std::string(ErrorColumn));
+    return names;
+}
+
+void CheckResultColumnsFree(const std::vector<std::string>& inputHeader, ScaleKind scale,
+                            std::string_view prefix) {
+    std::set<std::string> taken;
+    for (const std::string& name : inputHeader) {
+        taken.insert(ToLowerAscii(TrimBlanks(name)));
+    }
+    for (const std::string& name : ResultColumnNames(scale, prefix)) {
+        if (taken.count(ToLowerAscii(name)) > 0) {
+            throw BatchInputError("the input already has a column named \"" + name +
+                                  "\" (was it scored before? --prefix puts new columns under other names)");
+        }
+    }
+}
+
+void AppendBatchHeader(std::string& out, const std::vector<std::string>& inputHeader,
+                       const BatchRequest& request, std::string_view lineEnd, char delimiter) {
+    std::vector<std::string> header = inputHeader;
+    for (std::string& name : ResultColumnNames(request.scale, request.outputPrefix)) {
+        header.push_back(std::move(name));
+    }
+    AppendCsvRow(out, header, lineEnd, delimiter);
 }
 
 void AppendBatchRow(std::string& out, const std::vector<std::string>& cells, const BatchRow& row,
-                    const std::vector<std::size_t>& slots, std::string_view lineEnd) {
+                    const std::vector<std::size_t>& slots, std::string_view lineEnd, char delimiter) {
     for (std::size_t c = 0; c < cells.size(); ++c) {
         if (c > 0) {
-            out += ',';
+            out += delimiter;
         }
-        AppendCsvField(out, cells[c]);
+        AppendCsvField(out, cells[c], delimiter);
     }
     for (const std::size_t k : slots) {
-        AppendResultCells(out, row, k);
+        AppendResultCells(out, row, k, delimiter);
     }
-    out += ',';
-    AppendCsvField(out, row.error);
+    out += delimiter;
+    AppendCsvField(out, row.error, delimiter);
     out += lineEnd;
 }
 
-std::string FormatBatchCsv(const CsvTable& input, ScaleKind scale, const BatchScores& scores) {
+std::string FormatBatchCsv(const CsvTable& input, const BatchRequest& request, const BatchScores& scores) {
     const std::string_view lineEnd = input.crlf ? "\r\n" : "\n";
-    const std::vector<std::size_t> slots = ScaleSlots(scale);
+    const std::vector<std::size_t> slots = ScaleSlots(request.scale);
     std::string out;
-    AppendBatchHeader(out, input.header, scale, lineEnd);
+    AppendBatchHeader(out, input.header, request, lineEnd);
     for (std::size_t r = 0; r < input.rows.size(); ++r) {
         AppendBatchRow(out, input.rows[r], scores.rows[r], slots, lineEnd);
     }

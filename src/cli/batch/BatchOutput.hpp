@@ -1,6 +1,7 @@
 // The CSV a batch run writes: the input columns, then raw score, PR and
 // limits of every slot of the scale, then the row's error. PR and limits are
-// in percent with four decimals and a point, whatever the locale.
+// in percent with four decimals and a point, whatever the locale; the
+// delimiter is the input's.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "cli/batch/BatchScoring.hpp"
+#include "cli/formats/BatchInputError.hpp"
 #include "cli/formats/CsvReader.hpp"
 
 namespace varnel {
@@ -16,15 +18,24 @@ namespace varnel {
 // The slots of the scale (0-based), in output order.
 std::vector<std::size_t> ScaleSlots(ScaleKind scale);
 
-void AppendBatchHeader(std::string& out, const std::vector<std::string>& inputHeader, ScaleKind scale,
-                       std::string_view lineEnd);
+// The names of the columns a run adds, each behind the prefix: raw score,
+// PR, lower and upper limit of every slot, then the error column.
+std::vector<std::string> ResultColumnNames(ScaleKind scale, std::string_view prefix);
+
+// Throws BatchInputError when a column the run adds is already in the input
+// (any case, as SPSS compares names): typically a file scored before.
+void CheckResultColumnsFree(const std::vector<std::string>& inputHeader, ScaleKind scale,
+                            std::string_view prefix);
+
+void AppendBatchHeader(std::string& out, const std::vector<std::string>& inputHeader,
+                       const BatchRequest& request, std::string_view lineEnd, char delimiter = ',');
 
 // One output line: the input cells, then the results of the slots.
 void AppendBatchRow(std::string& out, const std::vector<std::string>& cells, const BatchRow& row,
-                    const std::vector<std::size_t>& slots, std::string_view lineEnd);
+                    const std::vector<std::size_t>& slots, std::string_view lineEnd, char delimiter = ',');
 
 // The whole output of a table scored at once. Lines end as the input's
 // first line did.
-std::string FormatBatchCsv(const CsvTable& input, ScaleKind scale, const BatchScores& scores);
+std::string FormatBatchCsv(const CsvTable& input, const BatchRequest& request, const BatchScores& scores);
 
 }  // namespace varnel

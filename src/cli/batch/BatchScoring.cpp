@@ -3,6 +3,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include <cmath>
 #include <variant>
 
 #include "cli/batch/MissingValues.hpp"
@@ -50,36 +51,95 @@ BatchRowScorer::BatchRowScorer(const BatchColumns& columns, const BatchRequest& 
 }
 
 void BatchRowScorer::score(const std::vector<std::string>& cells, WorksheetEntries& entries, BatchRow& row) {
-    row.error.clear();
-    row.results = {};
-    row.cells = {};
+    row = BatchRow{};
     if (!readGender(cells, entries, row.error)) {
         return;
     }
     for (std::size_t i = 0; i < m_columns.score.size(); ++i) {
         const int column = m_columns.score[i];
-        // A missing-value code is a blank field, as an empty cell is.
-        if (column < 0 || IsMissingScoreCell(cells[static_cast<std::size_t>(column)])) {
+        if (column < 0) {
             entries.fieldTexts[i].clear();
-        } else {
-            entries.fieldTexts[i] = cells[static_cast<std::size_t>(column)];
+            continue;
         }
+        const std::string& cell = cells[static_cast<std::size_t>(column)];
+        // A missing-value code is a blank field, as an empty cell is.
+        const bool blank = IsMissingScoreCell(cell);
+        row.blankField = row.blankField || blank;
+        entries.fieldTexts[i] = blank ? std::string() : cell;
     }
-    const auto checked = CheckWorksheetEntries(entries, BatchDecimalSeparator);
-    if (const auto* message = std::get_if<UserMessage>(&checked)) {
+    if (const std::optional<UserMessage> message = CheckGenderChosen(entries)) {
         row.error = MessageOneLine(message->text);
         return;
     }
+    scoreFields(entries, row);
+}
+
+// The fields that pass are scored, each failed one adds its message; the
+// composite, which needs every field, is left out as soon as one fails.
+void BatchRowScorer::scoreFields(const WorksheetEntries& entries, BatchRow& row) {
+    const FieldChecks checks = CheckScoreFields(entries, BatchDecimalSeparator);
+    for (const std::optional<UserMessage>& failure : checks.failed) {
+        if (failure) {
+            row.error += (row.error.empty() ? "" : "; ") + MessageOneLine(failure->text);
+        }
+    }
     const std::size_t gender = entries.gender == PatientGender::Male ? 1 : 0;
-    row.results = ScoreCaseCounts(m_norms[gender], m_request.scale, std::get<CheckedEntries>(checked));
+    row.results = ScoreCaseCounts(m_norms[gender], m_request.scale, checks.passed);
     for (const SubscaleSlot slot : AllSlots) {
         SubscaleResult& result = row.results[SlotIndex(slot)];
         if (result.entered) {
             const IntervalCells& cells = cellsOf(gender, slot, result);
             row.cells[SlotIndex(slot)] = &cells;
             ApplyLimits(result, cells.limits);
+            row.partlyScored = !row.error.empty();
         }
     }
+    for (std::size_t i = 0; i < checks.passed.entered.size(); ++i) {
+        const double value = checks.passed.values[i];
+        if (checks.passed.entered[i] && value != std::trunc(value)) {
+            ++row.fractionalScores;
+        }
+    }
+}
+
+void BatchTally::add(const BatchRow& row) {
+    ++rows;
+    if (!row.error.empty()) {
+        ++withError;
+        partlyScored += row.partlyScored ? 1 : 0;
+    } else if (row.blankField) {
+        ++withBlankField;
+    } else {
+        ++scoredInFull;
+    }
+    fractionalScores += row.fractionalScores;
+}
+
+BatchTally& BatchTally::operator+=(const BatchTally& other) {
+    rows += other.rows;
+    scoredInFull += other.scoredInFull;
+    withBlankField += other.withBlankField;
+    withError += other.withError;
+    partlyScored += other.partlyScored;
+    fractionalScores += other.fractionalScores;
+    return *this;
+}
+
+std::string TallyLine(const BatchTally& tally) {
+    const auto count = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    std::string line = count(tally.rows, "row", "rows") + " read: " + std::to_string(tally.scoredInFull) +
+                       " scored in full, " + std::to_string(tally.withBlankField) + " with a blank field, " +
+                       std::to_string(tally.withError) + " with an error";
+    if (tally.partlyScored > 0) {
+        line += " (" + std::to_string(tally.partlyScored) + " of them partly scored)";
+    }
+    if (tally.fractionalScores > 0) {
+        line += "; " + count(tally.fractionalScores, "fractional score cut to a whole number",
+                             "fractional scores cut to whole numbers");
+    }
+    return line;
 }
 
 // The first thread to need an input computes it while the others that need

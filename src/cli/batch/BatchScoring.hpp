@@ -22,6 +22,7 @@ struct BatchRequest {
     ScaleKind scale = ScaleKind::DassFull;
     IntervalMethod method = IntervalMethod::Bayesian;
     Real intervalLevel = 95;
+    std::string outputPrefix;  // put before the name of every column the run adds
 };
 
 // The limits of one engine input and its cells in the batch output: PR,
@@ -33,12 +34,34 @@ struct IntervalCells {
 };
 
 struct BatchRow {
-    std::string error;      // the worksheet's message on one line; empty when scored
+    // The worksheet's message on one line (for each field that failed its
+    // check); empty when every entered field was scored.
+    std::string error;
     CaseResults results{};  // filled, limits included, for the entered slots of a scored row
     // Per slot, its output cells, owned by the scorer that scored the row;
     // nullptr where the slot was not scored.
     std::array<const IntervalCells*, SlotCount> cells{};
+    bool blankField = false;        // some score cell empty or a missing code
+    bool partlyScored = false;      // an error, and some field scored all the same
+    unsigned fractionalScores = 0;  // scored cells with a fraction, cut to a whole number
 };
+
+// What a run did with its rows, for the line that ends it.
+struct BatchTally {
+    std::size_t rows = 0;
+    std::size_t scoredInFull = 0;  // every score field scored
+    std::size_t withBlankField = 0;
+    std::size_t withError = 0;  // partly scored ones among them
+    std::size_t partlyScored = 0;
+    std::size_t fractionalScores = 0;
+
+    void add(const BatchRow& row);
+    BatchTally& operator+=(const BatchTally& other);
+};
+
+// "12 rows read: 9 scored in full, 1 with a blank field, 2 with an error
+// (1 of them partly scored); 3 fractional scores cut to whole numbers"
+std::string TallyLine(const BatchTally& tally);
 
 // Scores rows on any number of threads at once: the norms are read only and
 // the engine inputs are shared.
@@ -58,6 +81,7 @@ public:
 private:
     bool readGender(const std::vector<std::string>& cells, WorksheetEntries& entries,
                     std::string& error) const;
+    void scoreFields(const WorksheetEntries& entries, BatchRow& row);
 
     const IntervalCells& cellsOf(std::size_t gender, SubscaleSlot slot, const SubscaleResult& result);
 

@@ -21,7 +21,7 @@ struct BlockWork {
     std::size_t inputBytes = 0;
     std::string output;
     std::string error;  // the block cannot be read: nothing of it is written
-    bool anyRowError = false;
+    BatchTally tally;
 };
 using BlockToken = std::shared_ptr<BlockWork>;
 
@@ -33,13 +33,14 @@ public:
           m_firstBlock(std::move(head.rest)),
           m_width(head.header.size()),
           m_lineEnd(head.crlf ? "\r\n" : "\n"),
+          m_delimiter(reader.delimiter()),
           m_slots(ScaleSlots(request.scale)),
           m_scorer(columns, request),
           m_write(write) {
-        AppendBatchHeader(m_header, head.header, request.scale, m_lineEnd);
+        AppendBatchHeader(m_header, head.header, request, m_lineEnd, m_delimiter);
     }
 
-    bool run(const BatchStreamOptions& options) {
+    BatchTally run(const BatchStreamOptions& options) {
         const unsigned threads = WorkerThreads(options.work.threads);
         if (options.work.progress != nullptr && options.inputBytes > 0) {
             m_bar.emplace(*options.work.progress, "Scoring rows", options.inputBytes);
@@ -60,7 +61,7 @@ public:
             throw CsvError(m_error);
         }
         writeHeaderOnce();
-        return m_anyRowError;
+        return m_tally;
     }
 
 private:
@@ -103,7 +104,7 @@ private:
     }
 
     void scoreBlock(BlockWork& work) {
-        CsvRecordParser parser(work.input.text, work.input.firstLine);
+        CsvRecordParser parser(work.input.text, work.input.firstLine, m_delimiter);
         std::vector<std::string> fields;
         std::size_t line = 0;
         WorksheetEntries entries = m_scorer.newEntries();
@@ -113,8 +114,8 @@ private:
                 throw CsvError(FieldCountError(line, fields.size(), m_width));
             }
             m_scorer.score(fields, entries, row);
-            work.anyRowError = work.anyRowError || !row.error.empty();
-            AppendBatchRow(work.output, fields, row, m_slots, m_lineEnd);
+            work.tally.add(row);
+            AppendBatchRow(work.output, fields, row, m_slots, m_lineEnd, m_delimiter);
         }
         work.inputBytes = work.input.text.size();
         work.input = {};
@@ -131,7 +132,7 @@ private:
         }
         writeHeaderOnce();
         m_write(work.output);
-        m_anyRowError = m_anyRowError || work.anyRowError;
+        m_tally += work.tally;
         m_delivered += work.inputBytes;
         if (m_bar) {
             m_bar->update(m_delivered);
@@ -151,6 +152,7 @@ private:
     std::optional<CsvBlock> m_firstBlock;
     std::size_t m_width;
     std::string m_lineEnd;
+    char m_delimiter;
     std::vector<std::size_t> m_slots;
     BatchRowScorer m_scorer;
     const std::function<void(std::string_view)>& m_write;
@@ -158,7 +160,7 @@ private:
     bool m_headerWritten = false;
     std::atomic<bool> m_stopped{false};
     std::string m_error;
-    bool m_anyRowError = false;
+    BatchTally m_tally;
     std::size_t m_delivered = 0;
     std::optional<ProgressBar> m_bar;
 };
@@ -168,7 +170,7 @@ private:
 BatchHead ReadBatchHeader(CsvBlockReader& reader) {
     BatchHead head;
     while (reader.next(head.rest)) {
-        CsvRecordParser parser(head.rest.text, head.rest.firstLine);
+        CsvRecordParser parser(head.rest.text, head.rest.firstLine, reader.delimiter());
         std::size_t line = 0;
         if (parser.next(head.header, line)) {
             head.rest.text.erase(0, parser.position());
@@ -184,7 +186,7 @@ void CheckRestOfCsv(CsvBlockReader& reader, const BatchHead& head) {
     CsvBlock block = head.rest;
     std::vector<std::string> fields;
     do {
-        CsvRecordParser parser(block.text, block.firstLine);
+        CsvRecordParser parser(block.text, block.firstLine, reader.delimiter());
         std::size_t line = 0;
         while (parser.next(fields, line)) {
             if (fields.size() != head.header.size()) {
@@ -194,9 +196,9 @@ void CheckRestOfCsv(CsvBlockReader& reader, const BatchHead& head) {
     } while (reader.next(block));
 }
 
-bool ScoreBatchStream(CsvBlockReader& reader, BatchHead head, const BatchColumns& columns,
-                      const BatchRequest& request, const BatchStreamOptions& options,
-                      const std::function<void(std::string_view)>& write) {
+BatchTally ScoreBatchStream(CsvBlockReader& reader, BatchHead head, const BatchColumns& columns,
+                            const BatchRequest& request, const BatchStreamOptions& options,
+                            const std::function<void(std::string_view)>& write) {
     BatchPipeline pipeline(reader, std::move(head), columns, request, write);
     return pipeline.run(options);
 }

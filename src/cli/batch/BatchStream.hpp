@@ -39,11 +39,11 @@ struct BatchStreamOptions {
 };
 
 // Scores every row after the header and hands the output, header first, to
-// write in order. Returns whether some row got an error message. Throws
+// write in order. Returns what became of the rows. Throws
 // CsvError (naming the line) at the first record in file order that cannot
 // be read; what was written before it stays written.
-bool ScoreBatchStream(CsvBlockReader& reader, BatchHead head, const BatchColumns& columns,
-                      const BatchRequest& request, const BatchStreamOptions& options,
-                      const std::function<void(std::string_view)>& write);
+BatchTally ScoreBatchStream(CsvBlockReader& reader, BatchHead head, const BatchColumns& columns,
+                            const BatchRequest& request, const BatchStreamOptions& options,
+                            const std::function<void(std::string_view)>& write);
 
 }  // namespace varnel

@@ -4,11 +4,15 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <optional>
 
 #include "cli/batch/BatchOutput.hpp"
 #include "cli/batch/StatWriter.hpp"
 #include "cli/formats/CsvWriter.hpp"
 #include "cli/work/ParallelWork.hpp"
+#include "cli/work/ProgressBar.hpp"
 
 namespace varnel {
 
@@ -41,6 +45,12 @@ std::vector<BatchRow> ScoreRows(const StatTable& table, const BatchColumns& colu
     std::vector<int> used(columns.score.begin(), columns.score.end());
     used.push_back(columns.gender);
     std::vector<BatchRow> rows(table.rows.size());
+    std::optional<ProgressBar> bar;
+    if (work.progress != nullptr) {
+        bar.emplace(*work.progress, "Scoring rows", rows.size());
+    }
+    std::atomic<std::size_t> done{0};
+    std::mutex barDrawing;
     WithThreads(work.threads, [&] {
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows.size()),
                           [&](const tbb::blocked_range<std::size_t>& range) {
@@ -55,16 +65,22 @@ std::vector<BatchRow> ScoreRows(const StatTable& table, const BatchColumns& colu
                                   }
                                   scorer.score(cells, entries, rows[r]);
                               }
+                              const std::size_t scored = done += range.size();
+                              // Whichever thread finds the bar free draws it.
+                              if (bar && barDrawing.try_lock()) {
+                                  bar->update(scored);
+                                  barDrawing.unlock();
+                              }
                           });
     });
     return rows;
 }
 
-void WriteCsv(const StatTable& table, const std::vector<BatchRow>& rows, ScaleKind scale,
+void WriteCsv(const StatTable& table, const std::vector<BatchRow>& rows, const BatchRequest& request,
               const std::function<void(std::string_view)>& write) {
-    const std::vector<std::size_t> slots = ScaleSlots(scale);
+    const std::vector<std::size_t> slots = ScaleSlots(request.scale);
     std::string out;
-    AppendBatchHeader(out, ColumnNames(table), scale, StatCsvLineEnd);
+    AppendBatchHeader(out, ColumnNames(table), request, StatCsvLineEnd);
     std::vector<std::string> cells(table.columns.size());
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (std::size_t c = 0; c < cells.size(); ++c) {
@@ -102,17 +118,21 @@ StatTable StatTableOfCsv(const CsvTable& csv) {
     return table;
 }
 
-bool ScoreStatTable(const StatTable& table, const BatchColumns& columns, const StatBatchFormats& formats,
-                    const BatchRequest& request, const WorkOptions& work,
-                    const std::function<void(std::string_view)>& write) {
+BatchTally ScoreStatTable(const StatTable& table, const BatchColumns& columns,
+                          const StatBatchFormats& formats, const BatchRequest& request,
+                          const WorkOptions& work, const std::function<void(std::string_view)>& write) {
     BatchRowScorer scorer(columns, request);
     const std::vector<BatchRow> rows = ScoreRows(table, columns, scorer, work);
     if (formats.output == DataFormat::Csv) {
-        WriteCsv(table, rows, request.scale, write);
+        WriteCsv(table, rows, request, write);
     } else {
         WriteStatFile(formats.output, table, formats.input, rows, request, write);
     }
-    return std::any_of(rows.begin(), rows.end(), [](const BatchRow& row) { return !row.error.empty(); });
+    BatchTally tally;
+    for (const BatchRow& row : rows) {
+        tally.add(row);
+    }
+    return tally;
 }
 
 }  // namespace varnel

@@ -23,9 +23,9 @@ struct StatBatchFormats {
 };
 
 // Scores every row and hands the output in the output format to write.
-// Returns whether some row got an error message.
-bool ScoreStatTable(const StatTable& table, const BatchColumns& columns, const StatBatchFormats& formats,
-                    const BatchRequest& request, const WorkOptions& work,
-                    const std::function<void(std::string_view)>& write);
+// Returns what became of the rows.
+BatchTally ScoreStatTable(const StatTable& table, const BatchColumns& columns,
+                          const StatBatchFormats& formats, const BatchRequest& request,
+                          const WorkOptions& work, const std::function<void(std::string_view)>& write);
 
 }  // namespace varnel

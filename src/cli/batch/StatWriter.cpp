@@ -17,7 +17,6 @@ namespace varnel {
 
 namespace {
 
-constexpr std::string_view ErrorColumn = "error";
 constexpr std::string_view ErrorLabel = "Entry error";
 
 struct WriteContext {
@@ -176,15 +175,12 @@ private:
     }
 
     void addResultColumns(const std::vector<BatchRow>& rows) {
-        const ScaleDescription& choice = DescribeScale(m_request.scale);
+        const std::vector<std::string> names = ResultColumnNames(m_request.scale, m_request.outputPrefix);
+        std::size_t n = 0;
         for (const std::size_t k : ScaleSlots(m_request.scale)) {
             for (int what = 0; what < 4; ++what) {
-                static constexpr std::array<std::string_view, 4> Suffixes = {"_raw", "_pr", "_lower",
-                                                                             "_upper"};
-                const std::string name =
-                    choice.subscales[k].columnKey + std::string(Suffixes[static_cast<std::size_t>(what)]);
                 readstat_variable_t* variable =
-                    readstat_add_variable(m_writer, name.c_str(), READSTAT_TYPE_DOUBLE, 0);
+                    readstat_add_variable(m_writer, names[n++].c_str(), READSTAT_TYPE_DOUBLE, 0);
                 readstat_variable_set_label(variable, ResultLabel(m_request, k, what).c_str());
                 if (what > 0) {
                     readstat_variable_set_format(variable, m_format == DataFormat::Sav ? "F9.4" : "%9.4f");
@@ -194,8 +190,7 @@ private:
         }
         std::size_t width = 1;
         for (const BatchRow& row : rows) width = std::max(width, row.error.size());
-        m_errorVariable =
-            readstat_add_variable(m_writer, std::string(ErrorColumn).c_str(), READSTAT_TYPE_STRING, width);
+        m_errorVariable = readstat_add_variable(m_writer, names.back().c_str(), READSTAT_TYPE_STRING, width);
         readstat_variable_set_label(m_errorVariable, std::string(ErrorLabel).c_str());
     }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "cli/batch/BatchOutput.hpp"
 #include "cli/batch/BatchStream.hpp"
 #include "cli/batch/StatBatch.hpp"
 #include "cli/files/FileError.hpp"
@@ -99,18 +100,26 @@ private:
 };
 
 BatchRequest RequestOf(const BatchOptions& options) {
-    return {options.scale, options.method, static_cast<Real>(options.level)};
+    return {options.scale, options.method, static_cast<Real>(options.level), options.outputPrefix};
+}
+
+// The columns the run reads, and none of those it adds already there.
+BatchColumns ColumnsOf(const std::vector<std::string>& header, const BatchOptions& options) {
+    BatchColumns columns = ResolveBatchColumns(header, options.scale, options.columnNames);
+    CheckResultColumnsFree(header, options.scale, options.outputPrefix);
+    return columns;
 }
 
 // A CSV file read, scored and written in blocks.
-bool StreamCsv(const BatchOptions& options, const WorkOptions& work, const Input& input, std::ostream& out) {
-    CsvBlockReader reader(*input.stream, options.blockBytes);
+BatchTally StreamCsv(const BatchOptions& options, const WorkOptions& work, const Input& input,
+                     std::ostream& out) {
+    CsvBlockReader reader(*input.stream, options.blockBytes, options.delimiter);
     BatchHead head;
     BatchColumns columns;
     try {
         head = ReadBatchHeader(reader);
         try {
-            columns = ResolveBatchColumns(head.header, options.scale);
+            columns = ColumnsOf(head.header, options);
         } catch (const BatchInputError&) {
             CheckRestOfCsv(reader, head);
             throw;
@@ -119,86 +128,136 @@ bool StreamCsv(const BatchOptions& options, const WorkOptions& work, const Input
         throw FileError(Located(options.input, malformed.what()));
     }
     Output output(options, out);
-    bool anyRowError = false;
+    BatchTally tally;
     try {
-        anyRowError = ScoreBatchStream(reader, std::move(head), columns, RequestOf(options),
-                                       {work, input.bytes}, output.writer());
+        tally = ScoreBatchStream(reader, std::move(head), columns, RequestOf(options), {work, input.bytes},
+                                 output.writer());
     } catch (const CsvError& malformed) {
         throw FileError(Located(options.input, malformed.what()));
     }
     output.commit();
-    return anyRowError;
+    return tally;
 }
 
 // The whole CSV text, read through the same limits as a streamed one.
-CsvTable ReadWholeCsv(std::istream& in) {
-    CsvBlockReader reader(in, DefaultBatchBlockBytes);
+CsvTable ReadWholeCsv(std::istream& in, std::optional<char> delimiter) {
+    CsvBlockReader reader(in, DefaultBatchBlockBytes, delimiter);
     std::string text;
     CsvBlock block;
     while (reader.next(block)) {
         text += block.text;
     }
-    return ReadCsvTable(text);
+    return ReadCsvTable(text, reader.delimiter());
 }
 
 StatTable ReadTable(const BatchOptions& options, DataFormat format, const Input& input) {
     if (format == DataFormat::Csv) {
-        return StatTableOfCsv(ReadWholeCsv(*input.stream));
+        return StatTableOfCsv(ReadWholeCsv(*input.stream, options.delimiter));
     }
     if (options.input == StandardStream) {
         throw BatchInputError("a " + std::string(DataFormatTitle(format)) +
                               " file cannot be read from standard input: name the file");
     }
-    return ReadStatFile(options.input, format);
+    if (format != DataFormat::Por) {
+        return ReadStatFile(options.input, format);
+    }
+    try {
+        return ReadStatFile(options.input, format);
+    } catch (const BatchInputError& refused) {
+        // The library reads SPSS's own portable files, not all of PSPP's.
+        throw BatchInputError(
+            std::string(refused.what()) +
+            "; a portable file that cannot be read here (as PSPP writes them) can be opened in "
+            "PSPP and saved as .sav, which varnel-score reads");
+    }
 }
 
 // A statistical package's file in or out: read, scored and written whole.
-bool ScoreWhole(const BatchOptions& options, const WorkOptions& work, const Input& input,
-                StatBatchFormats formats, std::ostream& out) {
+BatchTally ScoreWhole(const BatchOptions& options, const WorkOptions& work, const Input& input,
+                      StatBatchFormats formats, std::ostream& out) {
     StatTable table;
     BatchColumns columns;
     try {
         table = ReadTable(options, formats.input, input);
-        columns = ResolveBatchColumns(ColumnNames(table), options.scale);
+        columns = ColumnsOf(ColumnNames(table), options);
     } catch (const std::runtime_error& malformed) {
         throw FileError(Located(options.input, malformed.what()));
     }
     Output output(options, out);
-    const bool anyRowError =
+    const BatchTally tally =
         ScoreStatTable(table, columns, formats, RequestOf(options), work, output.writer());
     output.commit();
-    return anyRowError;
+    return tally;
 }
 
-StatBatchFormats FormatsOf(const BatchOptions& options) {
+// The input's format: as asked, else by its first bytes where they tell,
+// else by its extension. A note says when the content overrules the name.
+DataFormat InputFormatOf(const BatchOptions& options, const BatchStreams& streams) {
+    if (options.inputFormat) {
+        return *options.inputFormat;
+    }
+    if (options.input == StandardStream) {
+        return DataFormat::Csv;
+    }
+    const DataFormat byName = DataFormatOfPath(options.input);
+    const std::optional<DataFormat> byContent = DataFormatOfContent(ReadFileStart(options.input));
+    if (!byContent || *byContent == byName) {
+        return byName;
+    }
+    if (!options.quiet) {
+        streams.err << "varnel-score: "
+                    << Located(options.input, "a " + std::string(DataFormatTitle(*byContent)) +
+                                                  " file by its content; read as one")
+                    << '\n';
+    }
+    return *byContent;
+}
+
+StatBatchFormats FormatsOf(const BatchOptions& options, const BatchStreams& streams) {
     StatBatchFormats formats;
-    formats.input = options.inputFormat.value_or(
-        options.input == StandardStream ? DataFormat::Csv : DataFormatOfPath(options.input));
     const bool toStandardOutput = !options.output || *options.output == StandardStream;
-    formats.output =
-        options.outputFormat.value_or(toStandardOutput ? DataFormat::Csv : DataFormatOfPath(*options.output));
+    if (options.outputFormat) {
+        formats.output = *options.outputFormat;
+    } else if (toStandardOutput) {
+        formats.output = DataFormat::Csv;
+    } else if (const std::optional<DataFormat> byName = DataFormatOfExtension(*options.output)) {
+        formats.output = *byName;
+    } else {
+        throw FileError("cannot write " + *options.output +
+                        ": varnel-score writes .csv, .sav or .dta files; " +
+                        "name the output so, or give --output-format");
+    }
     if (!CanWrite(formats.output)) {
         throw FileError("cannot write " + *options.output + ": " +
                         std::string(DataFormatTitle(formats.output)) +
                         " is read only; write .csv, .sav or .dta");
     }
+    formats.input = InputFormatOf(options, streams);
     return formats;
 }
 
-int Score(const BatchOptions& options, const WorkOptions& work, const BatchStreams& streams) {
-    const StatBatchFormats formats = FormatsOf(options);
+BatchTally Score(const BatchOptions& options, const WorkOptions& work, const BatchStreams& streams) {
+    try {
+        CheckColumnNameMap(options.columnNames, options.scale);
+    } catch (const BatchInputError& wrong) {
+        throw FileError(wrong.what());
+    }
+    const StatBatchFormats formats = FormatsOf(options, streams);
     const Input input = OpenInput(options.input, streams.in);
-    const bool anyRowError = formats.input == DataFormat::Csv && formats.output == DataFormat::Csv
-                                 ? StreamCsv(options, work, input, streams.out)
-                                 : ScoreWhole(options, work, input, formats, streams.out);
-    return anyRowError ? RowErrorExit : 0;
+    return formats.input == DataFormat::Csv && formats.output == DataFormat::Csv
+               ? StreamCsv(options, work, input, streams.out)
+               : ScoreWhole(options, work, input, formats, streams.out);
 }
 
 }  // namespace
 
 int RunBatch(const BatchOptions& options, const WorkOptions& work, const BatchStreams& streams) {
     try {
-        return Score(options, work, streams);
+        const BatchTally tally = Score(options, work, streams);
+        if (!options.quiet) {
+            streams.err << "varnel-score: " << TallyLine(tally) << '\n';
+        }
+        return tally.withError > 0 ? RowErrorExit : 0;
     } catch (const FileError& error) {
         streams.err << "varnel-score: " << error.what() << '\n';
     } catch (const StandardOutputFailed&) {

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/batch/BatchColumns.hpp"
 #include "cli/batch/BatchStream.hpp"
 #include "cli/formats/DataFormat.hpp"
 #include "cli/work/ParallelWork.hpp"
@@ -22,6 +23,10 @@ struct BatchOptions {
     std::optional<DataFormat> inputFormat;   // by the input's extension when empty
     std::optional<DataFormat> outputFormat;  // by the output's extension when empty
     std::size_t blockBytes = DefaultBatchBlockBytes;
+    ColumnNameMap columnNames;      // the study's own column names, by column key
+    std::string outputPrefix;       // before the name of every column the run adds
+    std::optional<char> delimiter;  // of a CSV input; by its header row when empty
+    bool quiet = false;             // no notes and no closing summary on err
 };
 
 struct BatchStreams {
@@ -30,7 +35,8 @@ struct BatchStreams {
     std::ostream& err;
 };
 
-// 0 when every row was scored, 1 when some row got an error message, 2 (with
+// 0 when every row was scored, 1 when some row got an error message (a
+// line on err then tells how many rows were read, scored and not), 2 (with
 // a one-line message on err) when the file cannot be used or the output
 // file not written; an output file is then left as it was, while standard
 // output keeps the rows written before the unusable one. A failing standard

@@ -14,7 +14,7 @@ namespace varnel {
 namespace {
 
 constexpr std::size_t PlaceCount = 16;
-constexpr std::array<int, 3> CleanedSignals = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array<int, 5> CleanedSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 // Fixed storage: the signal handler may neither allocate nor lock.
 struct Place {

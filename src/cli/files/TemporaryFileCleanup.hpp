@@ -1,4 +1,5 @@
-// Temporary files that SIGINT, SIGTERM or SIGHUP must not leave behind.
+// Temporary files that SIGINT, SIGTERM, SIGHUP, SIGQUIT or SIGPIPE must not
+// leave behind.
 // SIGKILL cannot be caught: after it, a hidden ".NAME.XXXXXX" file may stay.
 #pragma once
 

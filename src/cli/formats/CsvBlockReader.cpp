@@ -2,6 +2,8 @@
 
 #include "cli/formats/CsvReader.hpp"
 
+#include <system_error>
+
 namespace varnel {
 
 namespace {
@@ -10,10 +12,39 @@ std::string TooLongMessage(std::size_t line) {
     return "line " + std::to_string(line) + ": a row longer than 1 MiB";
 }
 
+// Spreadsheet programs save "Unicode text" as UTF-16, with or without a byte
+// order mark; either way every other byte of a header row is zero.
+bool LooksLikeUtf16(std::string_view start) {
+    if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) return true;
+    if (start.size() < 4) return false;
+    const auto zero = [&](std::size_t i) { return start[i] == '\0'; };
+    return (!zero(0) && zero(1) && !zero(2) && zero(3)) || (zero(0) && !zero(1) && zero(2) && !zero(3));
+}
+
+constexpr const char* Utf16Message =
+    "the file is UTF-16 text, which varnel-score does not read: save it as UTF-8 CSV "
+    "(\"CSV UTF-8\" in a spreadsheet's Save As)";
+
 }  // namespace
 
-CsvBlockReader::CsvBlockReader(std::istream& in, std::size_t blockBytes)
-    : m_in(in), m_blockBytes(blockBytes) {}
+CsvBlockReader::CsvBlockReader(std::istream& in, std::size_t blockBytes, std::optional<char> delimiter)
+    : m_in(in),
+      m_callerExceptions(in.exceptions()),
+      m_blockBytes(blockBytes),
+      m_delimiter(delimiter.value_or(',')),
+      m_delimiterGiven(delimiter.has_value()) {
+    // A failing read then throws its own error, with the system's reason,
+    // instead of only setting badbit.
+    if (!in.bad()) {
+        in.exceptions(m_callerExceptions | std::ios::badbit);
+    }
+}
+
+CsvBlockReader::~CsvBlockReader() {
+    m_in.clear(m_in.rdstate() & ~std::ios::badbit);
+    m_in.exceptions(m_callerExceptions);
+    if (m_readFailed) m_in.setstate(std::ios::badbit);
+}
 
 bool CsvBlockReader::next(CsvBlock& block) {
     if (!m_started) {
@@ -26,7 +57,8 @@ bool CsvBlockReader::next(CsvBlock& block) {
     }
     if (m_readFailed) {
         // The lines before the failure were read, the one it hit was not.
-        throw CsvError("line " + std::to_string(m_line) + ": the input could not be read to its end");
+        throw CsvError("line " + std::to_string(m_line) + ": the input could not be read to its end" +
+                       (m_readFailure.empty() ? "" : " (" + m_readFailure + ")"));
     }
     if (m_ended && m_cut == 0) {
         // The stream ended: whatever is left is its last record.
@@ -50,7 +82,16 @@ bool CsvBlockReader::next(CsvBlock& block) {
 void CsvBlockReader::readMore() {
     const std::size_t old = m_buffer.size();
     m_buffer.resize(old + m_blockBytes);
-    m_in.read(m_buffer.data() + old, static_cast<std::streamsize>(m_blockBytes));
+    try {
+        m_in.read(m_buffer.data() + old, static_cast<std::streamsize>(m_blockBytes));
+    } catch (const std::system_error& failure) {
+        const std::error_category& category = failure.code().category();
+        if (category == std::system_category() || category == std::generic_category()) {
+            m_readFailure = failure.code().message();
+        }
+    } catch (const std::exception&) {
+        // badbit is set: the failure is reported below
+    }
     const auto got = static_cast<std::size_t>(m_in.gcount());
     m_buffer.resize(old + got);
     m_readFailed = m_in.bad();
@@ -62,12 +103,49 @@ void CsvBlockReader::readMore() {
 // The first bytes, far enough to drop a byte order mark before any scan.
 void CsvBlockReader::readStart() {
     m_started = true;
-    while (m_buffer.size() < 3 && !m_ended) {
+    while (m_buffer.size() < 4 && !m_ended) {
         readMore();
     }
+    if (LooksLikeUtf16(m_buffer)) {
+        throw CsvError(Utf16Message);
+    }
     m_buffer = std::string(WithoutByteOrderMark(m_buffer));
+    if (!m_delimiterGiven) {
+        readFirstLine();
+        m_delimiter = delimiterOfHeader();
+    }
     scan();
     checkRecordLength();
+}
+
+// Enough of the stream to hold the header row, as far as a row may reach.
+void CsvBlockReader::readFirstLine() {
+    while (m_buffer.find_first_of("\r\n") == std::string::npos && !m_ended &&
+           m_buffer.size() <= MaxRecordBytes) {
+        readMore();
+    }
+}
+
+// A comma where the header row has one outside quotes; else the more
+// frequent of semicolon and tab; else a comma (a file of one column).
+char CsvBlockReader::delimiterOfHeader() const {
+    std::size_t commas = 0;
+    std::size_t semicolons = 0;
+    std::size_t tabs = 0;
+    bool quoted = false;
+    for (const char c : m_buffer) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && (c == '\r' || c == '\n')) {
+            break;
+        } else if (!quoted) {
+            commas += c == ',' ? 1 : 0;
+            semicolons += c == ';' ? 1 : 0;
+            tabs += c == '\t' ? 1 : 0;
+        }
+    }
+    if (commas > 0 || (semicolons == 0 && tabs == 0)) return ',';
+    return semicolons >= tabs ? ';' : '\t';
 }
 
 // The record still open at the end of the scanned bytes.
@@ -124,16 +202,16 @@ void CsvBlockReader::scan() {
         }
         switch (m_state) {
             case State::FieldStart:
-                m_state = c == '"' ? State::Quoted : c == ',' ? State::FieldStart : State::Unquoted;
+                m_state = c == '"' ? State::Quoted : c == m_delimiter ? State::FieldStart : State::Unquoted;
                 break;
             case State::Unquoted:
-                m_state = c == ',' ? State::FieldStart : State::Unquoted;
+                m_state = c == m_delimiter ? State::FieldStart : State::Unquoted;
                 break;
             case State::Quoted:
                 m_state = c == '"' ? State::QuoteInQuoted : State::Quoted;
                 break;
             case State::QuoteInQuoted:
-                m_state = c == '"' ? State::Quoted : c == ',' ? State::FieldStart : State::Unquoted;
+                m_state = c == '"' ? State::Quoted : c == m_delimiter ? State::FieldStart : State::Unquoted;
                 break;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <istream>
+#include <optional>
 #include <string>
 
 namespace varnel {
@@ -20,13 +21,21 @@ struct CsvBlock {
 class CsvBlockReader {
 public:
     // Reads blockBytes at a time; a block holds at least one record unless
-    // it ends the stream.
-    CsvBlockReader(std::istream& in, std::size_t blockBytes);
+    // it ends the stream. Without a delimiter, the header row tells: a comma
+    // where it has one, else a semicolon or a tab.
+    CsvBlockReader(std::istream& in, std::size_t blockBytes, std::optional<char> delimiter = std::nullopt);
+    ~CsvBlockReader();
+    CsvBlockReader(const CsvBlockReader&) = delete;
+    CsvBlockReader& operator=(const CsvBlockReader&) = delete;
 
     // The next block; false at the end of the stream. Throws CsvError
-    // ("line N: ...") for a record longer than MaxRecordBytes and for a
-    // stream that fails before its end. A UTF-8 byte order mark is dropped.
+    // ("line N: ...") for a record longer than MaxRecordBytes, for a stream
+    // that fails before its end and for UTF-16 text. A UTF-8 byte order mark
+    // is dropped.
     bool next(CsvBlock& block);
+
+    // The delimiter, known once next() has been called.
+    char delimiter() const { return m_delimiter; }
 
     // Whether the first line ended in CR LF (known once a line has ended).
     bool firstLineEndWasCrLf() const { return m_firstLineEndCrLf; }
@@ -38,12 +47,18 @@ private:
 
     void readMore();
     void readStart();
+    void readFirstLine();
+    char delimiterOfHeader() const;
     void scan();
     void checkRecordLength() const;
     void lineEnded(std::size_t after, bool outsideQuotes, bool crlf);
 
     std::istream& m_in;
+    std::ios::iostate m_callerExceptions;
     std::size_t m_blockBytes;
+    char m_delimiter = ',';
+    bool m_delimiterGiven = false;
+    std::string m_readFailure;     // the system's reason, where it gave one
     std::string m_buffer;          // bytes not yet handed out
     std::size_t m_scanned = 0;     // of m_buffer
     std::size_t m_cut = 0;         // end of the last whole record in m_buffer

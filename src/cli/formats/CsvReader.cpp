@@ -8,8 +8,8 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
-CsvRecordParser::CsvRecordParser(std::string_view text, std::size_t firstLine)
-    : m_text(text), m_line(firstLine) {}
+CsvRecordParser::CsvRecordParser(std::string_view text, std::size_t firstLine, char delimiter)
+    : m_text(text), m_line(firstLine), m_fieldEnds{delimiter, '\r', '\n'} {}
 
 bool CsvRecordParser::next(std::vector<std::string>& fields, std::size_t& line) {
     while (m_pos < m_text.size() && atLineEnd()) {
@@ -33,7 +33,7 @@ bool CsvRecordParser::next(std::vector<std::string>& fields, std::size_t& line) 
 }
 
 bool CsvRecordParser::skipComma() {
-    if (m_pos < m_text.size() && m_text[m_pos] == ',') {
+    if (m_pos < m_text.size() && m_text[m_pos] == m_fieldEnds[0]) {
         ++m_pos;
         return true;
     }
@@ -58,7 +58,7 @@ void CsvRecordParser::readField(std::string& field) {
         readQuotedField(field);
         return;
     }
-    const auto end = m_text.find_first_of(",\r\n", m_pos);
+    const auto end = m_text.find_first_of(std::string_view(m_fieldEnds.data(), m_fieldEnds.size()), m_pos);
     const auto stop = end == std::string_view::npos ? m_text.size() : end;
     field.assign(m_text.substr(m_pos, stop - m_pos));
     m_pos = stop;
@@ -84,7 +84,7 @@ void CsvRecordParser::readQuotedField(std::string& field) {
         countLineBreakInside(c);
         field += c;
     }
-    if (m_pos < m_text.size() && m_text[m_pos] != ',' && !atLineEnd()) {
+    if (m_pos < m_text.size() && m_text[m_pos] != m_fieldEnds[0] && !atLineEnd()) {
         throw CsvError("line " + std::to_string(m_line) + ": text after a closing quote");
     }
 }
@@ -105,8 +105,8 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
     return text.starts_with(ByteOrderMark) ? text.substr(ByteOrderMark.size()) : text;
 }
 
-CsvTable ReadCsvTable(std::string_view text) {
-    CsvRecordParser parser(WithoutByteOrderMark(text));
+CsvTable ReadCsvTable(std::string_view text, char delimiter) {
+    CsvRecordParser parser(WithoutByteOrderMark(text), 1, delimiter);
     CsvTable table;
     std::size_t line = 0;
     if (!parser.next(table.header, line)) {

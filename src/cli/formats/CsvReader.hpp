@@ -1,8 +1,9 @@
-// A small CSV reader: comma-separated, fields optionally in double quotes
+// A small CSV reader: comma-separated (or by another delimiter), fields optionally in double quotes
 // (a doubled quote inside stands for one; commas and line breaks inside are
 // data), lines ending in LF, CR LF or CR.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -27,7 +28,7 @@ struct CsvTable {
 // or text after a closing quote.
 class CsvRecordParser {
 public:
-    explicit CsvRecordParser(std::string_view text, std::size_t firstLine = 1);
+    explicit CsvRecordParser(std::string_view text, std::size_t firstLine = 1, char delimiter = ',');
 
     // Reads the next record and the line it starts on; false at the end.
     bool next(std::vector<std::string>& fields, std::size_t& line);
@@ -49,6 +50,7 @@ private:
     std::size_t m_line = 1;
     bool m_sawLineEnd = false;
     bool m_firstLineEndCrLf = false;
+    std::array<char, 3> m_fieldEnds;  // the delimiter, CR and LF
 };
 
 // "line N: F fields where the header has H"
@@ -57,7 +59,7 @@ std::string FieldCountError(std::size_t line, std::size_t fields, std::size_t wa
 // The first record is the header. A UTF-8 byte order mark is dropped. Throws
 // CsvError as the parser does, and on a record wider or narrower than the
 // header, or a file without any record.
-CsvTable ReadCsvTable(std::string_view text);
+CsvTable ReadCsvTable(std::string_view text, char delimiter = ',');
 
 // The text without a leading UTF-8 byte order mark.
 std::string_view WithoutByteOrderMark(std::string_view text);

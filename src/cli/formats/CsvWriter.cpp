@@ -1,9 +1,12 @@
 #include "cli/formats/CsvWriter.hpp"
 
+#include <array>
+
 namespace varnel {
 
-void AppendCsvField(std::string& out, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+void AppendCsvField(std::string& out, std::string_view field, char delimiter) {
+    const std::array<char, 4> special = {delimiter, '"', '\r', '\n'};
+    if (field.find_first_of(std::string_view(special.data(), special.size())) == std::string_view::npos) {
         out += field;
         return;
     }
@@ -17,12 +20,13 @@ void AppendCsvField(std::string& out, std::string_view field) {
     out += '"';
 }
 
-void AppendCsvRow(std::string& out, const std::vector<std::string>& fields, std::string_view lineEnd) {
+void AppendCsvRow(std::string& out, const std::vector<std::string>& fields, std::string_view lineEnd,
+                  char delimiter) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) {
-            out += ',';
+            out += delimiter;
         }
-        AppendCsvField(out, fields[i]);
+        AppendCsvField(out, fields[i], delimiter);
     }
     out += lineEnd;
 }

@@ -7,11 +7,12 @@
 
 namespace varnel {
 
-// Appends one field, in double quotes (inner quotes doubled) when it holds a
-// comma, a quote or a line break.
-void AppendCsvField(std::string& out, std::string_view field);
+// Appends one field, in double quotes (inner quotes doubled) when it holds
+// the delimiter, a quote or a line break.
+void AppendCsvField(std::string& out, std::string_view field, char delimiter = ',');
 
-// Appends the fields separated by commas, then lineEnd.
-void AppendCsvRow(std::string& out, const std::vector<std::string>& fields, std::string_view lineEnd);
+// Appends the fields separated by the delimiter, then lineEnd.
+void AppendCsvRow(std::string& out, const std::vector<std::string>& fields, std::string_view lineEnd,
+                  char delimiter = ',');
 
 }  // namespace varnel

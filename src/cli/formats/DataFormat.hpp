@@ -1,7 +1,8 @@
-// The file formats a batch reads and writes, named by extension.
+// The file formats a batch reads and writes, told by extension or content.
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,18 @@ const std::map<std::string, DataFormat>& DataFormatKeys();
 
 // By the file's extension, any case; CSV for any other name and for "-".
 DataFormat DataFormatOfPath(const std::string& path);
+
+// By the file's extension, any case: CSV for a name without one, nothing for
+// an extension of no format here (".xlsx").
+std::optional<DataFormat> DataFormatOfExtension(const std::string& path);
+
+// By the signature a statistical package's file starts with; nothing for
+// text, which is read as CSV.
+std::optional<DataFormat> DataFormatOfContent(std::string_view start);
+
+// The first bytes of the file, enough for DataFormatOfContent; empty when it
+// cannot be read (the reader then says why).
+std::string ReadFileStart(const std::string& path);
 
 // As messages name it: "SPSS .sav", "Stata .dta" ...
 std::string_view DataFormatTitle(DataFormat format);
