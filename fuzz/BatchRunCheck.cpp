@@ -115,9 +115,12 @@ std::optional<std::string> CheckBatchRun(std::string_view input, const std::stri
     std::ofstream(inPath, std::ios::binary).write(csv.data(), static_cast<std::streamsize>(csv.size()));
     const std::string inName = inPath.string();
     const std::string outName = outPath.string();
-    const std::array<const char*, 11> argv = {"varnel-score", "batch",    inName.c_str(),  "--scale",
-                                              settings.scale, "--method", settings.method, "--level",
-                                              settings.level, "-o",       outName.c_str()};
+    // Read as comma-separated CSV whatever it holds, as the reference reader
+    // below reads it.
+    const std::array<const char*, 15> argv = {
+        "varnel-score", "batch",         inName.c_str(), "--scale",      settings.scale,
+        "--method",     settings.method, "--level",      settings.level, "--input-format",
+        "csv",          "--delimiter",   "comma",        "-o",           outName.c_str()};
     std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;

@@ -1,10 +1,13 @@
 // The real program under faults: signals, memory limits, file permissions.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +37,7 @@ struct Launch {
     std::string input = "/dev/null";  // standard input
     rlim_t addressSpace = 0;          // 0: no limit
     uid_t user = 0;                   // 0: as the test runs
+    rlim_t fileSize = 0;              // largest file it may write; 0: no limit
 };
 
 // Starts the program with its output in the folder; only async-signal-safe
@@ -54,6 +58,13 @@ pid_t Start(const Launch& launch, const ScratchFolder& folder, int inputFd = -1)
         ::dup2(errFd, STDERR_FILENO);
         // A test run in the background inherits ignored SIGINT; a user's does not.
         ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGPIPE, SIG_DFL);  // the test ignores it
+        const rlimit noCore{0, 0};   // SIGQUIT must not leave a core file behind
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        if (launch.fileSize > 0) {
+            const rlimit limit{launch.fileSize, launch.fileSize};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
         if (launch.addressSpace > 0) {
             const rlimit limit{launch.addressSpace, launch.addressSpace};
             ::setrlimit(RLIMIT_AS, &limit);
@@ -131,10 +142,10 @@ bool HasTemporaryFile(const ScratchFolder& folder) {
 
 TEST(ExecutableFaults, ASignalDuringTheOutputLeavesNoTemporaryFile) {
     ::signal(SIGPIPE, SIG_IGN);  // a program that died early must fail the test, not end it
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGQUIT, SIGPIPE}) {
         ScratchFolder folder;
         int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
+        ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
         const pid_t pid =
             Start({{"batch", "-", "--scale", "sad", "-o", folder.File("scored.csv")}}, folder, pipeFds[0]);
         ::close(pipeFds[0]);
@@ -154,6 +165,66 @@ TEST(ExecutableFaults, ASignalDuringTheOutputLeavesNoTemporaryFile) {
         EXPECT_FALSE(HasTemporaryFile(folder)) << strsignal(signal);
         EXPECT_FALSE(std::filesystem::exists(folder.File("scored.csv")));
     }
+}
+
+// A file-size limit is a failed write like a full disk: a message, no
+// temporary file, no output.
+TEST(ExecutableFaults, AFileSizeLimitIsAFailedWrite) {
+    ScratchFolder folder;
+    const std::string input = folder.File("study.csv");
+    std::string rows = "anxiety,depression\n";
+    while (rows.size() < (std::size_t{1} << 20)) rows += "1,2\n3,4\n";
+    WriteFileAtomically(input, rows);
+    const std::string output = folder.File("scored.csv");
+    Launch launch{{"batch", input, "--scale", "sad", "-o", output}};
+    launch.fileSize = 64 << 10;
+    const ToolRun run = RunToEnd(launch, folder);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err, "varnel-score: cannot write " + output + ": File too large\n");
+    EXPECT_FALSE(HasTemporaryFile(folder));
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+// A connection reset part way, and a folder given as standard input, are
+// failures naming standard input, never a shorter result.
+TEST(ExecutableFaults, StandardInputThatFailsIsAFailure) {
+    ScratchFolder folder;
+    const ToolRun fromFolder = RunToEnd({{"batch", "-", "--scale", "sad"}, folder.File("")}, folder);
+    EXPECT_EQ(fromFolder.code, 2);
+    EXPECT_EQ(
+        fromFolder.err,
+        "varnel-score: standard input: line 1: the input could not be read to its end (Is a directory)\n");
+
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int sender = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(sender, reinterpret_cast<sockaddr*>(&address), length), 0);
+    const int receiver = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(receiver, 0);
+    const std::string output = folder.File("scored.csv");
+    const pid_t pid = Start({{"batch", "-", "--scale", "sad", "-o", output}}, folder, receiver);
+    ::close(receiver);
+    std::string rows = "anxiety,depression\n";
+    while (rows.size() < (std::size_t{1} << 20)) rows += "1,2\n3,4\n";
+    ASSERT_EQ(::write(sender, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+    // Closed with a linger time of zero, the connection is reset.
+    const linger reset{1, 0};
+    ::setsockopt(sender, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    ::close(sender);
+    ::close(listener);
+    const ToolRun run = Finish(pid, folder);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("varnel-score: standard input: line "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(": the input could not be read to its end (Connection reset by peer)\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 }  // namespace
