@@ -6,6 +6,7 @@
 #include "CliTestSupport.hpp"
 #include "cli/batch/BatchOutput.hpp"
 #include "cli/batch/BatchScoring.hpp"
+#include "cli/batch/StatBatch.hpp"
 #include "cli/files/WholeFiles.hpp"
 #include "cli/formats/CsvReader.hpp"
 #include "cli/text/AsciiText.hpp"

@@ -5,6 +5,7 @@
 
 #include "cli/formats/CsvWriter.hpp"
 #include "cli/text/AsciiText.hpp"
+#include "cli/text/OptionNames.hpp"
 #include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
@@ -101,6 +102,23 @@ std::string FormatBatchCsv(const CsvTable& input, const BatchRequest& request, c
         AppendBatchRow(out, input.rows[r], scores.rows[r], slots, lineEnd);
     }
     return out;
+}
+
+std::string ResultColumnLabel(const BatchRequest& request, std::size_t slot, int what) {
+    const ScaleDescription& choice = DescribeScale(request.scale);
+    const std::string subject = choice.title + " " + choice.subscales.at(slot).name + ": ";
+    const std::string level = std::to_string(static_cast<int>(request.intervalLevel));
+    const std::string method = " (" + std::string(MethodTitle(request.method)) + ")";
+    switch (what) {
+        case 0:
+            return subject + "raw score";
+        case 1:
+            return subject + "percentile rank";
+        case 2:
+            return subject + "lower " + level + "% limit" + method;
+        default:
+            return subject + "upper " + level + "% limit" + method;
+    }
 }
 
 }  // namespace varnel

@@ -22,6 +22,10 @@ std::vector<std::size_t> ScaleSlots(ScaleKind scale);
 // PR, lower and upper limit of every slot, then the error column.
 std::vector<std::string> ResultColumnNames(ScaleKind scale, std::string_view prefix);
 
+// The variable label of a result column, e.g. "DASS-21 Depression: lower
+// 95% limit (Bayesian)". what is 0 to 3: raw score, PR, lower, upper limit.
+std::string ResultColumnLabel(const BatchRequest& request, std::size_t slot, int what);
+
 // Throws BatchInputError when a column the run adds is already in the input
 // (any case, as SPSS compares names): typically a file scored before.
 void CheckResultColumnsFree(const std::vector<std::string>& inputHeader, ScaleKind scale,

@@ -1,15 +1,11 @@
 #include "cli/batch/BatchScoring.hpp"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <cmath>
 #include <variant>
 
 #include "cli/batch/MissingValues.hpp"
 #include "cli/text/MessageText.hpp"
 #include "cli/text/OptionNames.hpp"
-#include "cli/work/ParallelWork.hpp"
 #include "format/ReportNumberFormat.hpp"
 #include "norms/ScaleCatalogue.hpp"
 
@@ -182,25 +178,6 @@ bool BatchRowScorer::readGender(const std::vector<std::string>& cells, Worksheet
 
 std::string UnknownGenderMessage(const std::string& cell) {
     return "Unknown gender \"" + cell + "\": use female, male, f or m";
-}
-
-BatchScores ScoreBatchRows(const std::vector<std::vector<std::string>>& rows, const BatchColumns& columns,
-                           const BatchRequest& request, const WorkOptions& work) {
-    BatchScores scores;
-    scores.scorer = std::make_unique<BatchRowScorer>(columns, request);
-    BatchRowScorer& scorer = *scores.scorer;
-    scores.rows.resize(rows.size());
-    WithThreads(work.threads, [&] {
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows.size()),
-                          [&](const tbb::blocked_range<std::size_t>& range) {
-                              WorksheetEntries entries = scorer.newEntries();
-                              for (std::size_t r = range.begin(); r != range.end(); ++r) {
-                                  scorer.score(rows[r], entries, scores.rows[r]);
-                              }
-                          });
-    });
-    scores.distinctInputs = scorer.distinctInputs();
-    return scores;
 }
 
 }  // namespace varnel

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "cli/batch/BatchColumns.hpp"
-#include "cli/work/ParallelWork.hpp"
 #include "scoring/ComputeRun.hpp"
 #include "scoring/IntervalCache.hpp"
 #include "scoring/PercentileRank.hpp"
@@ -104,10 +103,6 @@ struct BatchScores {
     std::vector<BatchRow> rows;
     std::size_t distinctInputs = 0;
 };
-
-// A whole table at once, the rows spread over work.threads threads.
-BatchScores ScoreBatchRows(const std::vector<std::vector<std::string>>& rows, const BatchColumns& columns,
-                           const BatchRequest& request, const WorkOptions& work);
 
 // A percentage cell: four decimals and a point, whatever the locale.
 std::string PercentCell(double percent);

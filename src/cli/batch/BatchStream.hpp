@@ -12,6 +12,7 @@
 
 #include "cli/batch/BatchScoring.hpp"
 #include "cli/formats/CsvBlockReader.hpp"
+#include "cli/work/ParallelWork.hpp"
 
 namespace varnel {
 

@@ -135,4 +135,23 @@ BatchTally ScoreStatTable(const StatTable& table, const BatchColumns& columns,
     return tally;
 }
 
+BatchScores ScoreBatchRows(const std::vector<std::vector<std::string>>& rows, const BatchColumns& columns,
+                           const BatchRequest& request, const WorkOptions& work) {
+    BatchScores scores;
+    scores.scorer = std::make_unique<BatchRowScorer>(columns, request);
+    BatchRowScorer& scorer = *scores.scorer;
+    scores.rows.resize(rows.size());
+    WithThreads(work.threads, [&] {
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows.size()),
+                          [&](const tbb::blocked_range<std::size_t>& range) {
+                              WorksheetEntries entries = scorer.newEntries();
+                              for (std::size_t r = range.begin(); r != range.end(); ++r) {
+                                  scorer.score(rows[r], entries, scores.rows[r]);
+                              }
+                          });
+    });
+    scores.distinctInputs = scorer.distinctInputs();
+    return scores;
+}
+
 }  // namespace varnel

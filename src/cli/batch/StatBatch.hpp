@@ -11,8 +11,14 @@
 #include "cli/formats/CsvReader.hpp"
 #include "cli/formats/DataFormat.hpp"
 #include "cli/formats/StatTable.hpp"
+#include "cli/work/ParallelWork.hpp"
 
 namespace varnel {
+
+// A whole table of text cells at once, the rows spread over work.threads
+// threads.
+BatchScores ScoreBatchRows(const std::vector<std::vector<std::string>>& rows, const BatchColumns& columns,
+                           const BatchRequest& request, const WorkOptions& work);
 
 // Every column a text column as wide as its longest cell.
 StatTable StatTableOfCsv(const CsvTable& csv);

@@ -181,7 +181,7 @@ private:
             for (int what = 0; what < 4; ++what) {
                 readstat_variable_t* variable =
                     readstat_add_variable(m_writer, names[n++].c_str(), READSTAT_TYPE_DOUBLE, 0);
-                readstat_variable_set_label(variable, ResultLabel(m_request, k, what).c_str());
+                readstat_variable_set_label(variable, ResultColumnLabel(m_request, k, what).c_str());
                 if (what > 0) {
                     readstat_variable_set_format(variable, m_format == DataFormat::Sav ? "F9.4" : "%9.4f");
                 }
@@ -264,23 +264,6 @@ private:
 };
 
 }  // namespace
-
-std::string ResultLabel(const BatchRequest& request, std::size_t slot, int what) {
-    const ScaleDescription& choice = DescribeScale(request.scale);
-    const std::string subject = choice.title + " " + choice.subscales.at(slot).name + ": ";
-    const std::string level = std::to_string(static_cast<int>(request.intervalLevel));
-    const std::string method = " (" + std::string(MethodTitle(request.method)) + ")";
-    switch (what) {
-        case 0:
-            return subject + "raw score";
-        case 1:
-            return subject + "percentile rank";
-        case 2:
-            return subject + "lower " + level + "% limit" + method;
-        default:
-            return subject + "upper " + level + "% limit" + method;
-    }
-}
 
 void WriteStatFile(DataFormat format, const StatTable& input, DataFormat inputFormat,
                    const std::vector<BatchRow>& rows, const BatchRequest& request,

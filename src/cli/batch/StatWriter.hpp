@@ -13,10 +13,6 @@
 
 namespace varnel {
 
-// The variable label of a result column, e.g. "DASS-21 Depression: lower
-// 95% limit (Bayesian)". what is 0 to 3: raw score, PR, lower, upper limit.
-std::string ResultLabel(const BatchRequest& request, std::size_t slot, int what);
-
 // Hands the file's bytes to write. Throws FileError when ReadStat refuses
 // the data (a name or a value the format cannot hold).
 void WriteStatFile(DataFormat format, const StatTable& input, DataFormat inputFormat,
