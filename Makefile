@@ -145,7 +145,7 @@ web-bench: web configure $(WEB_NODE_MODULES)
 # compiler alone; make r-check runs R CMD check --as-cran on it, whose
 # testthat tests compare the package with varnel-score.
 R_DEB_PACKAGES := r-base-dev r-cran-rcpp r-cran-roxygen2 r-cran-testthat r-cran-knitr r-cran-rmarkdown \
-                  r-cran-haven pandoc
+                  r-cran-haven pandoc qpdf
 R_VERSION   = $(shell sed -n 's/^Version: *//p' r/DESCRIPTION)
 R_STAGE    := $(BUILD_DIR)/r-package/varnel
 R_TARBALL   = $(BUILD_DIR)/varnel_$(R_VERSION).tar.gz
@@ -154,8 +154,8 @@ R_RULES_DIRS := batch text formats
 # The batch rules' sources, as src/cli/CMakeLists.txt lists them.
 R_RULES_SOURCES = $(shell sed -n '/^add_library(varnel_batch_rules/,/^)/s/^ *\([a-z]*\/[A-Za-z]*\.cpp\) *$$/\1/p' \
                     src/cli/CMakeLists.txt)
-# No network during the check; compile on every core.
-R_CHECK_ENV := _R_CHECK_CRAN_INCOMING_REMOTE_=false _R_CHECK_CRAN_INCOMING_=false \
+# No network during the check (no CRAN database, no clock server); compile on every core.
+R_CHECK_ENV := _R_CHECK_CRAN_INCOMING_REMOTE_=false _R_CHECK_CRAN_INCOMING_=false _R_CHECK_SYSTEM_CLOCK_=false \
                _R_CHECK_FORCE_SUGGESTS_=true MAKEFLAGS=-j$(JOBS)
 
 .PHONY: r-deps r-docs r-package r-check
@@ -185,6 +185,18 @@ r-check: r-package configure
 	cd $(BUILD_DIR) && rm -rf varnel.Rcheck && \
 	  $(R_CHECK_ENV) VARNEL_SCORE=$(abspath $(BUILD_DIR)/bin/varnel-score) \
 	  R CMD check --as-cran --no-manual varnel_$(R_VERSION).tar.gz
-	@! grep -E '^\* .*\.\.\. *(WARNING|ERROR)' $(BUILD_DIR)/varnel.Rcheck/00check.log
+	@grep '^Status:' $(BUILD_DIR)/varnel.Rcheck/00check.log
+	@! grep -qE '^Status:.*(WARNING|ERROR)' $(BUILD_DIR)/varnel.Rcheck/00check.log
 	@sed -n 's/.*\[ FAIL \([0-9]*\) | WARN [0-9]* | SKIP \([0-9]*\) | PASS \([0-9]*\) \].*/r-check: \3 passed, \1 failed, \2 skipped/p' \
 	  $(BUILD_DIR)/varnel.Rcheck/tests/testthat.Rout | tail -n 1
+
+# score_percentile_ranks() on 1,000,000 rows in memory, the merge() baseline,
+# and the whole varnel-score batch process on the same rows as CSV.
+R_BENCH_CSV ?= $(BUILD_DIR)/r-bench-study.csv
+.PHONY: r-bench
+r-bench: r-package configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target varnel-score
+	mkdir -p $(BUILD_DIR)/r-lib && R CMD INSTALL -l $(BUILD_DIR)/r-lib $(R_TARBALL) > $(BUILD_DIR)/r-lib/install.log 2>&1
+	R_LIBS=$(abspath $(BUILD_DIR)/r-lib) Rscript bench/RScoreBenchmark.R $(R_BENCH_CSV)
+	farm-bench -n 5 --timeout 300 -- $(BUILD_DIR)/bin/varnel-score batch $(R_BENCH_CSV) --scale dass21 \
+	  -o $(BUILD_DIR)/r-bench-scored.csv

@@ -1,4 +1,4 @@
-#include "ColumnCells.hpp"
+#include "ColumnCells.h"
 
 #include <array>
 #include <charconv>

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "ColumnCells.hpp"
+#include "ColumnCells.h"
 #include "cli/batch/BatchColumns.hpp"
 #include "cli/batch/BatchOutput.hpp"
 #include "cli/batch/BatchScoring.hpp"
