@@ -167,6 +167,7 @@ r-deps:
 r-docs: r-deps
 	Rscript -e 'Rcpp::compileAttributes("r")' \
 	  -e 'roxygen2::roxygenise("r", roclets = c("rd", "namespace"), load_code = roxygen2::load_source)'
+	clang-format -i r/src/RcppExports.cpp  # make lint checks every C++ file
 
 r-package: r-deps
 	rm -rf $(R_STAGE) && mkdir -p $(R_STAGE)/src/core/cli

@@ -54,7 +54,7 @@ plot.varnel_profile <- function(x, ...) {
 
 #' @export
 print.varnel_profile <- function(x, ...) {
-  cat(x$title, "profile:", x$caption, "\n")
+  cat(x$caption, "\n")
   print(x$rows[, c("name", "entered", "raw", "pr", "lower", "upper")], row.names = FALSE)
   invisible(x)
 }

@@ -6,123 +6,130 @@
 using namespace Rcpp;
 
 #ifdef RCPP_USE_GLOBAL_ROSTREAM
-Rcpp::Rostream<true>&  Rcpp::Rcout = Rcpp::Rcpp_cout_get();
+Rcpp::Rostream<true>& Rcpp::Rcout = Rcpp::Rcpp_cout_get();
 Rcpp::Rostream<false>& Rcpp::Rcerr = Rcpp::Rcpp_cerr_get();
 #endif
 
 // CoreScales
 Rcpp::DataFrame CoreScales();
 RcppExport SEXP _varnel_CoreScales() {
-BEGIN_RCPP
+    BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
     rcpp_result_gen = Rcpp::wrap(CoreScales());
     return rcpp_result_gen;
-END_RCPP
+    END_RCPP
 }
 // CoreResolveColumns
-Rcpp::IntegerVector CoreResolveColumns(std::vector<std::string> header, std::string scale, std::vector<std::string> keys, std::vector<std::string> names);
+Rcpp::IntegerVector CoreResolveColumns(std::vector<std::string> header, std::string scale,
+                                       std::vector<std::string> keys, std::vector<std::string> names);
 RcppExport SEXP _varnel_CoreResolveColumns(SEXP headerSEXP, SEXP scaleSEXP, SEXP keysSEXP, SEXP namesSEXP) {
-BEGIN_RCPP
+    BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< std::vector<std::string> >::type header(headerSEXP);
-    Rcpp::traits::input_parameter< std::string >::type scale(scaleSEXP);
-    Rcpp::traits::input_parameter< std::vector<std::string> >::type keys(keysSEXP);
-    Rcpp::traits::input_parameter< std::vector<std::string> >::type names(namesSEXP);
+    Rcpp::traits::input_parameter<std::vector<std::string>>::type header(headerSEXP);
+    Rcpp::traits::input_parameter<std::string>::type scale(scaleSEXP);
+    Rcpp::traits::input_parameter<std::vector<std::string>>::type keys(keysSEXP);
+    Rcpp::traits::input_parameter<std::vector<std::string>>::type names(namesSEXP);
     rcpp_result_gen = Rcpp::wrap(CoreResolveColumns(header, scale, keys, names));
     return rcpp_result_gen;
-END_RCPP
+    END_RCPP
 }
 // CoreResultNames
 std::vector<std::string> CoreResultNames(std::string scale, std::string prefix);
 RcppExport SEXP _varnel_CoreResultNames(SEXP scaleSEXP, SEXP prefixSEXP) {
-BEGIN_RCPP
+    BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< std::string >::type scale(scaleSEXP);
-    Rcpp::traits::input_parameter< std::string >::type prefix(prefixSEXP);
+    Rcpp::traits::input_parameter<std::string>::type scale(scaleSEXP);
+    Rcpp::traits::input_parameter<std::string>::type prefix(prefixSEXP);
     rcpp_result_gen = Rcpp::wrap(CoreResultNames(scale, prefix));
     return rcpp_result_gen;
-END_RCPP
+    END_RCPP
 }
 // CoreScore
-Rcpp::List CoreScore(Rcpp::List columns, std::vector<std::string> columnNames, SEXP genderLabels, std::string scale, std::string method, double level, std::string prefix, double rows);
-RcppExport SEXP _varnel_CoreScore(SEXP columnsSEXP, SEXP columnNamesSEXP, SEXP genderLabelsSEXP, SEXP scaleSEXP, SEXP methodSEXP, SEXP levelSEXP, SEXP prefixSEXP, SEXP rowsSEXP) {
-BEGIN_RCPP
+Rcpp::List CoreScore(Rcpp::List columns, std::vector<std::string> columnNames, SEXP genderLabels,
+                     std::string scale, std::string method, double level, std::string prefix, double rows);
+RcppExport SEXP _varnel_CoreScore(SEXP columnsSEXP, SEXP columnNamesSEXP, SEXP genderLabelsSEXP,
+                                  SEXP scaleSEXP, SEXP methodSEXP, SEXP levelSEXP, SEXP prefixSEXP,
+                                  SEXP rowsSEXP) {
+    BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< Rcpp::List >::type columns(columnsSEXP);
-    Rcpp::traits::input_parameter< std::vector<std::string> >::type columnNames(columnNamesSEXP);
-    Rcpp::traits::input_parameter< SEXP >::type genderLabels(genderLabelsSEXP);
-    Rcpp::traits::input_parameter< std::string >::type scale(scaleSEXP);
-    Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
-    Rcpp::traits::input_parameter< double >::type level(levelSEXP);
-    Rcpp::traits::input_parameter< std::string >::type prefix(prefixSEXP);
-    Rcpp::traits::input_parameter< double >::type rows(rowsSEXP);
-    rcpp_result_gen = Rcpp::wrap(CoreScore(columns, columnNames, genderLabels, scale, method, level, prefix, rows));
+    Rcpp::traits::input_parameter<Rcpp::List>::type columns(columnsSEXP);
+    Rcpp::traits::input_parameter<std::vector<std::string>>::type columnNames(columnNamesSEXP);
+    Rcpp::traits::input_parameter<SEXP>::type genderLabels(genderLabelsSEXP);
+    Rcpp::traits::input_parameter<std::string>::type scale(scaleSEXP);
+    Rcpp::traits::input_parameter<std::string>::type method(methodSEXP);
+    Rcpp::traits::input_parameter<double>::type level(levelSEXP);
+    Rcpp::traits::input_parameter<std::string>::type prefix(prefixSEXP);
+    Rcpp::traits::input_parameter<double>::type rows(rowsSEXP);
+    rcpp_result_gen =
+        Rcpp::wrap(CoreScore(columns, columnNames, genderLabels, scale, method, level, prefix, rows));
     return rcpp_result_gen;
-END_RCPP
+    END_RCPP
 }
 // CoreTableCsv
 std::string CoreTableCsv(std::string scale, std::string gender, std::string method, double level);
 RcppExport SEXP _varnel_CoreTableCsv(SEXP scaleSEXP, SEXP genderSEXP, SEXP methodSEXP, SEXP levelSEXP) {
-BEGIN_RCPP
+    BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< std::string >::type scale(scaleSEXP);
-    Rcpp::traits::input_parameter< std::string >::type gender(genderSEXP);
-    Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
-    Rcpp::traits::input_parameter< double >::type level(levelSEXP);
+    Rcpp::traits::input_parameter<std::string>::type scale(scaleSEXP);
+    Rcpp::traits::input_parameter<std::string>::type gender(genderSEXP);
+    Rcpp::traits::input_parameter<std::string>::type method(methodSEXP);
+    Rcpp::traits::input_parameter<double>::type level(levelSEXP);
     rcpp_result_gen = Rcpp::wrap(CoreTableCsv(scale, gender, method, level));
     return rcpp_result_gen;
-END_RCPP
+    END_RCPP
 }
 // CoreReport
-std::string CoreReport(std::string scale, SEXP scores, std::string gender, std::string method, double level, bool listSummary, std::string notes);
-RcppExport SEXP _varnel_CoreReport(SEXP scaleSEXP, SEXP scoresSEXP, SEXP genderSEXP, SEXP methodSEXP, SEXP levelSEXP, SEXP listSummarySEXP, SEXP notesSEXP) {
-BEGIN_RCPP
+std::string CoreReport(std::string scale, SEXP scores, std::string gender, std::string method, double level,
+                       bool listSummary, std::string notes);
+RcppExport SEXP _varnel_CoreReport(SEXP scaleSEXP, SEXP scoresSEXP, SEXP genderSEXP, SEXP methodSEXP,
+                                   SEXP levelSEXP, SEXP listSummarySEXP, SEXP notesSEXP) {
+    BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< std::string >::type scale(scaleSEXP);
-    Rcpp::traits::input_parameter< SEXP >::type scores(scoresSEXP);
-    Rcpp::traits::input_parameter< std::string >::type gender(genderSEXP);
-    Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
-    Rcpp::traits::input_parameter< double >::type level(levelSEXP);
-    Rcpp::traits::input_parameter< bool >::type listSummary(listSummarySEXP);
-    Rcpp::traits::input_parameter< std::string >::type notes(notesSEXP);
+    Rcpp::traits::input_parameter<std::string>::type scale(scaleSEXP);
+    Rcpp::traits::input_parameter<SEXP>::type scores(scoresSEXP);
+    Rcpp::traits::input_parameter<std::string>::type gender(genderSEXP);
+    Rcpp::traits::input_parameter<std::string>::type method(methodSEXP);
+    Rcpp::traits::input_parameter<double>::type level(levelSEXP);
+    Rcpp::traits::input_parameter<bool>::type listSummary(listSummarySEXP);
+    Rcpp::traits::input_parameter<std::string>::type notes(notesSEXP);
     rcpp_result_gen = Rcpp::wrap(CoreReport(scale, scores, gender, method, level, listSummary, notes));
     return rcpp_result_gen;
-END_RCPP
+    END_RCPP
 }
 // CoreProfile
 Rcpp::List CoreProfile(std::string scale, SEXP scores, std::string gender, std::string method, double level);
-RcppExport SEXP _varnel_CoreProfile(SEXP scaleSEXP, SEXP scoresSEXP, SEXP genderSEXP, SEXP methodSEXP, SEXP levelSEXP) {
-BEGIN_RCPP
+RcppExport SEXP _varnel_CoreProfile(SEXP scaleSEXP, SEXP scoresSEXP, SEXP genderSEXP, SEXP methodSEXP,
+                                    SEXP levelSEXP) {
+    BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< std::string >::type scale(scaleSEXP);
-    Rcpp::traits::input_parameter< SEXP >::type scores(scoresSEXP);
-    Rcpp::traits::input_parameter< std::string >::type gender(genderSEXP);
-    Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
-    Rcpp::traits::input_parameter< double >::type level(levelSEXP);
+    Rcpp::traits::input_parameter<std::string>::type scale(scaleSEXP);
+    Rcpp::traits::input_parameter<SEXP>::type scores(scoresSEXP);
+    Rcpp::traits::input_parameter<std::string>::type gender(genderSEXP);
+    Rcpp::traits::input_parameter<std::string>::type method(methodSEXP);
+    Rcpp::traits::input_parameter<double>::type level(levelSEXP);
     rcpp_result_gen = Rcpp::wrap(CoreProfile(scale, scores, gender, method, level));
     return rcpp_result_gen;
-END_RCPP
+    END_RCPP
 }
 
 static const R_CallMethodDef CallEntries[] = {
-    {"_varnel_CoreScales", (DL_FUNC) &_varnel_CoreScales, 0},
-    {"_varnel_CoreResolveColumns", (DL_FUNC) &_varnel_CoreResolveColumns, 4},
-    {"_varnel_CoreResultNames", (DL_FUNC) &_varnel_CoreResultNames, 2},
-    {"_varnel_CoreScore", (DL_FUNC) &_varnel_CoreScore, 8},
-    {"_varnel_CoreTableCsv", (DL_FUNC) &_varnel_CoreTableCsv, 4},
-    {"_varnel_CoreReport", (DL_FUNC) &_varnel_CoreReport, 7},
-    {"_varnel_CoreProfile", (DL_FUNC) &_varnel_CoreProfile, 5},
-    {NULL, NULL, 0}
-};
+    {"_varnel_CoreScales", (DL_FUNC)&_varnel_CoreScales, 0},
+    {"_varnel_CoreResolveColumns", (DL_FUNC)&_varnel_CoreResolveColumns, 4},
+    {"_varnel_CoreResultNames", (DL_FUNC)&_varnel_CoreResultNames, 2},
+    {"_varnel_CoreScore", (DL_FUNC)&_varnel_CoreScore, 8},
+    {"_varnel_CoreTableCsv", (DL_FUNC)&_varnel_CoreTableCsv, 4},
+    {"_varnel_CoreReport", (DL_FUNC)&_varnel_CoreReport, 7},
+    {"_varnel_CoreProfile", (DL_FUNC)&_varnel_CoreProfile, 5},
+    {NULL, NULL, 0}};
 
-RcppExport void R_init_varnel(DllInfo *dll) {
+RcppExport void R_init_varnel(DllInfo* dll) {
     R_registerRoutines(dll, NULL, CallEntries, NULL, NULL);
     R_useDynamicSymbols(dll, FALSE);
 }
