@@ -156,3 +156,25 @@ test_that("bad arguments stop naming the argument or the column", {
     expect_error(eval(case[[1]]), case[[2]], fixed = TRUE, label = deparse(case[[1]]))
   }
 })
+
+test_that("a .sav file read by haven scores as varnel-score batch scores the file", {
+  skip_if_not_installed("haven")
+  varnel_score_path()
+  set.seed(4)
+  rows <- 600
+  study <- data.frame(
+    anxiety = haven::labelled_spss(sample(c(0:21, 99, 98), rows, TRUE), c(Refused = 99),
+                                   na_values = 99, na_range = c(97, 98)),
+    depression = sample(c(0:21, NA, 25, 2.5), rows, TRUE),
+    gender = haven::labelled(sample(c(1, 2, 3, NA), rows, TRUE), c(Female = 1, Male = 2, Other = 3)))
+  sav <- tempfile(fileext = ".sav")
+  scored_csv <- tempfile(fileext = ".csv")
+  on.exit(unlink(c(sav, scored_csv)))
+  haven::write_sav(study, sav)
+  run <- run_varnel_score(c("batch", sav, "--scale", "hads", "-o", scored_csv))
+  expected <- read_cells(scored_csv)
+  scored <- score_percentile_ranks(haven::read_sav(sav, user_na = TRUE), "hads")
+  added <- setdiff(names(scored), names(study))
+  expect_identical(as_batch_cells(scored, added), expected[added])
+  expect_true(any(grepl("Unknown gender \"Other\"", scored$error, fixed = TRUE)))
+})
