@@ -188,7 +188,7 @@ r-check: r-package configure
 	  R CMD check --as-cran --no-manual varnel_$(R_VERSION).tar.gz
 	@grep '^Status:' $(BUILD_DIR)/varnel.Rcheck/00check.log
 	@! grep -qE '^Status:.*(WARNING|ERROR)' $(BUILD_DIR)/varnel.Rcheck/00check.log
-	@sed -n 's/.*\[ FAIL \([0-9]*\) | WARN [0-9]* | SKIP \([0-9]*\) | PASS \([0-9]*\) \].*/r-check: \3 passed, \1 failed, \2 skipped/p' \
+	@sed -n 's/.*\[ FAIL \([0-9]*\) | WARN [0-9]* | SKIP \([0-9]*\) | PASS \([0-9]*\) \].*/testthat: \3 passed, \1 failed, \2 skipped/p' \
 	  $(BUILD_DIR)/varnel.Rcheck/tests/testthat.Rout | tail -n 1
 
 # score_percentile_ranks() on 1,000,000 rows in memory, the merge() baseline,
