@@ -10,9 +10,11 @@
 #' scored, and the composite needs every subscale.
 #'
 #' Columns are read as a study file's cells are: numbers as the numbers
-#' they are (a fraction is cut to a whole number), text cell by cell (a
-#' stray word in a column read by `read.csv()` is an error of that row only),
-#' factors by their labels, logical `NA` blank. haven's labelled columns are
+#' they are (a fraction is cut to a whole number), text cell by cell as batch
+#' reads a CSV cell (in a column that `read.csv()` left as text because of a
+#' stray entry, a cell without a digit such as `"refused"` is blank and an
+#' entry such as `"5?"` is an error of that row only), factors by their
+#' labels, `NA` blank. haven's labelled columns are
 #' read as in a `.sav` file: user-missing values (`na_values`, `na_range`)
 #' are blank, the stored value is scored, and a gender code whose value
 #' names no gender is read by its label (1 labelled `"Female"`).
