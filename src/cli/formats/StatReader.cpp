@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "cli/formats/BatchInputError.hpp"
+#include "cli/formats/StatRowCheck.hpp"
 
 namespace varnel {
 
@@ -34,6 +35,7 @@ struct Reading {
     StatTable table;
     std::string error;
     bool dta = false;
+    long statedRows = -1;
 };
 
 Reading& Of(void* context) {
@@ -56,6 +58,7 @@ int Guarded(void* context, const Handler& handler) {
 
 int OnMetadata(readstat_metadata_t* metadata, void* context) {
     const long rows = readstat_get_row_count(metadata);
+    Of(context).statedRows = rows;
     return Guarded(context, [&] {
         if (rows > 0) {
             Of(context).table.rows.reserve(static_cast<std::size_t>(std::min(rows, MaxReservedRows)));
@@ -192,6 +195,12 @@ StatTable ReadStatFile(const std::string& path, DataFormat format) {
             reason += " (" + reading.error + ")";
         }
         throw BatchInputError("cannot read as " + std::string(DataFormatTitle(format)) + " file: " + reason);
+    }
+    RowsRead read{reading.table.rows.size(), reading.statedRows, 0};
+    for (const StatColumn& column : reading.table.columns) read.rowBytes += column.storageWidth;
+    if (const auto problem = RowCountProblem(path, format, read)) {
+        throw BatchInputError("cannot read as " + std::string(DataFormatTitle(format)) +
+                              " file: " + *problem);
     }
     for (auto& row : reading.table.rows) {
         row.resize(reading.table.columns.size());
