@@ -343,5 +343,30 @@ TEST(StatFiles, BadFilesAreOneLineAndLeaveTheOutputAlone) {
     EXPECT_EQ(folder.Names().size(), 2u);
 }
 
+// PSPP's study (data/pspp_study.sps) labels the depression scores 0 and 21
+// and the genders F and M ("Frau", "Mann"): the stored values are scored,
+// exactly as the same values in a CSV file.
+TEST(StatFiles, LabelledValuesAreScoredByTheirStoredValue) {
+    const std::string study = std::string(VARNEL_CLI_TEST_DATA) + "/pspp_study.sav";
+    const std::string csv =
+        "id,depression,anxiety,stress,gender,note\n1,3,4,5,F,first\n2,21,9,7,M,second\n3,,2,3,F,third\n"
+        "4,0,2,4,M,fourth\n5,12,3,5,F,fifth\n6,21,21,2,M,sixth\n7,1,4,5,F,a\n8,2,9,7,M,b\n9,3,2,3,F,c\n"
+        "10,4,2,4,M,d\n11,5,3,5,F,e\n12,6,21,2,M,f\n";
+    for (const std::string scale : {"hads", "dass21"}) {
+        const auto run = RunTool({"batch", study, "--scale", scale});
+        const auto expected = RunTool({"batch", "-", "--scale", scale}, csv);
+        EXPECT_EQ(run.code, expected.code) << scale << ": " << run.err;
+        const CsvTable table = ReadCsvTable(run.out);
+        const CsvTable wanted = ReadCsvTable(expected.out);
+        ASSERT_EQ(table.rows.size(), wanted.rows.size());
+        EXPECT_EQ(table.header, wanted.header);
+        for (std::size_t r = 0; r < table.rows.size(); ++r) {
+            EXPECT_EQ(std::vector<std::string>(table.rows[r].begin() + 6, table.rows[r].end()),
+                      std::vector<std::string>(wanted.rows[r].begin() + 6, wanted.rows[r].end()))
+                << scale << " row " << r;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varnel

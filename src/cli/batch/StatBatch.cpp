@@ -8,6 +8,7 @@
 #include "cli/batch/BatchOutput.hpp"
 #include "cli/batch/StatWriter.hpp"
 #include "cli/formats/CsvWriter.hpp"
+#include "cli/text/OptionNames.hpp"
 #include "cli/work/ParallelWork.hpp"
 
 namespace varnel {
@@ -27,12 +28,16 @@ std::string DisplayText(const StatColumn& column, const StatValue& value) {
     return NumberText(value.number);
 }
 
-// A value as the entry rules read it: every kind of missing is blank, and a
-// labelled number reads as its label ("Female", "Male").
-std::string EntryText(const StatTable& table, const StatColumn& column, const StatValue& value) {
+// A value as the entry rules read it: every kind of missing is blank, and
+// the stored value is what counts. Only a gender whose value says nothing by
+// itself (a code 1 labelled "Female") reads as its label; a score never does.
+std::string EntryText(const StatTable& table, const StatColumn& column, const StatValue& value, bool gender) {
     if (IsMissingValue(column, value)) return "";
-    if (const std::string* label = ValueLabel(table, column, value)) return *label;
-    return column.isText() ? value.text : NumberText(value.number);
+    std::string stored = column.isText() ? value.text : NumberText(value.number);
+    if (gender && !ParseGender(stored)) {
+        if (const std::string* label = ValueLabel(table, column, value)) return *label;
+    }
+    return stored;
 }
 
 // The rows point to cells that the scorer owns.
@@ -50,8 +55,8 @@ std::vector<BatchRow> ScoreRows(const StatTable& table, const BatchColumns& colu
                                   for (const int c : used) {
                                       if (c < 0) continue;
                                       const auto column = static_cast<std::size_t>(c);
-                                      cells[column] =
-                                          EntryText(table, table.columns[column], table.rows[r][column]);
+                                      cells[column] = EntryText(table, table.columns[column],
+                                                                table.rows[r][column], c == columns.gender);
                                   }
                                   scorer.score(cells, entries, rows[r]);
                               }
