@@ -300,7 +300,8 @@ TEST(StatFiles, ANameTheFormatRefusesIsOneLine) {
         const std::string output = folder.File(refused.output);
         const auto run = RunTool({"batch", "-", "--scale", "sad", "-o", output}, refused.csv);
         EXPECT_EQ(run.code, 2) << refused.csv;
-        EXPECT_EQ(run.err.rfind("varnel-score: cannot write as " + refused.message, 0), 0u) << run.err;
+        EXPECT_EQ(run.err.rfind("varnel-score: " + output + ": cannot write as " + refused.message, 0), 0u)
+            << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_TRUE(folder.Names().empty());
     }

@@ -11,6 +11,7 @@
 #include "cli/commands/TableCommand.hpp"
 #include "cli/formats/DataFormat.hpp"
 #include "cli/text/AsciiText.hpp"
+#include "cli/text/MessageText.hpp"
 #include "cli/text/OptionNames.hpp"
 
 namespace varnel {
@@ -269,7 +270,7 @@ int ParseAndRun(int argc, const char* const* argv, const CliContext& context) {
     try {
         return RunChosenCommand(commands, context);
     } catch (const std::exception& error) {
-        context.err << "varnel-score: " << error.what() << '\n';
+        context.err << "varnel-score: " << PrintableText(error.what()) << '\n';
         return InternalErrorExit;
     }
 }

@@ -10,6 +10,7 @@
 #include "cli/batch/BatchOutput.hpp"
 #include "cli/files/FileError.hpp"
 #include "cli/text/AsciiText.hpp"
+#include "cli/text/MessageText.hpp"
 #include "cli/text/OptionNames.hpp"
 #include "norms/ScaleCatalogue.hpp"
 
@@ -28,6 +29,7 @@ struct WriteContext {
 
 ssize_t WriteBytes(const void* data, size_t length, void* context) {
     auto& target = *static_cast<WriteContext*>(context);
+    if (target.failure) return -1;  // the first failure is the one to report
     try {
         target.write(std::string_view(static_cast<const char*>(data), length));
         return static_cast<ssize_t>(length);
@@ -81,7 +83,8 @@ public:
         // a row with one of them crashes ReadStat.
         std::set<std::string> names;
         for (int i = 0; readstat_variable_t* variable = readstat_get_variable(m_writer, i); ++i) {
-            const std::string name = readstat_variable_get_name(variable);
+            const char* given = readstat_variable_get_name(variable);
+            const std::string name = given != nullptr ? given : "";
             const readstat_error_t error = readstat_validate_variable(m_writer, variable);
             if (error != READSTAT_OK) refuseColumn(name, readstat_error_message(error));
             // SPSS does not tell names apart by case; Stata does. A second
@@ -101,8 +104,8 @@ public:
 
 private:
     [[noreturn]] void refuseColumn(const std::string& name, const std::string& reason) const {
-        throw FileError("cannot write as " + std::string(DataFormatTitle(m_format)) + " file: column \"" +
-                        name + "\": " + reason);
+        throw StatWriteError("cannot write as " + std::string(DataFormatTitle(m_format)) +
+                             " file: column \"" + PrintableText(name) + "\": " + reason);
     }
 
     void check(readstat_error_t error) const {
@@ -110,7 +113,8 @@ private:
         if (error == READSTAT_OK) return;
         std::string reason = readstat_error_message(error);
         if (!m_context.error.empty()) reason += " (" + m_context.error + ")";
-        throw FileError("cannot write as " + std::string(DataFormatTitle(m_format)) + " file: " + reason);
+        throw StatWriteError("cannot write as " + std::string(DataFormatTitle(m_format)) +
+                             " file: " + reason);
     }
 
     void addLabelSets() {
@@ -149,6 +153,11 @@ private:
 
     void addInputColumns() {
         for (const StatColumn& column : m_input.columns) {
+            if (column.name.empty()) {
+                throw StatWriteError("cannot write as " + std::string(DataFormatTitle(m_format)) +
+                                     " file: column " + std::to_string(m_inputVariables.size() + 1) +
+                                     " has no name (name every column of the header)");
+            }
             readstat_variable_t* variable =
                 readstat_add_variable(m_writer, column.name.c_str(), OutputType(m_format, column),
                                       column.isText() ? column.storageWidth : 0);

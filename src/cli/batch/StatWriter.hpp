@@ -8,17 +8,25 @@
 #include <vector>
 
 #include "cli/batch/BatchScoring.hpp"
+#include "cli/files/FileError.hpp"
 #include "cli/formats/DataFormat.hpp"
 #include "cli/formats/StatTable.hpp"
 
 namespace varnel {
 
+// ReadStat refuses the data (a name or a value the format cannot hold); the
+// message does not name the output, which the caller adds.
+class StatWriteError : public FileError {
+public:
+    using FileError::FileError;
+};
+
 // The variable label of a result column, e.g. "DASS-21 Depression: lower
 // 95% limit (Bayesian)". what is 0 to 3: raw score, PR, lower, upper limit.
 std::string ResultLabel(const BatchRequest& request, std::size_t slot, int what);
 
-// Hands the file's bytes to write. Throws FileError when ReadStat refuses
-// the data (a name or a value the format cannot hold).
+// Hands the file's bytes to write. Throws StatWriteError when ReadStat
+// refuses the data, and what write throws when it fails.
 void WriteStatFile(DataFormat format, const StatTable& input, DataFormat inputFormat,
                    const std::vector<BatchRow>& rows, const BatchRequest& request,
                    const std::function<void(std::string_view)>& write);

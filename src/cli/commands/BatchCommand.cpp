@@ -9,12 +9,16 @@
 #include <memory>
 #include <new>
 
+#include "cli/batch/BatchOutput.hpp"
 #include "cli/batch/BatchStream.hpp"
 #include "cli/batch/StatBatch.hpp"
+#include "cli/batch/StatWriter.hpp"
 #include "cli/files/FileError.hpp"
 #include "cli/files/OutputFile.hpp"
 #include "cli/formats/CsvReader.hpp"
 #include "cli/formats/StatReader.hpp"
+#include "cli/text/AsciiText.hpp"
+#include "cli/text/MessageText.hpp"
 
 namespace varnel {
 
@@ -98,6 +102,37 @@ private:
     std::unique_ptr<OutputFile> m_file;
 };
 
+std::string OutputName(const BatchOptions& options) {
+    return options.output && *options.output != StandardStream ? *options.output : "standard output";
+}
+
+// The columns a run adds, as its CSV header names them.
+std::vector<std::string> ResultColumnNames(ScaleKind scale) {
+    std::string line;
+    AppendBatchHeader(line, {}, scale, "");
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start <= line.size();) {
+        const std::size_t comma = std::min(line.find(',', start), line.size());
+        if (comma > start) names.push_back(line.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return names;
+}
+
+// A CSV output would hold one of the new columns twice, the second time
+// silently: the input was scored before. A .sav or .dta writer refuses it
+// the same way.
+void RefuseScoredBefore(const std::vector<std::string>& header, ScaleKind scale) {
+    for (const std::string& result : ResultColumnNames(scale)) {
+        for (const std::string& name : header) {
+            if (ToLowerAscii(name) == result) {
+                throw BatchInputError("column \"" + name +
+                                      "\" is one that scoring adds (was the input scored before?)");
+            }
+        }
+    }
+}
+
 BatchRequest RequestOf(const BatchOptions& options) {
     return {options.scale, options.method, static_cast<Real>(options.level)};
 }
@@ -111,6 +146,7 @@ bool StreamCsv(const BatchOptions& options, const WorkOptions& work, const Input
         head = ReadBatchHeader(reader);
         try {
             columns = ResolveBatchColumns(head.header, options.scale);
+            RefuseScoredBefore(head.header, options.scale);
         } catch (const BatchInputError&) {
             CheckRestOfCsv(reader, head);
             throw;
@@ -160,12 +196,17 @@ bool ScoreWhole(const BatchOptions& options, const WorkOptions& work, const Inpu
     try {
         table = ReadTable(options, formats.input, input);
         columns = ResolveBatchColumns(ColumnNames(table), options.scale);
+        if (formats.output == DataFormat::Csv) RefuseScoredBefore(ColumnNames(table), options.scale);
     } catch (const std::runtime_error& malformed) {
         throw FileError(Located(options.input, malformed.what()));
     }
     Output output(options, out);
-    const bool anyRowError =
-        ScoreStatTable(table, columns, formats, RequestOf(options), work, output.writer());
+    bool anyRowError = false;
+    try {
+        anyRowError = ScoreStatTable(table, columns, formats, RequestOf(options), work, output.writer());
+    } catch (const StatWriteError& refused) {
+        throw FileError(OutputName(options) + ": " + refused.what());
+    }
     output.commit();
     return anyRowError;
 }
@@ -177,6 +218,17 @@ StatBatchFormats FormatsOf(const BatchOptions& options) {
     const bool toStandardOutput = !options.output || *options.output == StandardStream;
     formats.output =
         options.outputFormat.value_or(toStandardOutput ? DataFormat::Csv : DataFormatOfPath(*options.output));
+    if (!options.outputFormat && !toStandardOutput) {
+        // An unknown extension would get CSV text under a name that promises
+        // something else (out.xlsx); .txt and no extension are plain text.
+        const std::string extension =
+            ToLowerAscii(std::filesystem::path(*options.output).extension().string());
+        if (!extension.empty() && extension != ".txt" &&
+            DataFormatOfPath(*options.output) == DataFormat::Csv && extension != ".csv") {
+            throw FileError("cannot write " + *options.output + ": varnel-score does not write " + extension +
+                            " files; write .csv, .sav or .dta (or name the format with --output-format)");
+        }
+    }
     if (!CanWrite(formats.output)) {
         throw FileError("cannot write " + *options.output + ": " +
                         std::string(DataFormatTitle(formats.output)) +
@@ -200,11 +252,17 @@ int RunBatch(const BatchOptions& options, const WorkOptions& work, const BatchSt
     try {
         return Score(options, work, streams);
     } catch (const FileError& error) {
-        streams.err << "varnel-score: " << error.what() << '\n';
+        streams.err << "varnel-score: " << PrintableText(error.what()) << '\n';
     } catch (const StandardOutputFailed&) {
         // Reported once, where every command's output is checked.
     } catch (const std::bad_alloc&) {
-        streams.err << "varnel-score: " << Located(options.input, "not enough memory to finish the run")
+        streams.err << "varnel-score: "
+                    << PrintableText(Located(options.input, "not enough memory to finish the run")) << '\n';
+    } catch (const std::exception& error) {
+        // Whatever an input file holds, it is that file's refusal, never an
+        // internal error.
+        streams.err << "varnel-score: "
+                    << PrintableText(Located(options.input, std::string("cannot be scored: ") + error.what()))
                     << '\n';
     }
     return UnusableInputExit;

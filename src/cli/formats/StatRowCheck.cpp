@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 namespace varnel {
 
@@ -53,25 +54,38 @@ public:
         constexpr unsigned char Skip = 0;
         constexpr unsigned char EndOfData = 252;
         constexpr unsigned char Raw = 253;
+        constexpr std::size_t Block = 8;
+        std::vector<unsigned char> data(std::size_t{1} << 20);
+        std::size_t end = 0;
+        std::size_t at = 0;
         std::uint64_t segments = 0;
-        std::array<unsigned char, 8> commands{};
+        std::uint64_t rawToSkip = 0;
         for (;;) {
-            m_in.read(reinterpret_cast<char*>(commands.data()), commands.size());
-            if (m_in.gcount() == 0) return segments;
-            if (m_in.gcount() != static_cast<std::streamsize>(commands.size())) return std::nullopt;
-            std::int64_t raw = 0;
-            for (const unsigned char command : commands) {
+            if (end - at < Block) {
+                // Keep what is left, then top the buffer up from the file.
+                std::memmove(data.data(), data.data() + at, end - at);
+                end -= at;
+                at = 0;
+                m_in.read(reinterpret_cast<char*>(data.data() + end),
+                          static_cast<std::streamsize>(data.size() - end));
+                end += static_cast<std::size_t>(m_in.gcount());
+                if (end == 0) return segments;
+                if (end < Block) return std::nullopt;
+            }
+            if (rawToSkip > 0) {
+                const std::uint64_t part = std::min<std::uint64_t>(rawToSkip, (end - at) / Block);
+                at += part * Block;
+                rawToSkip -= part;
+                continue;
+            }
+            for (std::size_t i = 0; i < Block; ++i) {
+                const unsigned char command = data[at + i];
                 if (command == EndOfData) return segments;
                 if (command == Skip) continue;
                 ++segments;
-                if (command == Raw) ++raw;
+                if (command == Raw) ++rawToSkip;
             }
-            m_in.seekg(8 * raw, std::ios::cur);
-            if (!m_in) return std::nullopt;
-            if (m_in.peek() == std::char_traits<char>::eof()) {
-                m_in.clear();
-                return segments;
-            }
+            at += Block;
         }
     }
 

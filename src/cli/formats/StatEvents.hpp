@@ -1,0 +1,27 @@
+// The events by which the process that reads a statistical file with
+// ReadStat hands what it reads to the one that builds the table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cli/formats/DataFormat.hpp"
+
+namespace varnel {
+
+enum Event : std::uint8_t {
+    MetadataEvent = 'M',
+    VariableEvent = 'V',
+    ValueEvent = 'D',
+    ValueLabelEvent = 'L',
+    EndEvent = 'E',
+};
+
+enum ValueKind : std::uint8_t { TextValue, NumberValue, TaggedValue };
+// Reads the file with ReadStat and sends every event of it to fd, then an
+// EndEvent with ReadStat's answer and first message; ends the process. Its
+// CPU time is limited, so that a file that sends the library into an
+// endless loop ends it too.
+[[noreturn]] void SendStatFileEvents(const std::string& path, DataFormat format, int fd);
+
+}  // namespace varnel

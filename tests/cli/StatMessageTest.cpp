@@ -1,0 +1,136 @@
+// What a batch with a statistical file says when it refuses: one line that
+// names the file, exit code 2, no output, and no byte of the file that could
+// steer the terminal.
+#include <gtest/gtest.h>
+
+#include <readstat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "CliTestSupport.hpp"
+#include "cli/batch/StatWriter.hpp"
+#include "cli/files/FileError.hpp"
+#include "cli/files/WholeFiles.hpp"
+#include "cli/formats/CsvReader.hpp"
+
+namespace varnel {
+namespace {
+
+using testing::RunTool;
+using testing::ScratchFolder;
+
+ssize_t AppendToFile(const void* data, size_t length, void* context) {
+    return static_cast<ssize_t>(std::fwrite(data, 1, length, static_cast<std::FILE*>(context)));
+}
+
+// A PANAS study as Stata 118 bytes.
+std::string DtaBytes(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    readstat_writer_t* writer = readstat_writer_init();
+    readstat_set_data_writer(writer, AppendToFile);
+    readstat_variable_t* positive = readstat_add_variable(writer, "positive", READSTAT_TYPE_DOUBLE, 0);
+    readstat_variable_t* negative = readstat_add_variable(writer, "negative", READSTAT_TYPE_DOUBLE, 0);
+    readstat_begin_writing_dta(writer, file, 1);
+    readstat_begin_row(writer);
+    readstat_insert_double_value(writer, positive, 31);
+    readstat_insert_double_value(writer, negative, 14);
+    readstat_end_row(writer);
+    readstat_end_writing(writer);
+    readstat_writer_free(writer);
+    std::fclose(file);
+    return ReadWholeFile(path);
+}
+
+void ExpectOneRefusal(const testing::ToolRun& run, const std::string& start, const std::string& reason,
+                      const std::string& context) {
+    EXPECT_EQ(run.code, 2) << context << ": " << run.err;
+    EXPECT_EQ(run.err.rfind(start, 0), 0u) << context << ": " << run.err;
+    EXPECT_NE(run.err.find(reason), std::string::npos) << context << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << context << ": " << run.err;
+}
+
+TEST(StatFileMessages, AFilesBytesReachTheTerminalEscaped) {
+    ScratchFolder folder;
+    std::string dta = DtaBytes(folder.File("source.dta"));
+    const std::size_t timestamp = dta.find("<timestamp>");
+    ASSERT_NE(timestamp, std::string::npos);
+    dta.replace(timestamp + 12, 5, "\x1B[31m");
+    // Cut short, so that the library's complaint about the timestamp is shown.
+    const std::string input = folder.File("coloured.dta");
+    WriteFileAtomically(input, dta.substr(0, timestamp + 200));
+    const auto run = RunTool({"batch", input, "--scale", "panas"});
+    EXPECT_EQ(run.code, 2) << run.err;
+    EXPECT_NE(run.err.find("\\x1B[31m"), std::string::npos) << run.err;
+    // The name a user gives is shown the same way.
+    const std::string odd = folder.File("odd\x1B]0;title\x07.sav");
+    const auto named = RunTool({"batch", odd, "--scale", "panas"});
+    ExpectOneRefusal(named, "varnel-score: cannot read ", "odd\\x1B]0;title\\x07.sav", "odd name");
+    for (const auto& err : {run.err, named.err}) {
+        EXPECT_TRUE(std::none_of(err.begin(), err.end() - 1, [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        })) << err;
+    }
+}
+
+TEST(StatFileMessages, RefusedInputsAndOutputsAreOneLineNamingTheFile) {
+    struct Refused {
+        std::string input;  // CSV on standard input
+        std::string output;
+        std::string start;  // of the message, after "varnel-score: "; OUT stands for the output's path
+        std::string reason;
+    };
+    const std::string scored =
+        RunTool({"batch", "-", "--scale", "sad"}, "id,anxiety,depression\n1,2,3\n").out;
+    const std::vector<Refused> cases = {
+        // pandas writes its index column with an empty name.
+        {",anxiety,depression\n0,2,3\n", "scored.sav",
+         "OUT: cannot write as SPSS .sav file: ", "column 1 has no name"},
+        {"id,,anxiety,depression\n7,,2,3\n", "scored.dta",
+         "OUT: cannot write as Stata .dta file: ", "column 2 has no name"},
+        {scored, "again.csv", "standard input: ", "_raw\" is one that scoring adds"},
+        {scored, "", "standard input: ", "was the input scored before?"},
+        {"id,anxiety,depression\n1,2,3\n", "scored.xlsx", "cannot write OUT: ", "does not write .xlsx files"},
+    };
+    for (const Refused& refused : cases) {
+        ScratchFolder folder;
+        std::vector<std::string> args = {"batch", "-", "--scale", "sad"};
+        const std::string output = refused.output.empty() ? "" : folder.File(refused.output);
+        if (!output.empty()) args.insert(args.end(), {"-o", output});
+        const auto run = RunTool(args, refused.input);
+        std::string start = refused.start;
+        if (const std::size_t at = start.find("OUT"); at != std::string::npos) start.replace(at, 3, output);
+        ExpectOneRefusal(run, "varnel-score: " + start, refused.reason,
+                         refused.input + " to " + refused.output);
+        EXPECT_TRUE(folder.Names().empty()) << refused.output;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// A disk that fills up fails every write after the first; the first says why.
+TEST(StatFileMessages, TheFirstWriteErrorIsTheOneReported) {
+    StatTable table;
+    StatColumn id;
+    id.name = "id";
+    table.columns = {id};
+    table.rows.assign(2000, std::vector<StatValue>(1));
+    const std::vector<BatchRow> rows(table.rows.size());
+    const BatchRequest request{ScaleKind::Sad, IntervalMethod::Bayesian, 95};
+    for (const DataFormat format : {DataFormat::Sav, DataFormat::Dta}) {
+        int writes = 0;
+        const auto failing = [&writes](std::string_view) {
+            throw FileError(++writes == 1 ? "No space left on device" : "Bad file descriptor");
+        };
+        try {
+            WriteStatFile(format, table, DataFormat::Csv, rows, request, failing);
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& error) {
+            EXPECT_STREQ(error.what(), "No space left on device");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace varnel
