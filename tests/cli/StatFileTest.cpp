@@ -4,6 +4,7 @@
 
 #include <readstat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -351,7 +352,7 @@ TEST(StatFiles, LabelledValuesAreScoredByTheirStoredValue) {
     const std::string study = std::string(VARNEL_CLI_TEST_DATA) + "/pspp_study.sav";
     const std::string csv =
         "id,depression,anxiety,stress,gender,note\n1,3,4,5,F,first\n2,21,9,7,M,second\n3,,2,3,F,third\n"
-        "4,0,2,4,M,fourth\n5,12,3,5,F,fifth\n6,21,21,2,M,sixth\n7,1,4,5,F,a\n8,2,9,7,M,b\n9,3,2,3,F,c\n"
+        "4,0,2,4,M,fourth\n5,12,3,5,F,fifth\n6,21,21,2,M,sixth\n7,,4,5,F,a\n8,2,9,7,M,b\n9,3,2,3,F,c\n"
         "10,4,2,4,M,d\n11,5,3,5,F,e\n12,6,21,2,M,f\n";
     for (const std::string scale : {"hads", "dass21"}) {
         const auto run = RunTool({"batch", study, "--scale", scale});
@@ -367,6 +368,60 @@ TEST(StatFiles, LabelledValuesAreScoredByTheirStoredValue) {
                 << scale << " row " << r;
         }
     }
+}
+
+// Stata has no user-missing values: each code that occurs becomes a tagged
+// missing value labelled with the code and its label, never a valid value.
+TEST(StatFiles, UserMissingCodesBecomeLabelledTagsInDta) {
+    ScratchFolder folder;
+    const std::string output = folder.File("scored.dta");
+    const std::string study = std::string(VARNEL_CLI_TEST_DATA) + "/pspp_study.sav";
+    const auto run = RunTool({"batch", study, "--scale", "dass21", "-o", output});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const StatTable table = ReadStatFile(output, DataFormat::Dta);
+    const std::size_t depression = Index(table, "depression");
+    EXPECT_EQ(table.rows[2][depression].tag, 'b');  // 99
+    EXPECT_EQ(table.rows[6][depression].tag, 'a');  // 98
+    EXPECT_EQ(table.rows[0][depression].number, 3);
+    const std::string& setName = table.columns[depression].labelSet;
+    const auto set = std::find_if(table.labelSets.begin(), table.labelSets.end(),
+                                  [&](const StatLabelSet& labels) { return labels.name == setName; });
+    ASSERT_NE(set, table.labelSets.end());
+    EXPECT_EQ(set->taggedLabels,
+              (std::vector<std::pair<char, std::string>>{{'a', "98 Refused"}, {'b', "99 Not answered"}}));
+    EXPECT_EQ(set->numberLabels,
+              (std::vector<std::pair<double, std::string>>{{0, "No symptoms"}, {21, "Maximum"}}));
+}
+
+TEST(StatFiles, MoreUserMissingCodesThanStataHasTagsAreRefused) {
+    ScratchFolder folder;
+    const std::string input = folder.File("codes.sav");
+    std::FILE* file = std::fopen(input.c_str(), "wb");
+    readstat_writer_t* writer = readstat_writer_init();
+    readstat_set_data_writer(writer, AppendToFile);
+    readstat_variable_t* positive = readstat_add_variable(writer, "positive", READSTAT_TYPE_DOUBLE, 0);
+    readstat_variable_add_missing_double_range(positive, 100, 200);
+    readstat_variable_t* negative = readstat_add_variable(writer, "negative", READSTAT_TYPE_DOUBLE, 0);
+    constexpr int Codes = 27;
+    readstat_begin_writing_sav(writer, file, Codes);
+    for (int r = 0; r < Codes; ++r) {
+        readstat_begin_row(writer);
+        readstat_insert_double_value(writer, positive, 100 + r);
+        readstat_insert_double_value(writer, negative, 20);
+        readstat_end_row(writer);
+    }
+    readstat_end_writing(writer);
+    readstat_writer_free(writer);
+    std::fclose(file);
+    const std::string output = folder.File("scored.dta");
+    const auto run = RunTool({"batch", input, "--scale", "panas", "-o", output});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err,
+              "varnel-score: " + output +
+                  ": cannot write as Stata .dta file: column \"positive\": 27 different user-missing "
+                  "codes occur, and Stata has 26 tagged missing values (.a to .z) to keep them apart\n");
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_EQ(RunTool({"batch", input, "--scale", "panas", "-o", folder.File("scored.sav")}).code, 0);
 }
 
 }  // namespace

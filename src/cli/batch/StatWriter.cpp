@@ -73,6 +73,7 @@ public:
     StatFileWriter& operator=(const StatFileWriter&) = delete;
 
     void write(const std::vector<BatchRow>& rows) {
+        tagUserMissingCodes();
         addLabelSets();
         addInputColumns();
         addResultColumns(rows);
@@ -144,6 +145,75 @@ private:
         }
     }
 
+    // Stata has no user-missing values: each distinct code that occurs in a
+    // column becomes a tagged missing value (.a, .b, ... in the codes'
+    // order), so that no code turns into a valid value.
+    void tagUserMissingCodes() {
+        constexpr std::size_t Tags = 26;
+        m_tags.assign(m_input.columns.size(), {});
+        if (m_format != DataFormat::Dta) return;
+        for (std::size_t c = 0; c < m_input.columns.size(); ++c) {
+            const StatColumn& column = m_input.columns[c];
+            if (column.isText() || column.missing.empty()) continue;
+            std::set<double> codes;
+            for (const std::vector<StatValue>& row : m_input.rows) {
+                if (IsUserMissing(column, row[c])) codes.insert(row[c].number);
+            }
+            if (codes.size() > Tags) {
+                refuseColumn(column.name, std::to_string(codes.size()) +
+                                              " different user-missing codes occur, and Stata has 26 tagged "
+                                              "missing values (.a to .z) to keep them apart");
+            }
+            char tag = 'a';
+            for (const double code : codes) m_tags[c].emplace_back(code, tag++);
+        }
+    }
+
+    static bool IsUserMissing(const StatColumn& column, const StatValue& value) {
+        return !value.systemMissing && value.tag == 0 && IsMissingValue(column, value);
+    }
+
+    char tagOf(std::size_t c, double code) const {
+        for (const auto& [tagged, tag] : m_tags[c]) {
+            if (tagged == code) return tag;
+        }
+        return 0;
+    }
+
+    // The column's value labels with a label for each of its tags that
+    // keeps the code and its label ("99 Not answered"): a set of its own,
+    // as the column's set may be shared with others.
+    readstat_label_set_t* taggedLabelSet(std::size_t c) {
+        const StatColumn& column = m_input.columns[c];
+        constexpr std::size_t LongestName = 32;
+        std::string name = column.name;
+        for (int n = 1; labelSetNamed(name) != nullptr; ++n) {
+            const std::string number = std::to_string(n);
+            name.assign(column.name, 0, LongestName - 1 - number.size());
+            name += '_';
+            name += number;
+        }
+        readstat_label_set_t* labels = readstat_add_label_set(m_writer, READSTAT_TYPE_INT32, name.c_str());
+        for (const StatLabelSet& set : m_input.labelSets) {
+            if (set.name != column.labelSet) continue;
+            for (const auto& [value, label] : set.numberLabels) {
+                if (tagOf(c, value) == 0)
+                    readstat_label_int32_value(labels, static_cast<int32_t>(value), label.c_str());
+            }
+            for (const auto& [tag, label] : set.taggedLabels)
+                readstat_label_tagged_value(labels, tag, label.c_str());
+        }
+        for (const auto& [code, tag] : m_tags[c]) {
+            StatValue value;
+            value.number = code;
+            std::string text = NumberText(code);
+            if (const std::string* label = ValueLabel(m_input, column, value)) text += " " + *label;
+            readstat_label_tagged_value(labels, tag, text.c_str());
+        }
+        m_labelSets.emplace_back(name, labels);
+        return labels;
+    }
+
     readstat_label_set_t* labelSetNamed(const std::string& name) const {
         for (const auto& [setName, labels] : m_labelSets) {
             if (setName == name) return labels;
@@ -165,7 +235,9 @@ private:
             if (SameFamily(m_format, m_inputFormat) && !column.format.empty()) {
                 readstat_variable_set_format(variable, column.format.c_str());
             }
-            if (readstat_label_set_t* labels = labelSetNamed(column.labelSet)) {
+            if (!m_tags[m_inputVariables.size()].empty()) {
+                readstat_variable_set_label_set(variable, taggedLabelSet(m_inputVariables.size()));
+            } else if (readstat_label_set_t* labels = labelSetNamed(column.labelSet)) {
                 readstat_variable_set_label_set(variable, labels);
             }
             readstat_variable_set_measure(variable, column.measure);
@@ -210,13 +282,18 @@ private:
 
     void writeInputRow(const std::vector<StatValue>& values) {
         for (std::size_t c = 0; c < values.size(); ++c) {
-            writeValue(m_input.columns[c], m_inputVariables[c], values[c]);
+            writeValue(c, m_inputVariables[c], values[c]);
         }
     }
 
-    void writeValue(const StatColumn& column, readstat_variable_t* variable, const StatValue& value) {
+    void writeValue(std::size_t c, readstat_variable_t* variable, const StatValue& value) {
+        const StatColumn& column = m_input.columns[c];
         if (column.isText()) {
             check(readstat_insert_string_value(m_writer, variable, value.text.c_str()));
+            return;
+        }
+        if (!m_tags[c].empty() && IsUserMissing(column, value)) {
+            check(readstat_insert_tagged_missing_value(m_writer, variable, tagOf(c, value.number)));
             return;
         }
         if (value.tag != 0 && m_format == DataFormat::Dta) {
@@ -272,6 +349,7 @@ private:
     WriteContext& m_context;
     readstat_writer_t* m_writer = nullptr;
     std::vector<std::pair<std::string, readstat_label_set_t*>> m_labelSets;
+    std::vector<std::vector<std::pair<double, char>>> m_tags;  // per input column: a .dta's tag per code
     std::vector<readstat_variable_t*> m_inputVariables;
     std::vector<readstat_variable_t*> m_resultVariables;
     readstat_variable_t* m_errorVariable = nullptr;

@@ -7,14 +7,14 @@ BEGIN DATA
 4 0 2 4 M fourth
 5 12 3 5 F fifth
 6 21 21 2 M sixth
-7 1 4 5 F a
+7 98 4 5 F a
 8 2 9 7 M b
 9 3 2 3 F c
 10 4 2 4 M d
 11 5 3 5 F e
 12 6 21 2 M f
 END DATA.
-VALUE LABELS depression 0 'No symptoms' 21 'Maximum' /gender 'F' 'Frau' 'M' 'Mann'.
-MISSING VALUES depression (99).
+VALUE LABELS depression 0 'No symptoms' 21 'Maximum' 98 'Refused' 99 'Not answered' /gender 'F' 'Frau' 'M' 'Mann'.
+MISSING VALUES depression (98, 99).
 SAVE OUTFILE='pspp_study.sav' /UNCOMPRESSED.
 SAVE OUTFILE='pspp_study_compressed.sav' /COMPRESSED.
