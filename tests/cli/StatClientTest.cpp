@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "CliTestSupport.hpp"
@@ -71,6 +72,78 @@ cat("\n")
 )");
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(r.output, "NA,NA,b,NA,NA,NA,a,NA,NA,NA,NA,NA \n10 \n98 Refused|99 Not answered\n");
+}
+
+bool PsppInstalled() {
+    return Installed("pspp");
+}
+
+// Runs PSPP syntax in the folder; its output.
+Ran RunPspp(const ScratchFolder& folder, const std::string& syntax) {
+    const std::string path = folder.File("check.sps");
+    std::ofstream(path) << syntax;
+    return RunCommand("cd '" + folder.File("") + "' && pspp -O format=txt '" + path + "'");
+}
+
+// The scored .sav: PSPP reads it without a warning, finds every input
+// column as it was (names, labels, value labels, missing values, widths,
+// formats, alignment, measure) and the new ones as scale columns.
+TEST(StatClients, PsppReadsAScoredSavAsItWasWithoutAWarning) {
+    if (!PsppInstalled()) GTEST_SKIP() << "GNU PSPP (pspp) is not installed";
+    ScratchFolder folder;
+    std::filesystem::copy_file(Study(), folder.File("study.sav"));
+    const auto run = RunTool({"batch", Study(), "--scale", "hads", "-o", folder.File("scored.sav")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string describeInputs = "DISPLAY DICTIONARY /VARIABLES=id TO note.\n";
+    const Ran before = RunPspp(folder, "GET FILE='study.sav'.\n" + describeInputs);
+    const Ran after = RunPspp(folder, "GET FILE='scored.sav'.\n" + describeInputs);
+    ASSERT_EQ(before.code, 0) << before.output;
+    EXPECT_EQ(after.output, before.output);
+    const Ran checked = RunPspp(folder,
+                                "GET FILE='scored.sav'.\nDISPLAY DICTIONARY.\n"
+                                "DESCRIPTIVES id depression anxiety stress depression_raw TO gpd_upper.\n");
+    EXPECT_EQ(checked.code, 0) << checked.output;
+    EXPECT_EQ(checked.output.find("warning"), std::string::npos) << checked.output;
+    EXPECT_EQ(checked.output.find("error:"), std::string::npos) << checked.output;
+    // The four input numbers and the twelve new columns.
+    std::size_t scale = 0;
+    for (std::size_t at = 0;
+         (at = checked.output.find("|Scale      |Input|    8|Right    |", at)) != std::string::npos; ++at) {
+        ++scale;
+    }
+    EXPECT_EQ(scale, 16u) << checked.output;
+}
+
+// Every input column as haven reads it, before and after: a .sav scored to
+// .sav keeps them identical, user-missing values and labels included.
+TEST(StatClients, HavenFindsEveryInputColumnUnchanged) {
+    if (!HavenInstalled()) GTEST_SKIP() << "R with haven (r-cran-haven) is not installed";
+    ScratchFolder folder;
+    std::filesystem::copy_file(Study(), folder.File("study.sav"));
+    ASSERT_EQ(RunTool({"batch", Study(), "--scale", "dass21", "-o", folder.File("scored.sav")}).code, 0);
+    const std::string csv =
+        "id,code,depression,anxiety,stress,weight,note\n1,007,3,4,5,71.5,\"Sato, K.\"\n"
+        "2,012,,1,3,68,\n3,100,21,0,2,,caf\xC3\xA9\n";
+    std::ofstream(folder.File("study.csv")) << csv;
+    ASSERT_EQ(RunTool({"batch", "-", "--scale", "dass21", "-o", folder.File("scored.dta")}, csv).code, 0);
+    const Ran r = RunR(folder, R"(
+before <- read_sav("study.sav", user_na = TRUE)
+after <- read_sav("scored.sav", user_na = TRUE)
+for (name in names(before)) stopifnot(identical(before[[name]], after[[name]]))
+csv <- read.csv("study.csv", colClasses = c(code = "character"))
+dta <- read_dta("scored.dta")
+for (name in names(csv)) {
+  got <- zap_formats(zap_labels(dta[[name]]))
+  attributes(got) <- NULL
+  want <- csv[[name]]
+  if (is.numeric(want)) stopifnot(is.numeric(got), identical(as.numeric(got), as.numeric(want)))
+  else stopifnot(identical(got, want))
+}
+stopifnot(is.numeric(dta$depression), is.character(dta$code), dta$code[1] == "007")
+cat("ok\n")
+)");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output, "ok\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "cli/batch/BatchOutput.hpp"
 #include "cli/batch/StatWriter.hpp"
@@ -84,6 +85,51 @@ void WriteCsv(const StatTable& table, const std::vector<BatchRow>& rows, ScaleKi
     write(out);
 }
 
+// A number as a person types it and as it is written back: an optional
+// minus, digits without a leading zero (codes such as 007 stay text), and
+// a fraction without a trailing zero. Fifteen digits at most, which a
+// double holds exactly.
+bool IsPlainNumber(std::string_view cell) {
+    constexpr std::size_t MostDigits = 15;
+    std::size_t i = cell.starts_with('-') ? 1 : 0;
+    const std::size_t start = i;
+    while (i < cell.size() && cell[i] >= '0' && cell[i] <= '9') ++i;
+    const std::size_t whole = i - start;
+    if (whole == 0 || (whole > 1 && cell[start] == '0')) return false;
+    std::size_t fraction = 0;
+    if (i < cell.size() && cell[i] == '.') {
+        ++i;
+        while (i < cell.size() && cell[i] >= '0' && cell[i] <= '9') ++i, ++fraction;
+        if (fraction == 0 || cell[i - 1] == '0') return false;
+    }
+    return i == cell.size() && whole + fraction <= MostDigits;
+}
+
+// Every cell a plain number or empty, at least one a number.
+bool IsNumberColumn(const StatTable& table, std::size_t c) {
+    bool number = false;
+    for (const auto& row : table.rows) {
+        const std::string& cell = row[c].text;
+        if (cell.empty()) continue;
+        if (!IsPlainNumber(cell)) return false;
+        number = true;
+    }
+    return number;
+}
+
+void MakeNumberColumn(StatTable& table, std::size_t c) {
+    StatColumn& column = table.columns[c];
+    column.type = READSTAT_TYPE_DOUBLE;
+    column.storageWidth = 8;
+    column.measure = READSTAT_MEASURE_SCALE;
+    for (auto& row : table.rows) {
+        StatValue& value = row[c];
+        value.systemMissing = value.text.empty();
+        if (!value.systemMissing) value.number = std::strtod(value.text.c_str(), nullptr);
+        value.text.clear();
+    }
+}
+
 }  // namespace
 
 StatTable StatTableOfCsv(const CsvTable& csv) {
@@ -93,6 +139,7 @@ StatTable StatTableOfCsv(const CsvTable& csv) {
         column.name = name;
         column.type = READSTAT_TYPE_STRING;
         column.storageWidth = 1;
+        column.measure = READSTAT_MEASURE_NOMINAL;
         table.columns.push_back(column);
     }
     table.rows.reserve(csv.rows.size());
@@ -103,6 +150,9 @@ StatTable StatTableOfCsv(const CsvTable& csv) {
             table.columns[c].storageWidth = std::max(table.columns[c].storageWidth, cells[c].size());
         }
         table.rows.push_back(std::move(row));
+    }
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        if (IsNumberColumn(table, c)) MakeNumberColumn(table, c);
     }
     return table;
 }

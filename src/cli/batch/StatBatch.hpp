@@ -14,7 +14,8 @@
 
 namespace varnel {
 
-// Every column a text column as wide as its longest cell.
+// A column whose every cell is a plain number (or empty) a number column,
+// every other a text column as wide as its longest cell.
 StatTable StatTableOfCsv(const CsvTable& csv);
 
 struct StatBatchFormats {

@@ -240,9 +240,18 @@ private:
             } else if (readstat_label_set_t* labels = labelSetNamed(column.labelSet)) {
                 readstat_variable_set_label_set(variable, labels);
             }
-            readstat_variable_set_measure(variable, column.measure);
-            readstat_variable_set_alignment(variable, column.alignment);
-            readstat_variable_set_display_width(variable, column.displayWidth);
+            // What SPSS gives a column that says nothing of either.
+            readstat_variable_set_measure(variable, column.measure != READSTAT_MEASURE_UNKNOWN
+                                                        ? column.measure
+                                                    : column.isText() ? READSTAT_MEASURE_NOMINAL
+                                                                      : READSTAT_MEASURE_SCALE);
+            readstat_variable_set_alignment(variable, column.alignment != READSTAT_ALIGNMENT_UNKNOWN
+                                                          ? column.alignment
+                                                      : column.isText() ? READSTAT_ALIGNMENT_LEFT
+                                                                        : READSTAT_ALIGNMENT_RIGHT);
+            const int shown = column.isText() ? static_cast<int>(column.storageWidth) : 8;
+            readstat_variable_set_display_width(variable,
+                                                column.displayWidth > 0 ? column.displayWidth : shown);
             if (m_format == DataFormat::Sav) {
                 for (const StatMissingRange& range : column.missing) {
                     if (column.isText()) {
@@ -267,6 +276,8 @@ private:
                 readstat_variable_t* variable =
                     readstat_add_variable(m_writer, name.c_str(), READSTAT_TYPE_DOUBLE, 0);
                 readstat_variable_set_label(variable, ResultLabel(m_request, k, what).c_str());
+                readstat_variable_set_measure(variable, READSTAT_MEASURE_SCALE);
+                readstat_variable_set_alignment(variable, READSTAT_ALIGNMENT_RIGHT);
                 if (what > 0) {
                     readstat_variable_set_format(variable, m_format == DataFormat::Sav ? "F9.4" : "%9.4f");
                 }
@@ -278,6 +289,9 @@ private:
         m_errorVariable =
             readstat_add_variable(m_writer, std::string(ErrorColumn).c_str(), READSTAT_TYPE_STRING, width);
         readstat_variable_set_label(m_errorVariable, std::string(ErrorLabel).c_str());
+        readstat_variable_set_measure(m_errorVariable, READSTAT_MEASURE_NOMINAL);
+        readstat_variable_set_display_width(m_errorVariable, static_cast<int>(width));
+        readstat_variable_set_alignment(m_errorVariable, READSTAT_ALIGNMENT_LEFT);
     }
 
     void writeInputRow(const std::vector<StatValue>& values) {

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "cli/formats/BatchInputError.hpp"
@@ -45,7 +47,16 @@ StatValue ReceiveValue(PipeReader& in) {
     return value;
 }
 
-void ReceiveVariable(PipeReader& in, bool dta, StatTable& table) {
+// n of a string format "An" ("A6"); nothing for any other format.
+std::optional<std::size_t> TextFormatWidth(const std::string& format) {
+    if (format.size() < 2 || (format[0] != 'A' && format[0] != 'a')) return std::nullopt;
+    std::size_t width = 0;
+    const auto [end, error] = std::from_chars(format.data() + 1, format.data() + format.size(), width);
+    if (error != std::errc() || end != format.data() + format.size() || width == 0) return std::nullopt;
+    return width;
+}
+
+void ReceiveVariable(PipeReader& in, DataFormat format, StatTable& table) {
     StatColumn column;
     column.name = in.text();
     column.label = in.text();
@@ -53,10 +64,15 @@ void ReceiveVariable(PipeReader& in, bool dta, StatTable& table) {
     column.labelSet = in.text();
     column.type = static_cast<readstat_type_t>(in.int64());
     column.storageWidth = static_cast<std::size_t>(in.int64());
-    if (dta && column.isText() && column.storageWidth > 1) {
+    if (format == DataFormat::Dta && column.isText() && column.storageWidth > 1) {
         --column.storageWidth;  // Stata's reader counts the end byte that its writer adds
     }
     column.displayWidth = static_cast<int>(in.int64());
+    if (format != DataFormat::Dta && column.isText()) {
+        // SPSS's reader gives the 8-byte pieces a string takes; its width is
+        // the one of its format (A6).
+        column.storageWidth = TextFormatWidth(column.format).value_or(column.storageWidth);
+    }
     column.measure = static_cast<readstat_measure_t>(in.int64());
     column.alignment = static_cast<readstat_alignment_t>(in.int64());
     const std::int64_t ranges = in.int64();
@@ -115,7 +131,7 @@ struct Received {
     std::string message;
 };
 
-void Receive(PipeReader& in, bool dta, Received& received) {
+void Receive(PipeReader& in, DataFormat format, Received& received) {
     std::uint8_t kind = 0;
     while (!received.ended && in.next(kind)) {
         switch (kind) {
@@ -127,7 +143,7 @@ void Receive(PipeReader& in, bool dta, Received& received) {
                 }
                 break;
             case VariableEvent:
-                ReceiveVariable(in, dta, received.table);
+                ReceiveVariable(in, format, received.table);
                 break;
             case ValueEvent:
                 ReceiveValueOf(in, received.table);
@@ -181,7 +197,7 @@ Received ReadInChildProcess(const std::string& path, DataFormat format) {
     std::exception_ptr failure;
     try {
         PipeReader in(fds[0]);
-        Receive(in, format == DataFormat::Dta, received);
+        Receive(in, format, received);
     } catch (...) {
         failure = std::current_exception();
         ::kill(child, SIGKILL);
