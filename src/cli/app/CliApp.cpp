@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/batch/StatWriter.hpp"
 #include "cli/commands/BatchCommand.hpp"
 #include "cli/commands/ReportCommand.hpp"
 #include "cli/commands/TableCommand.hpp"
@@ -103,6 +104,7 @@ struct Commands {
     bool suppress = false;
     BatchOptions batch;
     std::string output;
+    std::string inputEncoding;
     OutputFormat tableFormat = OutputFormat::Text;
     CLI::App* reportCommand = nullptr;
     CLI::App* batchCommand = nullptr;
@@ -163,7 +165,8 @@ constexpr const char* BatchFooter =
     "worksheet's message in error and empty results, and the exit code is then 1.\n"
     "\n"
     "Formats, by extension (or --input-format, --output-format): .csv; SPSS .sav, .zsav and .por;\n"
-    "Stata .dta; SAS .sas7bdat and .xpt. The output is .csv, .sav or .dta; a .sav or .dta output\n"
+    "Stata .dta; SAS .sas7bdat and .xpt. The output is .csv, .sav or .dta (another extension than\n"
+    ".txt is refused unless --output-format names the format); a .sav or .dta output\n"
     "keeps every column's type, width, labels, value labels and missing values, and labels the new\n"
     "columns. Stata has no user-missing values: written to .dta, each user-missing code that occurs\n"
     "becomes a tagged missing value (.a, .b, ...) labelled with the code and its label (\"99 Not\n"
@@ -208,6 +211,23 @@ void AddBatch(CLI::App& app, Commands& commands) {
             "Write csv, sav or dta (default: by the extension of OUTPUT,\nelse csv)")
         ->type_name("FORMAT")
         ->transform(NamedChoice(WritableFormatKeys(), "csv, sav, dta"));
+    batch
+        ->add_option("--dta-version", commands.batch.dtaVersion,
+                     "Stata version of a .dta output: 114 (Stata 10 to 12), 117\n"
+                     "(Stata 13), 118 (Stata 14 and later, the default) or 119\n"
+                     "(more than 32,767 columns); before 118 its text is\n"
+                     "Windows-1252, and a character that Windows-1252 cannot hold\n"
+                     "is refused")
+        ->type_name("VERSION")
+        ->check(CLI::IsMember(std::vector<int>(DtaVersions.begin(), DtaVersions.end())));
+    batch
+        ->add_option("--input-encoding", commands.inputEncoding,
+                     "Encoding of the text of a CSV, Stata 13 or older, .xpt or\n"
+                     ".por input (iconv's names: latin1, windows-1250, ...);\n"
+                     "without it, text that is valid UTF-8 is read as such and\n"
+                     "any other as Windows-1252. .sav, .zsav, Stata 14 and\n"
+                     ".sas7bdat files declare their own. Output text is UTF-8")
+        ->type_name("ENCODING");
     AddInterval(*batch, commands.choices);
     batch->footer(BatchFooter);
     commands.batchCommand = batch;
@@ -246,6 +266,9 @@ int RunChosenCommand(Commands& commands, const CliContext& context) {
         batch.level = choices.level;
         if (commands.batchCommand->count("--output") > 0) {
             batch.output = commands.output;
+        }
+        if (commands.batchCommand->count("--input-encoding") > 0) {
+            batch.inputEncoding = commands.inputEncoding;
         }
         return RunBatch(batch, work, {context.in, context.out, context.err});
     }

@@ -165,7 +165,7 @@ bool ScoreStatTable(const StatTable& table, const BatchColumns& columns, const S
     if (formats.output == DataFormat::Csv) {
         WriteCsv(table, rows, request.scale, write);
     } else {
-        WriteStatFile(formats.output, table, formats.input, rows, request, write);
+        WriteStatFile(formats.output, table, formats.input, rows, request, write, formats.dtaVersion);
     }
     return std::any_of(rows.begin(), rows.end(), [](const BatchRow& row) { return !row.error.empty(); });
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/batch/BatchScoring.hpp"
+#include "cli/batch/StatWriter.hpp"
 #include "cli/formats/CsvReader.hpp"
 #include "cli/formats/DataFormat.hpp"
 #include "cli/formats/StatTable.hpp"
@@ -21,6 +22,7 @@ StatTable StatTableOfCsv(const CsvTable& csv);
 struct StatBatchFormats {
     DataFormat input = DataFormat::Sav;
     DataFormat output = DataFormat::Csv;
+    int dtaVersion = DefaultDtaVersion;
 };
 
 // Scores every row and hands the output in the output format to write.

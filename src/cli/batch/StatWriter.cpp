@@ -9,6 +9,7 @@
 
 #include "cli/batch/BatchOutput.hpp"
 #include "cli/files/FileError.hpp"
+#include "cli/formats/TextEncoding.hpp"
 #include "cli/text/AsciiText.hpp"
 #include "cli/text/MessageText.hpp"
 #include "cli/text/OptionNames.hpp"
@@ -55,13 +56,15 @@ readstat_type_t OutputType(DataFormat format, const StatColumn& column) {
 class StatFileWriter {
 public:
     StatFileWriter(DataFormat format, const StatTable& input, DataFormat inputFormat,
-                   const BatchRequest& request, WriteContext& context)
+                   const BatchRequest& request, WriteContext& context, int dtaVersion)
         : m_format(format),
           m_input(input),
           m_inputFormat(inputFormat),
           m_request(request),
-          m_context(context) {
+          m_context(context),
+          m_dtaVersion(dtaVersion) {
         m_writer = readstat_writer_init();
+        if (m_format == DataFormat::Dta) readstat_writer_set_file_format_version(m_writer, m_dtaVersion);
         readstat_set_data_writer(m_writer, WriteBytes);
         readstat_writer_set_error_handler(m_writer, [](const char* message, void* context) {
             auto& target = *static_cast<WriteContext*>(context);
@@ -228,11 +231,13 @@ private:
                                      " file: column " + std::to_string(m_inputVariables.size() + 1) +
                                      " has no name (name every column of the header)");
             }
+            const std::size_t width = column.isText() ? textWidth(m_inputVariables.size()) : 0;
             readstat_variable_t* variable =
-                readstat_add_variable(m_writer, column.name.c_str(), OutputType(m_format, column),
-                                      column.isText() ? column.storageWidth : 0);
+                readstat_add_variable(m_writer, column.name.c_str(), OutputType(m_format, column), width);
             readstat_variable_set_label(variable, column.label.c_str());
-            if (SameFamily(m_format, m_inputFormat) && !column.format.empty()) {
+            // A text's format is its width (A8), which UTF-8 may have widened.
+            const bool sameWidth = !column.isText() || width == column.storageWidth;
+            if (SameFamily(m_format, m_inputFormat) && !column.format.empty() && sameWidth) {
                 readstat_variable_set_format(variable, column.format.c_str());
             }
             if (!m_tags[m_inputVariables.size()].empty()) {
@@ -249,9 +254,9 @@ private:
                                                           ? column.alignment
                                                       : column.isText() ? READSTAT_ALIGNMENT_LEFT
                                                                         : READSTAT_ALIGNMENT_RIGHT);
-            const int shown = column.isText() ? static_cast<int>(column.storageWidth) : 8;
-            readstat_variable_set_display_width(variable,
-                                                column.displayWidth > 0 ? column.displayWidth : shown);
+            const int shown = column.isText() ? static_cast<int>(width) : 8;
+            readstat_variable_set_display_width(
+                variable, column.displayWidth > 0 && sameWidth ? column.displayWidth : shown);
             if (m_format == DataFormat::Sav) {
                 for (const StatMissingRange& range : column.missing) {
                     if (column.isText()) {
@@ -263,6 +268,34 @@ private:
             }
             m_inputVariables.push_back(variable);
         }
+    }
+
+    // The most bytes a text may take in the output format.
+    std::size_t longestText() const {
+        constexpr std::size_t Spss = 32767;
+        constexpr std::size_t Stata = 2045;
+        constexpr std::size_t OldStata = 244;
+        if (m_format == DataFormat::Sav) return Spss;
+        return m_dtaVersion < 117 ? OldStata : Stata;
+    }
+
+    // The input's width where its every text fits (A6 stays A6), else its
+    // widest text's; refuses a text longer than the format holds.
+    std::size_t textWidth(std::size_t c) const {
+        const StatColumn& column = m_input.columns[c];
+        std::size_t widest = 0;
+        for (std::size_t r = 0; r < m_input.rows.size(); ++r) {
+            const std::size_t bytes = m_input.rows[r][c].text.size();
+            if (bytes > longestText()) {
+                refuseColumn(column.name, "row " + std::to_string(r + 1) + " holds a text of " +
+                                              std::to_string(bytes) + " bytes, and this format holds " +
+                                              std::to_string(longestText()) + " at most");
+            }
+            widest = std::max(widest, bytes);
+        }
+        const std::size_t width =
+            column.storageWidth <= longestText() ? std::max(column.storageWidth, widest) : widest;
+        return std::max<std::size_t>(width, 1);
     }
 
     void addResultColumns(const std::vector<BatchRow>& rows) {
@@ -285,7 +318,7 @@ private:
             }
         }
         std::size_t width = 1;
-        for (const BatchRow& row : rows) width = std::max(width, row.error.size());
+        for (const BatchRow& row : rows) width = std::max(width, std::min(row.error.size(), longestText()));
         m_errorVariable =
             readstat_add_variable(m_writer, std::string(ErrorColumn).c_str(), READSTAT_TYPE_STRING, width);
         readstat_variable_set_label(m_errorVariable, std::string(ErrorLabel).c_str());
@@ -353,7 +386,22 @@ private:
                 check(readstat_insert_double_value(m_writer, m_resultVariables[v], number));
             }
         }
-        check(readstat_insert_string_value(m_writer, m_errorVariable, row.error.c_str()));
+        check(readstat_insert_string_value(m_writer, m_errorVariable, errorText(row.error).c_str()));
+    }
+
+    // The message in the file's encoding, cut to what the format holds.
+    std::string errorText(const std::string& message) const {
+        std::string text = message;
+        if (m_format == DataFormat::Dta && m_dtaVersion < 118) {
+            text = Utf8ToWindows1252(text).value_or(std::string(text.size(), '?'));
+        }
+        if (text.size() > longestText()) {
+            text.resize(longestText());
+            while (!text.empty() && !IsUtf8(text) && !(m_format == DataFormat::Dta && m_dtaVersion < 118)) {
+                text.pop_back();
+            }
+        }
+        return text;
     }
 
     DataFormat m_format;
@@ -361,6 +409,7 @@ private:
     DataFormat m_inputFormat;
     const BatchRequest& m_request;
     WriteContext& m_context;
+    int m_dtaVersion;
     readstat_writer_t* m_writer = nullptr;
     std::vector<std::pair<std::string, readstat_label_set_t*>> m_labelSets;
     std::vector<std::vector<std::pair<double, char>>> m_tags;  // per input column: a .dta's tag per code
@@ -390,9 +439,21 @@ std::string ResultLabel(const BatchRequest& request, std::size_t slot, int what)
 
 void WriteStatFile(DataFormat format, const StatTable& input, DataFormat inputFormat,
                    const std::vector<BatchRow>& rows, const BatchRequest& request,
-                   const std::function<void(std::string_view)>& write) {
+                   const std::function<void(std::string_view)>& write, int dtaVersion) {
     WriteContext context{write, nullptr, {}};
-    StatFileWriter writer(format, input, inputFormat, request, context);
+    if (format == DataFormat::Dta && dtaVersion < 118) {
+        StatTable encoded = input;
+        try {
+            TextToWindows1252(encoded);
+        } catch (const std::runtime_error& unfit) {
+            throw StatWriteError("cannot write as Stata .dta file (version " + std::to_string(dtaVersion) +
+                                 ", Windows-1252): " + unfit.what());
+        }
+        StatFileWriter writer(format, encoded, inputFormat, request, context, dtaVersion);
+        writer.write(rows);
+        return;
+    }
+    StatFileWriter writer(format, input, inputFormat, request, context, dtaVersion);
     writer.write(rows);
 }
 

@@ -3,6 +3,7 @@
 // the result columns, each with a label that says what it holds.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -25,10 +26,16 @@ public:
 // 95% limit (Bayesian)". what is 0 to 3: raw score, PR, lower, upper limit.
 std::string ResultLabel(const BatchRequest& request, std::size_t slot, int what);
 
-// Hands the file's bytes to write. Throws StatWriteError when ReadStat
-// refuses the data, and what write throws when it fails.
+// The Stata versions ReadStat writes, and the one written unless told.
+constexpr std::array<int, 4> DtaVersions = {114, 117, 118, 119};
+constexpr int DefaultDtaVersion = 118;
+
+// Hands the file's bytes to write; a .dta as dtaVersion, its text as
+// Windows-1252 before 118. Throws StatWriteError when the data do not fit
+// the format (naming the column and the row) or ReadStat refuses them, and
+// what write throws when it fails.
 void WriteStatFile(DataFormat format, const StatTable& input, DataFormat inputFormat,
                    const std::vector<BatchRow>& rows, const BatchRequest& request,
-                   const std::function<void(std::string_view)>& write);
+                   const std::function<void(std::string_view)>& write, int dtaVersion = DefaultDtaVersion);
 
 }  // namespace varnel

@@ -17,6 +17,7 @@
 #include "cli/files/OutputFile.hpp"
 #include "cli/formats/CsvReader.hpp"
 #include "cli/formats/StatReader.hpp"
+#include "cli/formats/TextEncoding.hpp"
 #include "cli/text/AsciiText.hpp"
 #include "cli/text/MessageText.hpp"
 
@@ -178,14 +179,18 @@ CsvTable ReadWholeCsv(std::istream& in) {
 }
 
 StatTable ReadTable(const BatchOptions& options, DataFormat format, const Input& input) {
+    StatTable table;
     if (format == DataFormat::Csv) {
-        return StatTableOfCsv(ReadWholeCsv(*input.stream));
-    }
-    if (options.input == StandardStream) {
+        table = StatTableOfCsv(ReadWholeCsv(*input.stream));
+    } else if (options.input == StandardStream) {
         throw BatchInputError("a " + std::string(DataFormatTitle(format)) +
                               " file cannot be read from standard input: name the file");
+    } else {
+        table = ReadStatFile(options.input, format);
     }
-    return ReadStatFile(options.input, format);
+    // Whatever the input held, every text goes on as UTF-8.
+    TextToUtf8(table, table.declaresEncoding ? std::nullopt : options.inputEncoding);
+    return table;
 }
 
 // A statistical package's file in or out: read, scored and written whole.
@@ -213,6 +218,7 @@ bool ScoreWhole(const BatchOptions& options, const WorkOptions& work, const Inpu
 
 StatBatchFormats FormatsOf(const BatchOptions& options) {
     StatBatchFormats formats;
+    formats.dtaVersion = options.dtaVersion;
     formats.input = options.inputFormat.value_or(
         options.input == StandardStream ? DataFormat::Csv : DataFormatOfPath(options.input));
     const bool toStandardOutput = !options.output || *options.output == StandardStream;

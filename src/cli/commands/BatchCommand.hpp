@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/batch/BatchStream.hpp"
+#include "cli/batch/StatWriter.hpp"
 #include "cli/formats/DataFormat.hpp"
 #include "cli/work/ParallelWork.hpp"
 #include "norms/ScaleNorms.hpp"
@@ -22,6 +23,9 @@ struct BatchOptions {
     std::optional<DataFormat> inputFormat;   // by the input's extension when empty
     std::optional<DataFormat> outputFormat;  // by the output's extension when empty
     std::size_t blockBytes = DefaultBatchBlockBytes;
+    // The encoding of text in a file that declares none; by content when empty.
+    std::optional<std::string> inputEncoding;
+    int dtaVersion = DefaultDtaVersion;
 };
 
 struct BatchStreams {

@@ -34,20 +34,6 @@ struct StringLimits {
     std::size_t text = 32767;
 };
 
-// A .dta's release: the first byte before 117, "<release>117</release>" after.
-int DtaRelease(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string head(64, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    constexpr std::string_view ReleaseTag = "<release>";
-    const std::size_t at = head.find(ReleaseTag);
-    if (at != std::string::npos && at + ReleaseTag.size() + 3 <= head.size()) {
-        return std::atoi(head.substr(at + ReleaseTag.size(), 3).c_str());
-    }
-    return head.empty() ? 0 : static_cast<unsigned char>(head[0]);
-}
-
 StringLimits LimitsOf(const std::string& path, DataFormat format) {
     StringLimits limits;
     switch (format) {
@@ -176,6 +162,20 @@ readstat_error_t Parse(readstat_parser_t* parser, const std::string& path, DataF
 }
 
 }  // namespace
+
+// The first byte before 117, "<release>117</release>" after.
+int DtaRelease(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(64, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    constexpr std::string_view ReleaseTag = "<release>";
+    const std::size_t at = head.find(ReleaseTag);
+    if (at != std::string::npos && at + ReleaseTag.size() + 3 <= head.size()) {
+        return std::atoi(head.substr(at + ReleaseTag.size(), 3).c_str());
+    }
+    return head.empty() ? 0 : static_cast<unsigned char>(head[0]);
+}
 
 void SendStatFileEvents(const std::string& path, DataFormat format, int fd) {
     struct stat status {};

@@ -18,6 +18,9 @@ enum Event : std::uint8_t {
 };
 
 enum ValueKind : std::uint8_t { TextValue, NumberValue, TaggedValue };
+// A .dta's release (114, 117, 118 ...); 0 when the file is no .dta.
+int DtaRelease(const std::string& path);
+
 // Reads the file with ReadStat and sends every event of it to fd, then an
 // EndEvent with ReadStat's answer and first message; ends the process. Its
 // CPU time is limited, so that a file that sends the library into an

@@ -229,6 +229,9 @@ StatTable ReadStatFile(const std::string& path, DataFormat format) {
     if (const auto problem = RowCountProblem(path, format, read)) {
         throw Refusal(format, *problem);
     }
+    table.declaresEncoding = format == DataFormat::Sav || format == DataFormat::Zsav ||
+                             format == DataFormat::Sas7bdat ||
+                             (format == DataFormat::Dta && DtaRelease(path) >= 118);
     return std::move(table);
 }
 

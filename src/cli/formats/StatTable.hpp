@@ -52,6 +52,9 @@ struct StatTable {
     std::vector<StatColumn> columns;
     std::vector<StatLabelSet> labelSets;
     std::vector<std::vector<StatValue>> rows;
+    // The file declares the encoding of its text, which ReadStat gives as
+    // UTF-8 (SPSS system files, Stata 14 and later, SAS data sets).
+    bool declaresEncoding = false;
 };
 
 // Whether the value is missing for the column: system-missing, tagged, or
