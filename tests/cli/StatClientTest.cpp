@@ -146,5 +146,29 @@ cat("ok\n")
     EXPECT_EQ(r.output, "ok\n");
 }
 
+// Stata's and SAS's dates, as haven writes them, come out of a .sav as
+// SPSS dates that haven reads as the same days and moments.
+TEST(StatClients, HavenDatesSurviveTheWayToSpss) {
+    if (!HavenInstalled()) GTEST_SKIP() << "R with haven (r-cran-haven) is not installed";
+    ScratchFolder folder;
+    const Ran made = RunR(folder, R"(
+d <- data.frame(positive = c(30, 31), negative = c(20, 21), day = as.Date(c("2024-03-15", "1959-12-31")),
+                stamp = as.POSIXct(c("2024-03-15 10:30:05", "1960-01-01 00:00:00"), tz = "UTC"))
+write_dta(d, "study.dta")
+write_xpt(d, "study.xpt")
+)");
+    ASSERT_EQ(made.code, 0) << made.output;
+    for (const std::string extension : {"dta", "xpt"}) {
+        const auto run = RunTool({"batch", folder.File("study." + extension), "--scale", "panas", "-o",
+                                  folder.File(extension + ".sav")});
+        ASSERT_EQ(run.code, 0) << run.err;
+        const Ran r = RunR(folder, "s <- read_sav('" + extension + ".sav')\n" + R"(
+cat(format(s$day), format(s$stamp, tz = "UTC"), sep = "|")
+cat("\n")
+)");
+        EXPECT_EQ(r.output, "2024-03-15|1959-12-31|2024-03-15 10:30:05|1960-01-01 00:00:00\n") << extension;
+    }
+}
+
 }  // namespace
 }  // namespace varnel

@@ -237,7 +237,8 @@ private:
             readstat_variable_set_label(variable, column.label.c_str());
             // A text's format is its width (A8), which UTF-8 may have widened.
             const bool sameWidth = !column.isText() || width == column.storageWidth;
-            if (SameFamily(m_format, m_inputFormat) && !column.format.empty() && sameWidth) {
+            if ((SameFamily(m_format, m_inputFormat) || column.formatForOutput) && !column.format.empty() &&
+                sameWidth) {
                 readstat_variable_set_format(variable, column.format.c_str());
             }
             if (!m_tags[m_inputVariables.size()].empty()) {

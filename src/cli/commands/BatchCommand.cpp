@@ -16,6 +16,7 @@
 #include "cli/files/FileError.hpp"
 #include "cli/files/OutputFile.hpp"
 #include "cli/formats/CsvReader.hpp"
+#include "cli/formats/StatDates.hpp"
 #include "cli/formats/StatReader.hpp"
 #include "cli/formats/TextEncoding.hpp"
 #include "cli/text/AsciiText.hpp"
@@ -195,17 +196,22 @@ StatTable ReadTable(const BatchOptions& options, DataFormat format, const Input&
 
 // A statistical package's file in or out: read, scored and written whole.
 bool ScoreWhole(const BatchOptions& options, const WorkOptions& work, const Input& input,
-                StatBatchFormats formats, std::ostream& out) {
+                StatBatchFormats formats, const BatchStreams& streams) {
     StatTable table;
     BatchColumns columns;
+    std::vector<std::string> warnings;
     try {
         table = ReadTable(options, formats.input, input);
         columns = ResolveBatchColumns(ColumnNames(table), options.scale);
         if (formats.output == DataFormat::Csv) RefuseScoredBefore(ColumnNames(table), options.scale);
+        warnings = ConvertDates(table, formats.input, formats.output);
     } catch (const std::runtime_error& malformed) {
         throw FileError(Located(options.input, malformed.what()));
     }
-    Output output(options, out);
+    for (const std::string& warning : warnings) {
+        streams.err << "varnel-score: warning: " << PrintableText(Located(options.input, warning)) << '\n';
+    }
+    Output output(options, streams.out);
     bool anyRowError = false;
     try {
         anyRowError = ScoreStatTable(table, columns, formats, RequestOf(options), work, output.writer());
@@ -248,7 +254,7 @@ int Score(const BatchOptions& options, const WorkOptions& work, const BatchStrea
     const Input input = OpenInput(options.input, streams.in);
     const bool anyRowError = formats.input == DataFormat::Csv && formats.output == DataFormat::Csv
                                  ? StreamCsv(options, work, input, streams.out)
-                                 : ScoreWhole(options, work, input, formats, streams.out);
+                                 : ScoreWhole(options, work, input, formats, streams);
     return anyRowError ? RowErrorExit : 0;
 }
 

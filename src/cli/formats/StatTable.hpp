@@ -37,6 +37,7 @@ struct StatColumn {
     readstat_measure_t measure = READSTAT_MEASURE_UNKNOWN;
     readstat_alignment_t alignment = READSTAT_ALIGNMENT_UNKNOWN;
     std::vector<StatMissingRange> missing;  // user-defined missing values
+    bool formatForOutput = false;           // format made for the output's package (a converted date)
 
     bool isText() const { return type == READSTAT_TYPE_STRING || type == READSTAT_TYPE_STRING_REF; }
 };
