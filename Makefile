@@ -72,6 +72,7 @@ fuzz: deps fuzz-deps
 	  -DVARNEL_BUILD_FUZZ=ON -DVARNEL_BUILD_APP=OFF -DVARNEL_BUILD_TESTS=OFF -DVARNEL_BUILD_BENCH=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target batch_fuzzer stat_fuzzer
 	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/stat-corpus $(FUZZ_DIR)/artifacts
+	rm -f $(FUZZ_DIR)/artifacts/stat-*
 	@echo "Fuzzing varnel-score batch for $(FUZZ_SECONDS) s (log: $(FUZZ_DIR)/fuzz.log)"
 	@$(FUZZ_DIR)/bin/batch_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ $(FUZZ_DIR)/corpus fuzz/corpus/batch \
@@ -83,6 +84,10 @@ fuzz: deps fuzz-deps
 	  $(FUZZ_DIR)/stat-corpus fuzz/corpus/stat \
 	  > $(FUZZ_DIR)/stat-fuzz.log 2>&1 || { tail -n 40 $(FUZZ_DIR)/stat-fuzz.log; exit 1; }
 	@grep -E '^(Done|stat::(number_of_executed_units|peak_rss_mb))' $(FUZZ_DIR)/stat-fuzz.log
+	@# A sanitizer report inside the reading child process ends the child, not the fuzzer: its input is kept.
+	@if ls $(FUZZ_DIR)/artifacts/stat-* >/dev/null 2>&1; then \
+	  grep -E -B2 -A12 'ERROR|runtime error' $(FUZZ_DIR)/stat-fuzz.log | head -n 60; \
+	  echo "stat_fuzzer found failing inputs:"; ls $(FUZZ_DIR)/artifacts/stat-*; exit 1; fi
 
 bench: build
 	$(BUILD_DIR)/bin/varnel_bench

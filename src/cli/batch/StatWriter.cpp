@@ -160,7 +160,7 @@ private:
             if (column.isText() || column.missing.empty()) continue;
             std::set<double> codes;
             for (const std::vector<StatValue>& row : m_input.rows) {
-                if (IsUserMissing(column, row[c])) codes.insert(row[c].number);
+                if (isUserMissing(column, row[c])) codes.insert(row[c].number);
             }
             if (codes.size() > Tags) {
                 refuseColumn(column.name, std::to_string(codes.size()) +
@@ -172,7 +172,7 @@ private:
         }
     }
 
-    static bool IsUserMissing(const StatColumn& column, const StatValue& value) {
+    static bool isUserMissing(const StatColumn& column, const StatValue& value) {
         return !value.systemMissing && value.tag == 0 && IsMissingValue(column, value);
     }
 
@@ -340,7 +340,7 @@ private:
             check(readstat_insert_string_value(m_writer, variable, value.text.c_str()));
             return;
         }
-        if (!m_tags[c].empty() && IsUserMissing(column, value)) {
+        if (!m_tags[c].empty() && isUserMissing(column, value)) {
             check(readstat_insert_tagged_missing_value(m_writer, variable, tagOf(c, value.number)));
             return;
         }

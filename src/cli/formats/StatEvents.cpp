@@ -66,6 +66,7 @@ std::string_view Bounded(const char* text, std::size_t limit) {
 struct ChildReading {
     PipeWriter& out;
     StringLimits limits;
+    std::string firstError;
 };
 
 ChildReading& ChildOf(void* context) {
@@ -136,10 +137,9 @@ int SendValueLabel(const char* setName, readstat_value_t value, const char* labe
     return READSTAT_HANDLER_OK;
 }
 
-std::string g_firstError;
-
-void KeepError(const char* message, void* /*context*/) {
-    if (message != nullptr && g_firstError.empty()) g_firstError = Bounded(message, 1024);
+void KeepError(const char* message, void* context) {
+    std::string& kept = ChildOf(context).firstError;
+    if (message != nullptr && kept.empty()) kept = Bounded(message, 1024);
 }
 
 readstat_error_t Parse(readstat_parser_t* parser, const std::string& path, DataFormat format, void* context) {
@@ -184,7 +184,7 @@ void SendStatFileEvents(const std::string& path, DataFormat format, int fd) {
     const rlimit cpu{seconds, seconds + 1};
     ::setrlimit(RLIMIT_CPU, &cpu);
     PipeWriter out(fd);
-    ChildReading reading{out, LimitsOf(path, format)};
+    ChildReading reading{out, LimitsOf(path, format), {}};
     readstat_parser_t* parser = readstat_parser_init();
     readstat_set_metadata_handler(parser, SendMetadata);
     readstat_set_variable_handler(parser, SendVariable);
@@ -199,7 +199,7 @@ void SendStatFileEvents(const std::string& path, DataFormat format, int fd) {
     }
     out.byte(EndEvent);
     out.int64(error);
-    out.text(g_firstError);
+    out.text(reading.firstError);
     ::_exit(out.flush() ? 0 : 1);
 }
 

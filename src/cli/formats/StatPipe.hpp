@@ -26,6 +26,7 @@ public:
 private:
     static constexpr std::size_t BufferBytes = 1 << 16;
     void bytes(const void* data, std::size_t size) {
+        if (size == 0) return;  // an empty text may have no bytes at all to point to
         if (size <= BufferBytes - m_used) {
             std::memcpy(m_buffer.data() + m_used, data, size);
             m_used += size;
