@@ -44,8 +44,15 @@ std::string DtaBytes(const std::string& path) {
     return ReadWholeFile(path);
 }
 
-void ExpectOneRefusal(const testing::ToolRun& run, const std::string& start, const std::string& reason,
-                      const std::string& context) {
+// What one refusal's message must hold, and the case it belongs to.
+struct Message {
+    std::string start;
+    std::string reason;
+    std::string context;
+};
+
+void ExpectOneRefusal(const testing::ToolRun& run, const Message& message) {
+    const auto& [start, reason, context] = message;
     EXPECT_EQ(run.code, 2) << context << ": " << run.err;
     EXPECT_EQ(run.err.rfind(start, 0), 0u) << context << ": " << run.err;
     EXPECT_NE(run.err.find(reason), std::string::npos) << context << ": " << run.err;
@@ -67,7 +74,7 @@ TEST(StatFileMessages, AFilesBytesReachTheTerminalEscaped) {
     // The name a user gives is shown the same way.
     const std::string odd = folder.File("odd\x1B]0;title\x07.sav");
     const auto named = RunTool({"batch", odd, "--scale", "panas"});
-    ExpectOneRefusal(named, "varnel-score: cannot read ", "odd\\x1B]0;title\\x07.sav", "odd name");
+    ExpectOneRefusal(named, {"varnel-score: cannot read ", "odd\\x1B]0;title\\x07.sav", "odd name"});
     for (const auto& err : {run.err, named.err}) {
         EXPECT_TRUE(std::none_of(err.begin(), err.end() - 1, [](char c) {
             return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
@@ -102,8 +109,8 @@ TEST(StatFileMessages, RefusedInputsAndOutputsAreOneLineNamingTheFile) {
         const auto run = RunTool(args, refused.input);
         std::string start = refused.start;
         if (const std::size_t at = start.find("OUT"); at != std::string::npos) start.replace(at, 3, output);
-        ExpectOneRefusal(run, "varnel-score: " + start, refused.reason,
-                         refused.input + " to " + refused.output);
+        ExpectOneRefusal(run,
+                         {"varnel-score: " + start, refused.reason, refused.input + " to " + refused.output});
         EXPECT_TRUE(folder.Names().empty()) << refused.output;
         EXPECT_EQ(run.out, "");
     }
