@@ -3,12 +3,19 @@
 // steer the terminal.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <readstat.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "CliTestSupport.hpp"
 #include "cli/batch/StatWriter.hpp"
@@ -136,6 +143,75 @@ TEST(StatFileMessages, TheFirstWriteErrorIsTheOneReported) {
         } catch (const FileError& error) {
             EXPECT_STREQ(error.what(), "No space left on device");
         }
+    }
+}
+
+// A PANAS study of many rows, so that reading it takes a while.
+void WriteLongSav(const std::string& path, int rows) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    readstat_writer_t* writer = readstat_writer_init();
+    readstat_set_data_writer(writer, AppendToFile);
+    readstat_variable_t* positive = readstat_add_variable(writer, "positive", READSTAT_TYPE_DOUBLE, 0);
+    readstat_variable_t* negative = readstat_add_variable(writer, "negative", READSTAT_TYPE_DOUBLE, 0);
+    readstat_begin_writing_sav(writer, file, rows);
+    for (int r = 0; r < rows; ++r) {
+        readstat_begin_row(writer);
+        readstat_insert_double_value(writer, positive, 10 + r % 41);
+        readstat_insert_double_value(writer, negative, 10 + r % 37);
+        readstat_end_row(writer);
+    }
+    readstat_end_writing(writer);
+    readstat_writer_free(writer);
+    std::fclose(file);
+}
+
+// The first child process of pid, once it has one; 0 when none shows up.
+pid_t FirstChild(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+    for (int tries = 0; tries < 5000; ++tries) {
+        std::ifstream children(path);
+        pid_t child = 0;
+        if (children >> child) return child;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return 0;
+}
+
+// ReadStat runs in a process of its own: its crash or endless loop (ended by
+// the CPU time limit's SIGXCPU) is the file's refusal, not the tool's end.
+TEST(StatFileMessages, ACrashOrHangOfTheReadingLibraryIsTheFilesRefusal) {
+    if (!std::filesystem::exists("/proc/self/task/" + std::to_string(::getpid()) + "/children")) {
+        GTEST_SKIP() << "the kernel does not list a process's children in /proc";
+    }
+    ScratchFolder folder;
+    const std::string input = folder.File("long.sav");
+    WriteLongSav(input, 600000);
+    for (const int signal : {SIGSEGV, SIGXCPU}) {
+        const std::string output = folder.File("scored.csv");
+        const std::string err = folder.File("err.txt");
+        const pid_t tool = ::fork();
+        if (tool == 0) {
+            const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            ::dup2(errFd, STDERR_FILENO);
+            ::execl(VARNEL_SCORE_EXE, "varnel-score", "batch", input.c_str(), "--scale", "panas", "-o",
+                    output.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const pid_t reader = FirstChild(tool);
+        ASSERT_NE(reader, 0);
+        ::kill(reader, signal);
+        int status = 0;
+        ::waitpid(tool, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << signal;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << signal;
+        const std::string message = ReadWholeFile(err);
+        EXPECT_EQ(
+            message.rfind(
+                "varnel-score: " + input + ": cannot read as SPSS .sav file: the library reading it ", 0),
+            0u)
+            << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_FALSE(std::filesystem::exists(output));
     }
 }
 
