@@ -121,6 +121,7 @@ TEST(StatClients, HavenFindsEveryInputColumnUnchanged) {
     ScratchFolder folder;
     std::filesystem::copy_file(Study(), folder.File("study.sav"));
     ASSERT_EQ(RunTool({"batch", Study(), "--scale", "dass21", "-o", folder.File("scored.sav")}).code, 0);
+    ASSERT_EQ(RunTool({"batch", Study(), "--scale", "dass21", "-o", folder.File("scored.csv")}).code, 0);
     const std::string csv =
         "id,code,depression,anxiety,stress,weight,note\n1,007,3,4,5,71.5,\"Sato, K.\"\n"
         "2,012,,1,3,68,\n3,100,21,0,2,,caf\xC3\xA9\n";
@@ -130,6 +131,14 @@ TEST(StatClients, HavenFindsEveryInputColumnUnchanged) {
 before <- read_sav("study.sav", user_na = TRUE)
 after <- read_sav("scored.sav", user_na = TRUE)
 for (name in names(before)) stopifnot(identical(before[[name]], after[[name]]))
+text <- read.csv("scored.csv")
+for (name in names(before)) {
+  want <- zap_labels(zap_missing(before[[name]]))
+  if (is.numeric(want)) want <- as.numeric(zap_labels(before[[name]], user_na = TRUE))
+  attributes(want) <- NULL
+  got <- text[[name]]
+  stopifnot(identical(if (is.numeric(got)) as.numeric(got) else got, want))
+}
 csv <- read.csv("study.csv", colClasses = c(code = "character"))
 dta <- read_dta("scored.dta")
 for (name in names(csv)) {
