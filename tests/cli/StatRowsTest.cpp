@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 #include "CliTestSupport.hpp"
 #include "cli/files/WholeFiles.hpp"
@@ -55,6 +56,22 @@ std::string XptBytes(const std::string& path, int rows) {
     return ReadWholeFile(path);
 }
 
+// A PANAS study of 12 rows as Stata 14 bytes, written by the tool itself.
+std::string DtaBytes(const std::string& path) {
+    std::string csv = "positive,negative\n";
+    for (int r = 0; r < 12; ++r) csv += std::to_string(10 + r) + "," + std::to_string(20 + r) + "\n";
+    EXPECT_EQ(RunTool({"batch", "-", "--scale", "panas", "-o", path}, csv).code, 0);
+    return ReadWholeFile(path);
+}
+
+// Stata 14 keeps its row count as 8 bytes after <N>.
+std::string WithDtaRowCount(std::string dta, std::uint64_t count) {
+    const std::size_t at = dta.find("<N>");
+    if (at == std::string::npos) throw std::runtime_error("no <N> in the file");
+    std::memcpy(dta.data() + at + 3, &count, sizeof count);
+    return dta;
+}
+
 TEST(StatFileRows, WholeFilesGiveEveryRow) {
     ScratchFolder folder;
     for (const std::string name : {"pspp_study.sav", "pspp_study_compressed.sav"}) {
@@ -76,6 +93,7 @@ TEST(StatFileRows, FilesThatHoldOtherRowsThanReadAreRefused) {
     const std::string plain = Fixture("pspp_study.sav");
     const std::string compressed = Fixture("pspp_study_compressed.sav");
     const std::string xpt = XptBytes(folder.File("source.xpt"), 12);
+    const std::string dta = DtaBytes(folder.File("source.dta"));
     struct Damaged {
         std::string name;
         std::string bytes;
@@ -90,6 +108,8 @@ TEST(StatFileRows, FilesThatHoldOtherRowsThanReadAreRefused) {
          "the header states 5 rows but the file holds 12"},
         {"compressed-unknown-count.sav", WithCaseCount(compressed, -1), ""},
         {"compressed-cut.sav", compressed.substr(0, compressed.size() - 9), ""},
+        {"count-5.dta", WithDtaRowCount(dta, 5), "the header states 5 rows but the file holds 12 rows"},
+        {"count-13.dta", WithDtaRowCount(dta, 13), ""},  // the library notices this one
         {"cut-by-one.xpt", xpt.substr(0, xpt.size() - 1), "80-byte record"},
         {"cut-mid-data.xpt", xpt.substr(0, xpt.size() - 120), ""},
     };
@@ -97,8 +117,8 @@ TEST(StatFileRows, FilesThatHoldOtherRowsThanReadAreRefused) {
         const std::string input = folder.File(damaged.name);
         WriteFileAtomically(input, damaged.bytes);
         const std::string output = folder.File("out.csv");
-        const auto run = RunTool(
-            {"batch", input, "--scale", damaged.name.ends_with(".xpt") ? "panas" : "dass21", "-o", output});
+        const bool panas = damaged.name.ends_with(".xpt") || damaged.name.ends_with(".dta");
+        const auto run = RunTool({"batch", input, "--scale", panas ? "panas" : "dass21", "-o", output});
         if (damaged.name == "compressed-unknown-count.sav" && run.code == 0) {
             // The library counts a compressed file's rows itself; all must be there.
             EXPECT_EQ(ReadCsvTable(ReadWholeFile(output)).rows.size(), PsppRows);

@@ -226,6 +226,8 @@ StatTable ReadStatFile(const std::string& path, DataFormat format) {
     StatTable& table = received.table;
     RowsRead read{table.rows.size(), received.statedRows, 0};
     for (const StatColumn& column : table.columns) read.rowBytes += column.storageWidth;
+    const auto referenced = [](const StatColumn& column) { return column.type == READSTAT_TYPE_STRING_REF; };
+    if (std::any_of(table.columns.begin(), table.columns.end(), referenced)) read.rowBytes = 0;
     if (const auto problem = RowCountProblem(path, format, read)) {
         throw Refusal(format, *problem);
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 namespace varnel {
@@ -275,6 +276,44 @@ std::optional<std::string> PorProblem(const std::string& path) {
     return std::nullopt;
 }
 
+// A Stata 13 or later file: its map gives where the data start and where
+// the long strings after them start, so its rows' size tells their number.
+std::optional<std::string> DtaProblem(const std::string& path, const RowsRead& read) {
+    constexpr std::size_t Head = 4096;
+    constexpr std::size_t DataEntry = 9;
+    constexpr std::size_t StrlsEntry = 10;
+    constexpr std::uint64_t DataTags = std::string_view("<data>").size() + std::string_view("</data>").size();
+    std::ifstream in(path, std::ios::binary);
+    std::string head(Head, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const std::size_t map = head.find("<map>");
+    const bool older = !head.starts_with("<stata_dta>");
+    if (older || map == std::string::npos || read.rowBytes == 0) {
+        // Before 117 the data have no end marker: the stated count has to do.
+        if (read.statedRows >= 0 && static_cast<std::size_t>(read.statedRows) != read.rows) {
+            return ReadProblem(read.statedRows, read.rows);
+        }
+        return std::nullopt;
+    }
+    const bool swap = head.find("<byteorder>MSF</byteorder>") != std::string::npos;
+    const auto offset = [&](std::size_t entry) -> std::optional<std::uint64_t> {
+        const std::size_t at = map + 5 + entry * 8;
+        if (at + 8 > head.size()) return std::nullopt;
+        std::uint64_t value = 0;
+        std::memcpy(&value, head.data() + at, sizeof value);
+        return swap ? __builtin_bswap64(value) : value;
+    };
+    const auto data = offset(DataEntry);
+    const auto strls = offset(StrlsEntry);
+    if (!data || !strls || *strls < *data + DataTags || *strls > FileBytes(path)) {
+        return "its map does not say where its data end";
+    }
+    const std::uint64_t dataBytes = *strls - *data - DataTags;
+    if (dataBytes % read.rowBytes != 0) return "its data end inside a row (the file is cut short or damaged)";
+    return HeldRowsProblem(read.statedRows, dataBytes / read.rowBytes, read.rows);
+}
+
 }  // namespace
 
 std::optional<std::string> RowCountProblem(const std::string& path, DataFormat format, const RowsRead& read) {
@@ -287,6 +326,7 @@ std::optional<std::string> RowCountProblem(const std::string& path, DataFormat f
         case DataFormat::Por:
             return PorProblem(path);
         case DataFormat::Dta:
+            return DtaProblem(path, read);
         case DataFormat::Sas7bdat:
             if (read.statedRows >= 0 && static_cast<std::size_t>(read.statedRows) != read.rows) {
                 return ReadProblem(read.statedRows, read.rows);
