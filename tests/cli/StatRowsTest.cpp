@@ -108,8 +108,9 @@ TEST(StatFileRows, FilesThatHoldOtherRowsThanReadAreRefused) {
          "the header states 5 rows but the file holds 12"},
         {"compressed-unknown-count.sav", WithCaseCount(compressed, -1), ""},
         {"compressed-cut.sav", compressed.substr(0, compressed.size() - 9), ""},
-        {"count-5.dta", WithDtaRowCount(dta, 5), "the header states 5 rows but the file holds 12 rows"},
-        {"count-13.dta", WithDtaRowCount(dta, 13), ""},  // the library notices this one
+        // Stata closes its data with a tag, by which the library notices these.
+        {"count-5.dta", WithDtaRowCount(dta, 5), ""},
+        {"count-13.dta", WithDtaRowCount(dta, 13), ""},
         {"cut-by-one.xpt", xpt.substr(0, xpt.size() - 1), "80-byte record"},
         {"cut-mid-data.xpt", xpt.substr(0, xpt.size() - 120), ""},
     };
