@@ -229,7 +229,8 @@ void AddBatch(CLI::App& app, Commands& commands) {
                      ".por input (iconv's names: latin1, windows-1250, ...);\n"
                      "without it, text that is valid UTF-8 is read as such and\n"
                      "any other as Windows-1252. .sav, .zsav, Stata 14 and\n"
-                     ".sas7bdat files declare their own. Output text is UTF-8")
+                     ".sas7bdat files declare their own. Output text is UTF-8,\n"
+                     "but for CSV in and out, which keeps its bytes as they are")
         ->type_name("ENCODING");
     AddInterval(*batch, commands.choices);
     batch->footer(BatchFooter);
