@@ -72,14 +72,20 @@ std::string WithDtaRowCount(std::string dta, std::uint64_t count) {
     return dta;
 }
 
+// Also where the header leaves the row count unknown (-1), which the
+// library takes for no rows in an uncompressed file.
 TEST(StatFileRows, WholeFilesGiveEveryRow) {
     ScratchFolder folder;
     for (const std::string name : {"pspp_study.sav", "pspp_study_compressed.sav"}) {
-        const std::string input = folder.File(name);
-        WriteFileAtomically(input, Fixture(name));
-        const auto run = RunTool({"batch", input, "--scale", "dass21"});
-        EXPECT_EQ(run.code, 0) << name << ": " << run.err;
-        EXPECT_EQ(ReadCsvTable(run.out).rows.size(), PsppRows) << name;
+        for (const bool unknown : {false, true}) {
+            const std::string input = folder.File(name);
+            WriteFileAtomically(input, unknown ? WithCaseCount(Fixture(name), -1) : Fixture(name));
+            const auto run = RunTool({"batch", input, "--scale", "dass21"});
+            EXPECT_EQ(run.code, 0) << name << ": " << run.err;
+            const CsvTable table = ReadCsvTable(run.out);
+            ASSERT_EQ(table.rows.size(), PsppRows) << name << (unknown ? " without a row count" : "");
+            EXPECT_EQ(table.rows.back()[0], "12");
+        }
     }
     const std::string xpt = folder.File("study.xpt");
     XptBytes(xpt, 12);
@@ -100,13 +106,11 @@ TEST(StatFileRows, FilesThatHoldOtherRowsThanReadAreRefused) {
         std::string reason;
     };
     const std::vector<Damaged> cases = {
-        {"unknown-count.sav", WithCaseCount(plain, -1), "the file holds 12 rows but 0 rows could be read"},
         {"count-5.sav", WithCaseCount(plain, 5), "the header states 5 rows but the file holds 12 rows"},
         {"count-13.sav", WithCaseCount(plain, 13), ""},
         {"cut.sav", plain.substr(0, plain.size() - 8), ""},
         {"compressed-count-5.sav", WithCaseCount(compressed, 5),
          "the header states 5 rows but the file holds 12"},
-        {"compressed-unknown-count.sav", WithCaseCount(compressed, -1), ""},
         {"compressed-cut.sav", compressed.substr(0, compressed.size() - 9), ""},
         // Stata closes its data with a tag, by which the library notices these.
         {"count-5.dta", WithDtaRowCount(dta, 5), ""},
@@ -120,12 +124,6 @@ TEST(StatFileRows, FilesThatHoldOtherRowsThanReadAreRefused) {
         const std::string output = folder.File("out.csv");
         const bool panas = damaged.name.ends_with(".xpt") || damaged.name.ends_with(".dta");
         const auto run = RunTool({"batch", input, "--scale", panas ? "panas" : "dass21", "-o", output});
-        if (damaged.name == "compressed-unknown-count.sav" && run.code == 0) {
-            // The library counts a compressed file's rows itself; all must be there.
-            EXPECT_EQ(ReadCsvTable(ReadWholeFile(output)).rows.size(), PsppRows);
-            std::filesystem::remove(output);
-            continue;
-        }
         EXPECT_EQ(run.code, 2) << damaged.name << ": " << run.out;
         EXPECT_EQ(run.err.rfind("varnel-score: " + input + ": cannot read as ", 0), 0u) << run.err;
         EXPECT_NE(run.err.find(damaged.reason), std::string::npos) << run.err;

@@ -1,5 +1,6 @@
 // The reading side of a statistical file: ReadStat's callbacks as events on
 // the pipe, every string bounded by what its format allows.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,6 +162,59 @@ readstat_error_t Parse(readstat_parser_t* parser, const std::string& path, DataF
     return READSTAT_ERROR_PARSE;
 }
 
+// The file as ReadStat's own reader would give it, but for the bytes at
+// the offset where an SPSS system file states its row count.
+struct PatchedFile {
+    static constexpr readstat_off_t CaseCountOffset = 80;
+    int fd = -1;
+    readstat_off_t at = 0;
+    std::array<char, 4> caseCount{};
+};
+
+PatchedFile& PatchedOf(void* io) {
+    return *static_cast<PatchedFile*>(io);
+}
+
+int OpenPatched(const char* path, void* io) {
+    PatchedFile& file = PatchedOf(io);
+    file.fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    file.at = 0;
+    return file.fd;
+}
+
+int ClosePatched(void* io) {
+    return ::close(PatchedOf(io).fd);
+}
+
+readstat_off_t SeekPatched(readstat_off_t offset, readstat_io_flags_t whence, void* io) {
+    PatchedFile& file = PatchedOf(io);
+    const int from = whence == READSTAT_SEEK_SET   ? SEEK_SET
+                     : whence == READSTAT_SEEK_CUR ? SEEK_CUR
+                                                   : SEEK_END;
+    const readstat_off_t at = ::lseek(file.fd, offset, from);
+    if (at >= 0) file.at = at;
+    return at;
+}
+
+ssize_t ReadPatched(void* buffer, size_t bytes, void* io) {
+    PatchedFile& file = PatchedOf(io);
+    const ssize_t got = ::read(file.fd, buffer, bytes);
+    if (got <= 0) return got;
+    for (readstat_off_t i = 0; i < static_cast<readstat_off_t>(file.caseCount.size()); ++i) {
+        const readstat_off_t in = PatchedFile::CaseCountOffset + i - file.at;
+        if (in >= 0 && in < got) static_cast<char*>(buffer)[in] = file.caseCount[static_cast<std::size_t>(i)];
+    }
+    file.at += got;
+    return got;
+}
+
+readstat_error_t UpdatePatched(long fileSize, readstat_progress_handler progress, void* userContext,
+                               void* io) {
+    if (progress == nullptr || fileSize <= 0) return READSTAT_OK;
+    const double done = static_cast<double>(PatchedOf(io).at) / static_cast<double>(fileSize);
+    return progress(done, userContext) == READSTAT_HANDLER_OK ? READSTAT_OK : READSTAT_ERROR_USER_ABORT;
+}
+
 }  // namespace
 
 // The first byte before 117, "<release>117</release>" after.
@@ -177,7 +231,8 @@ int DtaRelease(const std::string& path) {
     return head.empty() ? 0 : static_cast<unsigned char>(head[0]);
 }
 
-void SendStatFileEvents(const std::string& path, DataFormat format, int fd) {
+void SendStatFileEvents(const std::string& path, DataFormat format, int fd,
+                        const std::optional<std::array<char, 4>>& savCaseCount) {
     struct stat status {};
     const rlim_t bytes = ::stat(path.c_str(), &status) == 0 ? static_cast<rlim_t>(status.st_size) : 0;
     const rlim_t seconds = ReaderSecondsBase + bytes / ReaderBytesPerSecond;
@@ -191,6 +246,16 @@ void SendStatFileEvents(const std::string& path, DataFormat format, int fd) {
     readstat_set_value_handler(parser, SendValueOf);
     readstat_set_value_label_handler(parser, SendValueLabel);
     readstat_set_error_handler(parser, KeepError);
+    PatchedFile patched;
+    if (savCaseCount) {
+        patched.caseCount = *savCaseCount;
+        readstat_set_open_handler(parser, OpenPatched);
+        readstat_set_close_handler(parser, ClosePatched);
+        readstat_set_seek_handler(parser, SeekPatched);
+        readstat_set_read_handler(parser, ReadPatched);
+        readstat_set_update_handler(parser, UpdatePatched);
+        readstat_set_io_ctx(parser, &patched);
+    }
     readstat_error_t error = READSTAT_OK;
     try {
         error = Parse(parser, path, format, &reading);

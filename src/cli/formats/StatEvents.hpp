@@ -2,7 +2,9 @@
 // ReadStat hands what it reads to the one that builds the table.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "cli/formats/DataFormat.hpp"
@@ -25,6 +27,9 @@ int DtaRelease(const std::string& path);
 // EndEvent with ReadStat's answer and first message; ends the process. Its
 // CPU time is limited, so that a file that sends the library into an
 // endless loop ends it too.
-[[noreturn]] void SendStatFileEvents(const std::string& path, DataFormat format, int fd);
+// savCaseCount: the 4 bytes to read in place of an uncompressed .sav's
+// unknown row count (-1), which the library would take for no rows.
+[[noreturn]] void SendStatFileEvents(const std::string& path, DataFormat format, int fd,
+                                     const std::optional<std::array<char, 4>>& savCaseCount);
 
 }  // namespace varnel

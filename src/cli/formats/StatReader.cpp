@@ -179,6 +179,8 @@ BatchInputError Refusal(DataFormat format, const std::string& reason) {
 
 // Runs the reader; the table, or the refusal of a file it cannot read.
 Received ReadInChildProcess(const std::string& path, DataFormat format) {
+    const bool sav = format == DataFormat::Sav || format == DataFormat::Zsav;
+    const std::optional<std::array<char, 4>> savCaseCount = sav ? UnstatedSavCaseCount(path) : std::nullopt;
     int fds[2] = {-1, -1};
     if (::pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error(std::string("no pipe: ") + std::strerror(errno));
@@ -190,7 +192,7 @@ Received ReadInChildProcess(const std::string& path, DataFormat format) {
     }
     if (child == 0) {
         ::close(fds[0]);
-        SendStatFileEvents(path, format, fds[1]);
+        SendStatFileEvents(path, format, fds[1], savCaseCount);
     }
     ::close(fds[1]);
     Received received;

@@ -90,6 +90,15 @@ public:
         }
     }
 
+    // The row count as the header's 4 bytes, in the file's byte order.
+    std::array<char, 4> encoded(std::int32_t count) const {
+        auto value = static_cast<std::uint32_t>(count);
+        if (m_swap) value = __builtin_bswap32(value);
+        std::array<char, 4> bytes{};
+        std::memcpy(bytes.data(), &value, sizeof value);
+        return bytes;
+    }
+
     int compression() const { return m_compression; }
     long long statedRows() const { return m_statedRows; }
     std::uint64_t dataStart() const { return m_dataStart; }
@@ -315,6 +324,19 @@ std::optional<std::string> DtaProblem(const std::string& path, const RowsRead& r
 }
 
 }  // namespace
+
+std::optional<std::array<char, 4>> UnstatedSavCaseCount(const std::string& path) {
+    SavLayout layout(path);
+    if (!layout.read() || layout.statedRows() != -1 || layout.compression() != 0 || layout.rowBytes() == 0) {
+        return std::nullopt;
+    }
+    const std::uint64_t size = FileBytes(path);
+    const std::uint64_t dataBytes = size - std::min(size, layout.dataStart());
+    const std::uint64_t rows = dataBytes / layout.rowBytes();
+    if (dataBytes % layout.rowBytes() != 0 || rows > static_cast<std::uint64_t>(INT32_MAX))
+        return std::nullopt;
+    return layout.encoded(static_cast<std::int32_t>(rows));
+}
 
 std::optional<std::string> RowCountProblem(const std::string& path, DataFormat format, const RowsRead& read) {
     switch (format) {
