@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <readstat.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,11 +187,14 @@ TEST(StatFileMessages, ACrashOrHangOfTheReadingLibraryIsTheFilesRefusal) {
     ScratchFolder folder;
     const std::string input = folder.File("long.sav");
     WriteLongSav(input, 600000);
-    for (const int signal : {SIGSEGV, SIGXCPU}) {
+    // SIGABRT, a crash that a sanitizer build leaves alone (it reports SIGSEGV itself).
+    for (const int signal : {SIGABRT, SIGXCPU}) {
         const std::string output = folder.File("scored.csv");
         const std::string err = folder.File("err.txt");
         const pid_t tool = ::fork();
         if (tool == 0) {
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
             const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
             ::dup2(errFd, STDERR_FILENO);
             ::execl(VARNEL_SCORE_EXE, "varnel-score", "batch", input.c_str(), "--scale", "panas", "-o",
