@@ -179,5 +179,18 @@ cat("\n")
     }
 }
 
+// SPSS's very long strings: a 3,000-byte text is one column of 3,000 bytes.
+TEST(StatClients, HavenReadsAVeryLongStringWhole) {
+    if (!HavenInstalled()) GTEST_SKIP() << "R with haven (r-cran-haven) is not installed";
+    ScratchFolder folder;
+    const std::string csv = "positive,negative,note\n30,20," + std::string(3000, 'x') + "\n31,21,short\n";
+    ASSERT_EQ(RunTool({"batch", "-", "--scale", "panas", "-o", folder.File("scored.sav")}, csv).code, 0);
+    const Ran r = RunR(folder, R"(
+s <- read_sav("scored.sav")
+cat(ncol(s), nchar(s$note), "\n")
+)");
+    EXPECT_EQ(r.output, "12 3000 5 \n");
+}
+
 }  // namespace
 }  // namespace varnel
