@@ -203,16 +203,27 @@ TEST(StatFiles, ReadAsCsvTheyGiveTheValuesAndTheResults) {
     }
 }
 
-TEST(StatFiles, ACsvFileBecomesASavFileOfTextColumns) {
+// Text columns, and number columns where every cell is a plain number (a
+// code with a leading zero, a fraction with a trailing one, stay text).
+TEST(StatFiles, ACsvFileBecomesASavFileOfTextAndNumberColumns) {
     ScratchFolder folder;
     const std::string output = folder.File("scored.sav");
     const auto run =
-        RunTool({"batch", "-", "--scale", "sad", "-o", output}, "id,anxiety,depression\nA7,1,2\n");
+        RunTool({"batch", "-", "--scale", "sad", "-o", output},
+                "id,anxiety,depression,code,weight,dose,rate\nA7,1,2,007,-71.25,,1.50\nB8,3,,12,0.5,,2\n");
     EXPECT_EQ(run.code, 0) << run.err;
     const StatTable table = ReadStatFile(output, DataFormat::Sav);
-    ASSERT_EQ(table.rows.size(), 1u);
+    ASSERT_EQ(table.rows.size(), 2u);
     EXPECT_TRUE(Column(table, "id").isText());
     EXPECT_EQ(table.rows[0][0].text, "A7");
+    for (const std::string text : {"id", "code", "dose", "rate"})
+        EXPECT_TRUE(Column(table, text).isText()) << text;
+    for (const std::string number : {"anxiety", "depression", "weight"}) {
+        EXPECT_FALSE(Column(table, number).isText()) << number;
+    }
+    EXPECT_EQ(table.rows[0][Index(table, "weight")].number, -71.25);
+    EXPECT_TRUE(table.rows[1][Index(table, "depression")].systemMissing);
+    EXPECT_EQ(table.rows[0][Index(table, "code")].text, "007");
     EXPECT_EQ(table.rows[0][Index(table, "gpd_raw")].number, 3);
 }
 
