@@ -6,11 +6,12 @@ GENERATOR  ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 CHECK_DIR  ?= build-check
 FUZZ_DIR   ?= build-fuzz
 FUZZ_SECONDS ?= 60
+STAT_FUZZ_SECONDS ?= 60
 
 DEB_PACKAGES := cmake g++ make ninja-build pkg-config \
                 qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
                 libcli11-dev libtbb-dev libreadstat-dev libboost-math-dev nlohmann-json3-dev poppler-utils fonts-dejavu-core xvfb xauth \
-                clang-format clang-tidy \
+                clang-format clang-tidy pspp r-base-core r-cran-haven \
                 help2man librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream man-db
 
 # The fuzzer: clang with its runtimes (libFuzzer and the sanitizers).
@@ -60,18 +61,33 @@ check: deps
 	cmake --build $(CHECK_DIR) -j $(JOBS)
 	cd $(CHECK_DIR) && QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# The batch input fuzzed for FUZZ_SECONDS from the seeds in fuzz/corpus;
-# new inputs go to $(FUZZ_DIR)/corpus, a failing one to $(FUZZ_DIR)/artifacts.
+# The batch input fuzzed for FUZZ_SECONDS from the seeds in fuzz/corpus/batch,
+# then statistical files for STAT_FUZZ_SECONDS from fuzz/corpus/stat (ReadStat
+# itself is Debian's, not instrumented); new inputs go to $(FUZZ_DIR)/corpus
+# and $(FUZZ_DIR)/stat-corpus, a failing one to $(FUZZ_DIR)/artifacts. Keep a
+# failing input in fuzz/regressions (stat-NAME for a statistical file), where
+# make test replays it.
 fuzz: deps fuzz-deps
 	cmake -S . -B $(FUZZ_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DVARNEL_BUILD_FUZZ=ON -DVARNEL_BUILD_APP=OFF -DVARNEL_BUILD_TESTS=OFF -DVARNEL_BUILD_BENCH=OFF
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target batch_fuzzer
-	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/artifacts
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target batch_fuzzer stat_fuzzer
+	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/stat-corpus $(FUZZ_DIR)/artifacts
+	rm -f $(FUZZ_DIR)/artifacts/stat-*
 	@echo "Fuzzing varnel-score batch for $(FUZZ_SECONDS) s (log: $(FUZZ_DIR)/fuzz.log)"
 	@$(FUZZ_DIR)/bin/batch_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ $(FUZZ_DIR)/corpus fuzz/corpus/batch \
 	  > $(FUZZ_DIR)/fuzz.log 2>&1 || { tail -n 40 $(FUZZ_DIR)/fuzz.log; exit 1; }
 	@grep -E '^(Done|stat::(number_of_executed_units|peak_rss_mb))' $(FUZZ_DIR)/fuzz.log
+	@echo "Fuzzing statistical files for $(STAT_FUZZ_SECONDS) s (log: $(FUZZ_DIR)/stat-fuzz.log)"
+	@$(FUZZ_DIR)/bin/stat_fuzzer -max_total_time=$(STAT_FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 -max_len=20000 \
+	  -dict=fuzz/stat.dict -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/stat- \
+	  $(FUZZ_DIR)/stat-corpus fuzz/corpus/stat \
+	  > $(FUZZ_DIR)/stat-fuzz.log 2>&1 || { tail -n 40 $(FUZZ_DIR)/stat-fuzz.log; exit 1; }
+	@grep -E '^(Done|stat::(number_of_executed_units|peak_rss_mb))' $(FUZZ_DIR)/stat-fuzz.log
+	@# A sanitizer report inside the reading child process ends the child, not the fuzzer: its input is kept.
+	@if ls $(FUZZ_DIR)/artifacts/stat-* >/dev/null 2>&1; then \
+	  grep -E -B2 -A12 'ERROR|runtime error' $(FUZZ_DIR)/stat-fuzz.log | head -n 60; \
+	  echo "stat_fuzzer found failing inputs:"; ls $(FUZZ_DIR)/artifacts/stat-*; exit 1; fi
 
 bench: build
 	$(BUILD_DIR)/bin/varnel_bench

@@ -14,4 +14,9 @@ std::string MessageLines(std::string_view message);
 // LF in a quoted entry it repeats. Blanks at either end are dropped.
 std::string MessageOneLine(std::string_view message);
 
+// For a terminal: every byte that is no printable text shown as \xNN, so
+// that no byte of a file can steer the terminal (an escape sequence, a C1
+// control, a broken UTF-8 sequence). Printable UTF-8 stays as it is.
+std::string PrintableText(std::string_view text);
+
 }  // namespace varnel
