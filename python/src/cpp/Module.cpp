@@ -210,6 +210,7 @@ std::string CaseReport(const std::string& scaleKey, const py::sequence& scores, 
     entries.scale = scale.kind;
     entries.genderSelectorEnabled = scale.genderSelectsNorms;
     entries.gender = GenderArgument(gender);
+    NormsGender(scale.kind, entries.gender);  // a missing gender is the gender argument's fault
     if (static_cast<int>(scores.size()) != scale.fieldCount) {
         std::string keys;
         for (int i = 0; i < scale.fieldCount; ++i) {
