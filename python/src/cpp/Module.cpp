@@ -59,6 +59,15 @@ std::string ObjectCellText(py::handle item) {
     return ObjectCellText(py::str(item));
 }
 
+// A message quotes the cell it refuses, bytes that are no UTF-8 included:
+// they come back as the surrogates they were read from.
+py::str TextOf(const std::string& text) {
+    PyObject* decoded =
+        PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+    if (decoded == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(decoded);
+}
+
 // Holds the arrays a FrameColumn points into for as long as the scoring runs.
 struct HeldColumn {
     py::array values;
@@ -163,7 +172,7 @@ py::dict ScoreColumns(const std::string& scale, const std::string& method, int l
     py::list errors(rows);
     const py::str none;
     for (std::size_t r = 0; r < rows; ++r) {
-        errors[r] = scores.errors[r].empty() ? none : py::str(scores.errors[r]);
+        errors[r] = scores.errors[r].empty() ? none : TextOf(scores.errors[r]);
     }
     result["error"] = errors;
     result["summary"] = TallyLine(scores.tally);
