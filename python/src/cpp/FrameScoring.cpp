@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <iterator>
 #include <limits>
+#include <stdexcept>
 #include <thread>
 #include <unordered_map>
 
@@ -47,11 +49,12 @@ BatchColumns FieldOrderColumns(ScaleKind scale) {
 class RowRangeScorer {
 public:
     RowRangeScorer(BatchRowScorer& scorer, const std::vector<FrameColumn>& columns,
-                   const std::vector<std::size_t>& slots, FrameScores& scores)
-        : m_scorer(scorer), m_columns(columns), m_slots(slots), m_scores(scores) {}
+                   const std::vector<std::size_t>& slots, const std::vector<SlotColumns>& outputs)
+        : m_scorer(scorer), m_columns(columns), m_slots(slots), m_outputs(outputs) {}
 
-    BatchTally score(std::size_t begin, std::size_t end) {
-        BatchTally tally;
+    // The rows' tally and messages.
+    FrameScores score(std::size_t begin, std::size_t end) {
+        FrameScores scores;
         WorksheetEntries entries = m_scorer.newEntries();
         std::vector<std::string> cells(m_columns.size());
         BatchRow row;
@@ -60,24 +63,27 @@ public:
                 m_columns[c].cellText(r, cells[c]);
             }
             m_scorer.score(cells, entries, row);
-            tally.add(row);
+            scores.tally.add(row);
+            if (!row.error.empty()) {
+                scores.errors.push_back({r, std::move(row.error)});
+            }
             store(r, row);
         }
-        return tally;
+        return scores;
     }
 
 private:
-    void store(std::size_t r, BatchRow& row) {
-        m_scores.errors[r] = std::move(row.error);
-        for (const std::size_t k : m_slots) {
+    void store(std::size_t r, const BatchRow& row) {
+        constexpr double NotScored = std::numeric_limits<double>::quiet_NaN();
+        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+            const std::size_t k = m_slots[i];
+            const SlotColumns& output = m_outputs[i];
             const IntervalCells* cells = row.cells[k];
-            if (cells == nullptr) continue;
-            SlotColumns& slot = m_scores.slots[k];
-            slot.raw[r] = row.results[k].rawScore;
-            slot.scored[r] = 1;
-            const std::array<double, 3>& values = valuesOf(*cells);
-            for (std::size_t i = 0; i < values.size(); ++i) {
-                slot.percent[i][r] = values[i];
+            output.raw[r] = cells == nullptr ? 0 : row.results[k].rawScore;
+            output.missing[r] = cells == nullptr;
+            const std::array<double, 3>* values = cells == nullptr ? nullptr : &valuesOf(*cells);
+            for (std::size_t part = 0; part < output.percent.size(); ++part) {
+                output.percent[part][r] = values == nullptr ? NotScored : (*values)[part];
             }
         }
     }
@@ -96,7 +102,7 @@ private:
     BatchRowScorer& m_scorer;
     const std::vector<FrameColumn>& m_columns;
     const std::vector<std::size_t>& m_slots;
-    FrameScores& m_scores;
+    const std::vector<SlotColumns>& m_outputs;
     std::unordered_map<const IntervalCells*, std::array<double, 3>> m_values;
 };
 
@@ -115,27 +121,20 @@ void FrameColumn::cellText(std::size_t row, std::string& out) const {
 }
 
 FrameScores ScoreFrameColumns(const BatchRequest& request, const std::vector<FrameColumn>& columns,
-                              std::size_t rows, unsigned threads) {
-    FrameScores scores;
+                              std::size_t rows, const std::vector<SlotColumns>& outputs, unsigned threads) {
     const std::vector<std::size_t> slots = ScaleSlots(request.scale);
-    for (const std::size_t k : slots) {
-        SlotColumns& slot = scores.slots[k];
-        slot.raw.assign(rows, 0);
-        slot.scored.assign(rows, 0);
-        for (std::vector<double>& percent : slot.percent) {
-            percent.assign(rows, std::numeric_limits<double>::quiet_NaN());
-        }
+    if (outputs.size() != slots.size()) {
+        throw std::invalid_argument("an output for every slot of the scale is needed");
     }
-    scores.errors.resize(rows);
     BatchRowScorer scorer(FieldOrderColumns(request.scale), request);
 
     const unsigned count = ThreadCount(rows, threads);
-    std::vector<BatchTally> tallies(count);
+    std::vector<FrameScores> parts(count);
     std::vector<std::exception_ptr> failures(count);
     const auto work = [&](unsigned t) {
         try {
-            RowRangeScorer part(scorer, columns, slots, scores);
-            tallies[t] = part.score(rows * t / count, rows * (t + 1) / count);
+            RowRangeScorer part(scorer, columns, slots, outputs);
+            parts[t] = part.score(rows * t / count, rows * (t + 1) / count);
         } catch (...) {
             failures[t] = std::current_exception();
         }
@@ -148,9 +147,11 @@ FrameScores ScoreFrameColumns(const BatchRequest& request, const std::vector<Fra
     for (std::thread& helper : helpers) {
         helper.join();
     }
+    FrameScores scores;
     for (unsigned t = 0; t < count; ++t) {
         if (failures[t]) std::rethrow_exception(failures[t]);
-        scores.tally += tallies[t];
+        scores.tally += parts[t].tally;
+        std::move(parts[t].errors.begin(), parts[t].errors.end(), std::back_inserter(scores.errors));
     }
     return scores;
 }

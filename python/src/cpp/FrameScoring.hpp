@@ -26,24 +26,30 @@ struct FrameColumn {
     void cellText(std::size_t row, std::string& out) const;
 };
 
-// The added columns of every slot, row by row: a raw score where the slot was
-// scored (scored[row]), and PR and limits in percent with the value of the
-// four decimals batch writes; NaN where not scored.
+// Where the added columns of a slot go, each as long as the frame: the raw
+// score and whether it is missing (no score), then PR and limits in percent
+// with the value of the four decimals batch writes (NaN where not scored).
+// The caller owns the arrays: the frame takes them without a copy.
 struct SlotColumns {
-    std::vector<std::int64_t> raw;
-    std::vector<std::uint8_t> scored;            // bytes, not bits: threads fill neighbouring rows
-    std::array<std::vector<double>, 3> percent;  // PR, lower, upper
+    std::int64_t* raw = nullptr;
+    bool* missing = nullptr;
+    std::array<double*, 3> percent{};  // PR, lower, upper
+};
+
+struct RowError {
+    std::size_t row = 0;
+    std::string message;
 };
 
 struct FrameScores {
-    std::array<SlotColumns, SlotCount> slots;
-    std::vector<std::string> errors;  // empty where every entered field was scored
+    std::vector<RowError> errors;  // rows whose message is not empty, in order
     BatchTally tally;
 };
 
 // columns holds the score columns in field order, then the gender column where
 // the scale needs one. threads 0 picks one per core.
+// slots holds the output of every slot of the scale (ScaleSlots), in order.
 FrameScores ScoreFrameColumns(const BatchRequest& request, const std::vector<FrameColumn>& columns,
-                              std::size_t rows, unsigned threads = 0);
+                              std::size_t rows, const std::vector<SlotColumns>& slots, unsigned threads = 0);
 
 }  // namespace varnel::python

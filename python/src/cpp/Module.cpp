@@ -5,6 +5,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "Arguments.hpp"
@@ -116,17 +117,29 @@ py::array_t<T> ArrayOf(const std::vector<T>& values) {
     return py::array_t<T>(static_cast<py::ssize_t>(values.size()), values.data());
 }
 
-py::dict SlotArrays(const SlotColumns& slot) {
-    py::dict arrays;
-    arrays["raw"] = ArrayOf(slot.raw);
-    py::array_t<bool> scored(static_cast<py::ssize_t>(slot.scored.size()));
-    std::copy(slot.scored.begin(), slot.scored.end(), scored.mutable_data());
-    arrays["scored"] = scored;
-    arrays["pr"] = ArrayOf(slot.percent[0]);
-    arrays["lower"] = ArrayOf(slot.percent[1]);
-    arrays["upper"] = ArrayOf(slot.percent[2]);
-    return arrays;
-}
+// The added columns as three blocks with a row per column, which pandas takes
+// as they are: raw scores, where they are missing, and PR and limits (three
+// rows per slot).
+struct SlotBlocks {
+    py::array_t<std::int64_t> raw;
+    py::array_t<bool> missing;
+    py::array_t<double> percent;
+    std::vector<SlotColumns> columns;
+
+    SlotBlocks(std::size_t slots, std::size_t rows)
+        : raw({static_cast<py::ssize_t>(slots), static_cast<py::ssize_t>(rows)}),
+          missing({static_cast<py::ssize_t>(slots), static_cast<py::ssize_t>(rows)}),
+          percent({static_cast<py::ssize_t>(slots * 3), static_cast<py::ssize_t>(rows)}),
+          columns(slots) {
+        for (std::size_t i = 0; i < slots; ++i) {
+            columns[i].raw = raw.mutable_data() + i * rows;
+            columns[i].missing = missing.mutable_data() + i * rows;
+            for (std::size_t part = 0; part < 3; ++part) {
+                columns[i].percent[part] = percent.mutable_data() + (i * 3 + part) * rows;
+            }
+        }
+    }
+};
 
 BatchRequest RequestOf(const std::string& scale, const std::string& method, int level,
                        const std::string& prefix) {
@@ -160,19 +173,23 @@ py::dict ScoreColumns(const std::string& scale, const std::string& method, int l
         held.push_back(HoldColumn(pair.cast<py::tuple>(), rows));
         columns.push_back(ColumnOf(held.back()));
     }
+    SlotBlocks blocks(ScaleSlots(request.scale).size(), rows);
     FrameScores scores;
     {
         py::gil_scoped_release unlocked;
-        scores = ScoreFrameColumns(request, columns, rows, threads);
+        scores = ScoreFrameColumns(request, columns, rows, blocks.columns, threads);
     }
     py::dict result;
-    for (const std::size_t k : ScaleSlots(request.scale)) {
-        result[py::str(DescribeScale(request.scale).subscales[k].columnKey)] = SlotArrays(scores.slots[k]);
-    }
+    result["raw"] = blocks.raw;
+    result["missing"] = blocks.missing;
+    result["percent"] = blocks.percent;
     py::list errors(rows);
     const py::str none;
     for (std::size_t r = 0; r < rows; ++r) {
-        errors[r] = scores.errors[r].empty() ? none : TextOf(scores.errors[r]);
+        errors[r] = none;
+    }
+    for (const RowError& error : scores.errors) {
+        errors[error.row] = TextOf(error.message);
     }
     result["error"] = errors;
     result["summary"] = TallyLine(scores.tally);

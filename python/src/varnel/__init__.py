@@ -260,22 +260,15 @@ def score_percentile_ranks(
         raise ValueError(_python_words(str(error))) from None
     arrays = [_column_arrays(df.iloc[:, position]) for position in positions]
     scored = _core.score_columns(scale, method, level, arrays, len(df), 0)
-    added = {}
-    labels = {}
-    results = iter(_core.result_columns(scale, method, level, prefix))
-    for subscale in (key for key in scored if key not in ("error", "summary")):
-        slot = scored[subscale]
-        for part in ("raw", "pr", "lower", "upper"):
-            name, label = next(results)
-            if part == "raw":
-                added[name] = pd.arrays.IntegerArray(slot["raw"], ~slot["scored"])
-            else:
-                added[name] = slot[part]
-            labels[name] = label
-    name, label = next(results)
-    added[name] = np.array(scored["error"], dtype=object) if len(df) else np.array([], dtype=object)
-    labels[name] = label
-    result = pd.concat([df, pd.DataFrame(added, index=df.index)], axis=1)
+    names, labels = zip(*_core.result_columns(scale, method, level, prefix))
+    # PR and limits come as one block and stay one: no copy to gather them.
+    percent = [name for i, name in enumerate(names[:-1]) if i % 4 > 0]
+    added = pd.DataFrame(scored["percent"].T, columns=percent, index=df.index, copy=False)
+    for slot, (raw, missing) in enumerate(zip(scored["raw"], scored["missing"])):
+        added.insert(slot * 4, names[slot * 4], pd.arrays.IntegerArray(raw, missing))
+    added[names[-1]] = np.array(scored["error"], dtype=object)
+    result = pd.concat([df, added], axis=1)
+    labels = dict(zip(names, labels))
     result.attrs = {**df.attrs, "variable_labels": labels, "varnel_summary": scored["summary"]}
     return result
 
