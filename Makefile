@@ -142,7 +142,7 @@ web-bench: web configure $(WEB_NODE_MODULES)
 # The Python package (python/): built against Debian's Python packages into a
 # virtual environment in the build folder (no package index is needed), then
 # tested with pytest against the native varnel-score.
-PYTHON_DEB_PACKAGES := python3-venv python3-pip python3-pybind11 python3-mesonpy python3-numpy python3-pandas \
+PYTHON_DEB_PACKAGES := g++ python3-dev python3-venv python3-pip python3-pybind11 python3-mesonpy python3-numpy python3-pandas \
                        python3-pytest python3-dask python3-distributed
 PYTHON_VENV    := $(BUILD_DIR)/python-venv
 PYTHON_INSTALL := $(PYTHON_VENV)/bin/pip install --no-build-isolation --no-index --config-settings=compile-args=-j$(JOBS)
