@@ -48,6 +48,9 @@ def test_ranks_cut_fractions_and_blank_what_no_entry_could_be():
     assert pr[0, 0] == pr[0, 1] and lower[0, 0] == lower[0, 1] and upper[0, 0] == upper[0, 1]
     assert np.isnan(pr[0, 2]) and np.isnan(pr[1]).all() and np.isnan(upper[1]).all()
     assert varnel.percentile_ranks("dass21", "gpd", [63]).pr[0] > 99  # the composite's own range
+    masked = varnel.percentile_ranks("dass21", "depression", pd.Series([3, None], dtype="Int64"))
+    assert masked.pr[0] == pr[0, 0] and np.isnan(masked.pr[1])
+    assert np.isnan(varnel.percentile_ranks("dass21", "depression", [pd.NA, None]).pr).all()
 
 
 @pytest.mark.parametrize(

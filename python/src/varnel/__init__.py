@@ -169,10 +169,7 @@ def percentile_ranks(
     NaN and scores outside the subscale's range give NaN. ``subscale`` is a
     column key of ``scales()`` ("depression"; "gpd" for the composite).
     """
-    try:
-        values = np.asarray(raw, dtype=np.float64)
-    except (TypeError, ValueError) as error:
-        raise ValueError(f"raw: not numbers ({error})") from None
+    values = _numbers(raw)
     ranks = _core.percentile_ranks(
         _text(scale, "scale"),
         _text(subscale, "subscale"),
@@ -182,6 +179,20 @@ def percentile_ranks(
         _level(level),
     )
     return PercentileRanks(*(column.reshape(values.shape) for column in ranks))
+
+
+def _numbers(raw: object) -> np.ndarray:
+    """raw as float64, NA and None as NaN."""
+    try:
+        return np.asarray(raw, dtype=np.float64)
+    except (TypeError, ValueError):
+        pass
+    try:
+        items = np.array(raw, dtype=object)
+        items[pd.isna(items)] = np.nan
+        return items.astype(np.float64)
+    except (TypeError, ValueError) as error:
+        raise ValueError(f"raw: not numbers ({error})") from None
 
 
 def _is_missing(value: object) -> bool:
