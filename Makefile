@@ -154,3 +154,33 @@ web-test: web configure $(WEB_NODE_MODULES)
 
 web-bench: web configure $(WEB_NODE_MODULES)
 	$(WEB_TEST_ENV) node bench/WebComputeBenchmark.mjs
+
+# The Python package (python/): built against Debian's Python packages into a
+# virtual environment in the build folder (no package index is needed), then
+# tested with pytest against the native varnel-score.
+PYTHON_DEB_PACKAGES := g++ python3-dev python3-venv python3-pip python3-pybind11 python3-mesonpy python3-numpy python3-pandas \
+                       python3-pytest python3-dask python3-distributed
+PYTHON_VENV    := $(BUILD_DIR)/python-venv
+PYTHON_INSTALL := $(PYTHON_VENV)/bin/pip install --no-build-isolation --no-index --config-settings=compile-args=-j$(JOBS)
+PYTHON_ENV     := VARNEL_SCORE=$(abspath $(BUILD_DIR)/bin/varnel-score)
+
+.PHONY: python-deps python-package python-test python-bench
+
+python-deps:
+	@$(MAKE) --no-print-directory deps DEB_PACKAGES="$(PYTHON_DEB_PACKAGES)"
+
+$(PYTHON_VENV)/bin/python:
+	/usr/bin/python3 -m venv --system-site-packages $(PYTHON_VENV)
+
+python-package: python-deps $(PYTHON_VENV)/bin/python
+	$(PYTHON_INSTALL) ./python
+
+python-test: python-package configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target varnel-score
+	cd python && $(PYTHON_ENV) $(abspath $(PYTHON_VENV))/bin/python -m pytest -q tests
+
+# 1,000,000 rows: the package on a data frame in memory, pandas.merge with a
+# conversion table, and the whole varnel-score batch process on the same CSV.
+python-bench: python-package configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target varnel-score
+	$(PYTHON_ENV) $(PYTHON_VENV)/bin/python python/bench/score_million_rows.py
