@@ -6,11 +6,12 @@ GENERATOR  ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 CHECK_DIR  ?= build-check
 FUZZ_DIR   ?= build-fuzz
 FUZZ_SECONDS ?= 60
+STAT_FUZZ_SECONDS ?= 60
 
 DEB_PACKAGES := cmake g++ make ninja-build pkg-config \
                 qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
                 libcli11-dev libtbb-dev libreadstat-dev libboost-math-dev nlohmann-json3-dev poppler-utils fonts-dejavu-core xvfb xauth \
-                clang-format clang-tidy \
+                clang-format clang-tidy pspp r-base-core r-cran-haven \
                 help2man librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream man-db
 
 # The fuzzer: clang with its runtimes (libFuzzer and the sanitizers).
@@ -60,18 +61,33 @@ check: deps
 	cmake --build $(CHECK_DIR) -j $(JOBS)
 	cd $(CHECK_DIR) && QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# The batch input fuzzed for FUZZ_SECONDS from the seeds in fuzz/corpus;
-# new inputs go to $(FUZZ_DIR)/corpus, a failing one to $(FUZZ_DIR)/artifacts.
+# The batch input fuzzed for FUZZ_SECONDS from the seeds in fuzz/corpus/batch,
+# then statistical files for STAT_FUZZ_SECONDS from fuzz/corpus/stat (ReadStat
+# itself is Debian's, not instrumented); new inputs go to $(FUZZ_DIR)/corpus
+# and $(FUZZ_DIR)/stat-corpus, a failing one to $(FUZZ_DIR)/artifacts. Keep a
+# failing input in fuzz/regressions (stat-NAME for a statistical file), where
+# make test replays it.
 fuzz: deps fuzz-deps
 	cmake -S . -B $(FUZZ_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DVARNEL_BUILD_FUZZ=ON -DVARNEL_BUILD_APP=OFF -DVARNEL_BUILD_TESTS=OFF -DVARNEL_BUILD_BENCH=OFF
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target batch_fuzzer
-	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/artifacts
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target batch_fuzzer stat_fuzzer
+	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/stat-corpus $(FUZZ_DIR)/artifacts
+	rm -f $(FUZZ_DIR)/artifacts/stat-*
 	@echo "Fuzzing varnel-score batch for $(FUZZ_SECONDS) s (log: $(FUZZ_DIR)/fuzz.log)"
 	@$(FUZZ_DIR)/bin/batch_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ $(FUZZ_DIR)/corpus fuzz/corpus/batch \
 	  > $(FUZZ_DIR)/fuzz.log 2>&1 || { tail -n 40 $(FUZZ_DIR)/fuzz.log; exit 1; }
 	@grep -E '^(Done|stat::(number_of_executed_units|peak_rss_mb))' $(FUZZ_DIR)/fuzz.log
+	@echo "Fuzzing statistical files for $(STAT_FUZZ_SECONDS) s (log: $(FUZZ_DIR)/stat-fuzz.log)"
+	@$(FUZZ_DIR)/bin/stat_fuzzer -max_total_time=$(STAT_FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 -max_len=20000 \
+	  -dict=fuzz/stat.dict -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/stat- \
+	  $(FUZZ_DIR)/stat-corpus fuzz/corpus/stat \
+	  > $(FUZZ_DIR)/stat-fuzz.log 2>&1 || { tail -n 40 $(FUZZ_DIR)/stat-fuzz.log; exit 1; }
+	@grep -E '^(Done|stat::(number_of_executed_units|peak_rss_mb))' $(FUZZ_DIR)/stat-fuzz.log
+	@# A sanitizer report inside the reading child process ends the child, not the fuzzer: its input is kept.
+	@if ls $(FUZZ_DIR)/artifacts/stat-* >/dev/null 2>&1; then \
+	  grep -E -B2 -A12 'ERROR|runtime error' $(FUZZ_DIR)/stat-fuzz.log | head -n 60; \
+	  echo "stat_fuzzer found failing inputs:"; ls $(FUZZ_DIR)/artifacts/stat-*; exit 1; fi
 
 bench: build
 	$(BUILD_DIR)/bin/varnel_bench
@@ -139,6 +155,36 @@ web-test: web configure $(WEB_NODE_MODULES)
 web-bench: web configure $(WEB_NODE_MODULES)
 	$(WEB_TEST_ENV) node bench/WebComputeBenchmark.mjs
 
+# The Python package (python/): built against Debian's Python packages into a
+# virtual environment in the build folder (no package index is needed), then
+# tested with pytest against the native varnel-score.
+PYTHON_DEB_PACKAGES := g++ python3-dev python3-venv python3-pip python3-pybind11 python3-mesonpy python3-numpy python3-pandas \
+                       python3-pytest python3-dask python3-distributed
+PYTHON_VENV    := $(BUILD_DIR)/python-venv
+PYTHON_INSTALL := $(PYTHON_VENV)/bin/pip install --no-build-isolation --no-index --config-settings=compile-args=-j$(JOBS)
+PYTHON_ENV     := VARNEL_SCORE=$(abspath $(BUILD_DIR)/bin/varnel-score)
+
+.PHONY: python-deps python-package python-test python-bench
+
+python-deps:
+	@$(MAKE) --no-print-directory deps DEB_PACKAGES="$(PYTHON_DEB_PACKAGES)"
+
+$(PYTHON_VENV)/bin/python:
+	/usr/bin/python3 -m venv --system-site-packages $(PYTHON_VENV)
+
+python-package: python-deps $(PYTHON_VENV)/bin/python
+	$(PYTHON_INSTALL) ./python
+
+python-test: python-package configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target varnel-score
+	cd python && $(PYTHON_ENV) $(abspath $(PYTHON_VENV))/bin/python -m pytest -q tests
+
+# 1,000,000 rows: the package on a data frame in memory, pandas.merge with a
+# conversion table, and the whole varnel-score batch process on the same CSV.
+python-bench: python-package configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target varnel-score
+	$(PYTHON_ENV) $(PYTHON_VENV)/bin/python python/bench/score_million_rows.py
+
 # The R package (r/): Rcpp over the core. make r-package copies the core's and
 # the batch rules' sources into the package and writes
 # $(BUILD_DIR)/varnel_<version>.tar.gz, which R CMD INSTALL builds with a C++20
@@ -150,7 +196,7 @@ R_VERSION   = $(shell sed -n 's/^Version: *//p' r/DESCRIPTION)
 R_STAGE    := $(BUILD_DIR)/r-package/varnel
 R_TARBALL   = $(BUILD_DIR)/varnel_$(R_VERSION).tar.gz
 R_CORE_DIRS := stats format engines norms scoring
-R_RULES_DIRS := batch text formats
+R_RULES_DIRS := batch text formats commands
 # The batch rules' sources, as src/cli/CMakeLists.txt lists them.
 R_RULES_SOURCES = $(shell sed -n '/^add_library(varnel_batch_rules/,/^)/s/^ *\([a-z]*\/[A-Za-z]*\.cpp\) *$$/\1/p' \
                     src/cli/CMakeLists.txt)

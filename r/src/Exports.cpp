@@ -14,7 +14,7 @@
 #include "cli/batch/BatchColumns.hpp"
 #include "cli/batch/BatchOutput.hpp"
 #include "cli/batch/BatchScoring.hpp"
-#include "cli/formats/TableCsv.hpp"
+#include "cli/commands/TableFormat.hpp"
 #include "cli/text/AsciiText.hpp"
 #include "cli/text/MessageText.hpp"
 #include "cli/text/OptionNames.hpp"

@@ -1,6 +1,7 @@
-// The batch fuzzer's seeds and every input that once failed it, replayed
-// through the fuzzer's own check: no crash, a message and no output for a
-// refused file, one output row per input row with its cells unchanged.
+// The fuzzers' seeds and every input that once failed them, replayed
+// through the fuzzers' own checks: no crash, a message and no output for a
+// refused file, one output row per input row (with its cells unchanged, for
+// CSV). A failure of the statistical file fuzzer is kept as stat-*.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "BatchRunCheck.hpp"
 #include "CliTestSupport.hpp"
+#include "StatRunCheck.hpp"
 
 namespace varnel {
 namespace {
@@ -21,6 +23,25 @@ TEST(BatchFuzzCorpus, EveryInputPassesTheCheck) {
             const std::string input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
             const testing::ScratchFolder scratch;
             const auto failure = CheckBatchRun(input, scratch.File(""));
+            EXPECT_FALSE(failure) << entry.path() << ": " << failure.value_or("");
+            ++inputs;
+        }
+    }
+    EXPECT_GT(inputs, 0);
+}
+
+TEST(StatFuzzCorpus, EveryInputPassesTheCheck) {
+    int inputs = 0;
+    for (const char* folder : {VARNEL_STAT_FUZZ_CORPUS, VARNEL_FUZZ_REGRESSIONS}) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (std::string(folder) == VARNEL_FUZZ_REGRESSIONS &&
+                !entry.path().filename().string().starts_with("stat-")) {
+                continue;
+            }
+            std::ifstream file(entry.path(), std::ios::binary);
+            const std::string input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+            const testing::ScratchFolder scratch;
+            const auto failure = CheckStatRun(input, scratch.File("run"));
             EXPECT_FALSE(failure) << entry.path() << ": " << failure.value_or("");
             ++inputs;
         }

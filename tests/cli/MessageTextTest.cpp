@@ -26,6 +26,23 @@ TEST(MessageText, LinesTurnEveryCarriageReturnIntoALineFeed) {
     EXPECT_EQ(MessageLines("INPUT ERROR\r(  x  )\r\rEnter"), "INPUT ERROR\n(  x  )\n\nEnter");
 }
 
+TEST(MessageText, PrintableTextEscapesEveryByteThatCouldSteerATerminal) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"M\xC3\xBCnchen \xE2\x82\xAC", "M\xC3\xBCnchen \xE2\x82\xAC"},  // UTF-8 text stays
+        {"\x1B[31mred\x1B[0m", "\\x1B[31mred\\x1B[0m"},
+        {"tab\there\nline\x7F", "tab\\x09here\\x0Aline\\x7F"},
+        {"M\xFCnchen", "M\\xFCnchen"},  // Latin-1, no UTF-8
+        {"\xC2\x9B"
+         "2J",
+         "\\xC2\\x9B2J"},                     // a C1 control in UTF-8
+        {"\xE2\x82", "\\xE2\\x82"},           // cut short
+        {"\xC0\xAF", "\\xC0\\xAF"},           // overlong
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},  // a surrogate
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(PrintableText(text), shown) << shown;
+}
+
 TEST(ReportNotes, SplitAtEveryKindOfLineBreak) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
         {"", {}},

@@ -4,6 +4,7 @@
 
 #include <readstat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -202,16 +203,27 @@ TEST(StatFiles, ReadAsCsvTheyGiveTheValuesAndTheResults) {
     }
 }
 
-TEST(StatFiles, ACsvFileBecomesASavFileOfTextColumns) {
+// Text columns, and number columns where every cell is a plain number (a
+// code with a leading zero, a fraction with a trailing one, stay text).
+TEST(StatFiles, ACsvFileBecomesASavFileOfTextAndNumberColumns) {
     ScratchFolder folder;
     const std::string output = folder.File("scored.sav");
     const auto run =
-        RunTool({"batch", "-", "--scale", "sad", "-o", output}, "id,anxiety,depression\nA7,1,2\n");
+        RunTool({"batch", "-", "--scale", "sad", "-o", output},
+                "id,anxiety,depression,code,weight,dose,rate\nA7,1,2,007,-71.25,,1.50\nB8,3,,12,0.5,,2\n");
     EXPECT_EQ(run.code, 0) << run.err;
     const StatTable table = ReadStatFile(output, DataFormat::Sav);
-    ASSERT_EQ(table.rows.size(), 1u);
+    ASSERT_EQ(table.rows.size(), 2u);
     EXPECT_TRUE(Column(table, "id").isText());
     EXPECT_EQ(table.rows[0][0].text, "A7");
+    for (const std::string text : {"id", "code", "dose", "rate"})
+        EXPECT_TRUE(Column(table, text).isText()) << text;
+    for (const std::string number : {"anxiety", "depression", "weight"}) {
+        EXPECT_FALSE(Column(table, number).isText()) << number;
+    }
+    EXPECT_EQ(table.rows[0][Index(table, "weight")].number, -71.25);
+    EXPECT_TRUE(table.rows[1][Index(table, "depression")].systemMissing);
+    EXPECT_EQ(table.rows[0][Index(table, "code")].text, "007");
     EXPECT_EQ(table.rows[0][Index(table, "gpd_raw")].number, 3);
 }
 
@@ -291,7 +303,7 @@ TEST(StatFiles, ANameTheFormatRefusesIsOneLine) {
     };
     const std::vector<RefusedName> cases = {
         {"scored.dta", "long,anxiety,depression\n1,2,3\n",
-         "cannot write as Stata .dta file: column \"long\": "},
+         "OUTPUT: cannot write as Stata .dta file: column \"long\": "},
         {"scored.sav", "ANXIETY_PR,anxiety,depression\n1,2,3\n",
          "standard input: the input already has a column named \"anxiety_pr\""},
         {"scored.dta", "error,anxiety,depression\n1,2,3\n",
@@ -302,7 +314,9 @@ TEST(StatFiles, ANameTheFormatRefusesIsOneLine) {
         const std::string output = folder.File(refused.output);
         const auto run = RunTool({"batch", "-", "--scale", "sad", "-o", output}, refused.csv);
         EXPECT_EQ(run.code, 2) << refused.csv;
-        EXPECT_EQ(run.err.rfind("varnel-score: " + refused.message, 0), 0u) << run.err;
+        std::string message = refused.message;
+        if (message.starts_with("OUTPUT")) message.replace(0, 6, output);
+        EXPECT_EQ(run.err.rfind("varnel-score: " + message, 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_TRUE(folder.Names().empty());
     }
@@ -343,6 +357,85 @@ TEST(StatFiles, BadFilesAreOneLineAndLeaveTheOutputAlone) {
         std::filesystem::remove(input);
     }
     EXPECT_EQ(folder.Names().size(), 2u);
+}
+
+// PSPP's study (data/pspp_study.sps) labels the depression scores 0 and 21
+// and the genders F and M ("Frau", "Mann"): the stored values are scored,
+// exactly as the same values in a CSV file.
+TEST(StatFiles, LabelledValuesAreScoredByTheirStoredValue) {
+    const std::string study = std::string(VARNEL_CLI_TEST_DATA) + "/pspp_study.sav";
+    const std::string csv =
+        "id,depression,anxiety,stress,gender,note\n1,3,4,5,F,first\n2,21,9,7,M,second\n3,,2,3,F,third\n"
+        "4,0,2,4,M,fourth\n5,12,3,5,F,fifth\n6,21,21,2,M,sixth\n7,,4,5,F,a\n8,2,9,7,M,b\n9,3,2,3,F,c\n"
+        "10,4,2,4,M,d\n11,5,3,5,F,e\n12,6,21,2,M,f\n";
+    for (const std::string scale : {"hads", "dass21"}) {
+        const auto run = RunTool({"batch", study, "--scale", scale});
+        const auto expected = RunTool({"batch", "-", "--scale", scale}, csv);
+        EXPECT_EQ(run.code, expected.code) << scale << ": " << run.err;
+        const CsvTable table = ReadCsvTable(run.out);
+        const CsvTable wanted = ReadCsvTable(expected.out);
+        ASSERT_EQ(table.rows.size(), wanted.rows.size());
+        EXPECT_EQ(table.header, wanted.header);
+        for (std::size_t r = 0; r < table.rows.size(); ++r) {
+            EXPECT_EQ(std::vector<std::string>(table.rows[r].begin() + 6, table.rows[r].end()),
+                      std::vector<std::string>(wanted.rows[r].begin() + 6, wanted.rows[r].end()))
+                << scale << " row " << r;
+        }
+    }
+}
+
+// Stata has no user-missing values: each code that occurs becomes a tagged
+// missing value labelled with the code and its label, never a valid value.
+TEST(StatFiles, UserMissingCodesBecomeLabelledTagsInDta) {
+    ScratchFolder folder;
+    const std::string output = folder.File("scored.dta");
+    const std::string study = std::string(VARNEL_CLI_TEST_DATA) + "/pspp_study.sav";
+    const auto run = RunTool({"batch", study, "--scale", "dass21", "-o", output});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const StatTable table = ReadStatFile(output, DataFormat::Dta);
+    const std::size_t depression = Index(table, "depression");
+    EXPECT_EQ(table.rows[2][depression].tag, 'b');  // 99
+    EXPECT_EQ(table.rows[6][depression].tag, 'a');  // 98
+    EXPECT_EQ(table.rows[0][depression].number, 3);
+    const std::string& setName = table.columns[depression].labelSet;
+    const auto set = std::find_if(table.labelSets.begin(), table.labelSets.end(),
+                                  [&](const StatLabelSet& labels) { return labels.name == setName; });
+    ASSERT_NE(set, table.labelSets.end());
+    EXPECT_EQ(set->taggedLabels,
+              (std::vector<std::pair<char, std::string>>{{'a', "98 Refused"}, {'b', "99 Not answered"}}));
+    EXPECT_EQ(set->numberLabels,
+              (std::vector<std::pair<double, std::string>>{{0, "No symptoms"}, {21, "Maximum"}}));
+}
+
+TEST(StatFiles, MoreUserMissingCodesThanStataHasTagsAreRefused) {
+    ScratchFolder folder;
+    const std::string input = folder.File("codes.sav");
+    std::FILE* file = std::fopen(input.c_str(), "wb");
+    readstat_writer_t* writer = readstat_writer_init();
+    readstat_set_data_writer(writer, AppendToFile);
+    readstat_variable_t* positive = readstat_add_variable(writer, "positive", READSTAT_TYPE_DOUBLE, 0);
+    readstat_variable_add_missing_double_range(positive, 100, 200);
+    readstat_variable_t* negative = readstat_add_variable(writer, "negative", READSTAT_TYPE_DOUBLE, 0);
+    constexpr int Codes = 27;
+    readstat_begin_writing_sav(writer, file, Codes);
+    for (int r = 0; r < Codes; ++r) {
+        readstat_begin_row(writer);
+        readstat_insert_double_value(writer, positive, 100 + r);
+        readstat_insert_double_value(writer, negative, 20);
+        readstat_end_row(writer);
+    }
+    readstat_end_writing(writer);
+    readstat_writer_free(writer);
+    std::fclose(file);
+    const std::string output = folder.File("scored.dta");
+    const auto run = RunTool({"batch", input, "--scale", "panas", "-o", output});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err,
+              "varnel-score: " + output +
+                  ": cannot write as Stata .dta file: column \"positive\": 27 different user-missing "
+                  "codes occur, and Stata has 26 tagged missing values (.a to .z) to keep them apart\n");
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_EQ(RunTool({"batch", input, "--scale", "panas", "-o", folder.File("scored.sav")}).code, 0);
 }
 
 }  // namespace

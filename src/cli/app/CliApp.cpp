@@ -6,11 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "cli/batch/StatWriter.hpp"
 #include "cli/commands/BatchCommand.hpp"
 #include "cli/commands/ReportCommand.hpp"
 #include "cli/commands/TableCommand.hpp"
 #include "cli/formats/DataFormat.hpp"
 #include "cli/text/AsciiText.hpp"
+#include "cli/text/MessageText.hpp"
 #include "cli/text/OptionNames.hpp"
 
 namespace varnel {
@@ -102,6 +104,7 @@ struct Commands {
     bool suppress = false;
     BatchOptions batch;
     std::string output;
+    std::string inputEncoding;
     OutputFormat tableFormat = OutputFormat::Text;
     CLI::App* reportCommand = nullptr;
     CLI::App* batchCommand = nullptr;
@@ -175,13 +178,19 @@ constexpr const char* BatchFooter =
     ".csv; SPSS .sav, .zsav and .por; Stata .dta; SAS .sas7bdat and .xpt. Portable files saved\n"
     "by PSPP are among those that cannot be read: save them as .sav in PSPP. A CSV file is\n"
     "separated by commas, or by semicolons or tabs where its header row has no comma\n"
-    "(--delimiter names it); it is UTF-8 (a spreadsheet's UTF-16 \"Unicode text\" is refused).\n"
-    "The output is .csv (separated as the input was), .sav or .dta; a .sav or .dta output keeps\n"
-    "every column's type, width, labels, value labels and missing values (Stata has no\n"
-    "user-missing values: a .dta keeps its tagged ones), and labels the new columns. A CSV batch is\n"
-    "read, scored and written in blocks, so memory stays flat however many rows there are;\n"
-    "statistical files are read and written whole. A row longer than 1 MiB, or an input that\n"
-    "cannot be read to its end, ends the run with exit code 2.\n"
+    "(--delimiter names it); a spreadsheet's UTF-16 \"Unicode text\" is refused. The output is\n"
+    ".csv (separated as the input was), .sav or .dta (another extension is refused unless\n"
+    "--output-format names the format); a .sav or .dta output keeps every column's type, width,\n"
+    "labels, value labels and missing values, and labels the new columns.\n"
+    "Stata has no user-missing values: written to .dta, each user-missing code that occurs becomes a\n"
+    "tagged missing value (.a, .b, ...) labelled with the code and its label (\"99 Not answered\"); a\n"
+    "column with more than 26 such codes is refused. Dates, date-times and times of day go from one\n"
+    "package's epoch and format to the other's, to CSV as ISO 8601 (2024-03-15, 2024-03-15T10:30:05,\n"
+    "10:30:05), and a CSV column of such cells becomes one; weeks, quarters, durations and the like\n"
+    "keep their numbers, with a warning naming the column. A CSV batch is read, scored and written\n"
+    "in blocks, so memory stays flat however many rows there are; statistical files are read and\n"
+    "written whole. A row longer than 1 MiB, or an input that cannot be read to its end, ends the\n"
+    "run with exit code 2.\n"
     "\n"
     "-o FILE appears complete or not at all: an earlier FILE stays as it was when the run fails.\n"
     "SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE remove the hidden temporary file .FILE.XXXXXX\n"
@@ -262,6 +271,24 @@ void AddBatch(CLI::App& app, Commands& commands) {
         ->transform(NamedChoice(DelimiterKeys(), "comma, semicolon, tab"));
     batch->add_flag("-q,--quiet", commands.batch.quiet,
                     "No closing line counting the rows, and no notes, on\nstandard error");
+    batch
+        ->add_option("--dta-version", commands.batch.dtaVersion,
+                     "Stata version of a .dta output: 114 (Stata 10 to 12), 117\n"
+                     "(Stata 13), 118 (Stata 14 and later, the default) or 119\n"
+                     "(more than 32,767 columns); before 118 its text is\n"
+                     "Windows-1252, and a character that Windows-1252 cannot hold\n"
+                     "is refused")
+        ->type_name("VERSION")
+        ->check(CLI::IsMember(std::vector<int>(DtaVersions.begin(), DtaVersions.end())));
+    batch
+        ->add_option("--input-encoding", commands.inputEncoding,
+                     "Encoding of the text of a CSV, Stata 13 or older, .xpt or\n"
+                     ".por input (iconv's names: latin1, windows-1250, ...);\n"
+                     "without it, text that is valid UTF-8 is read as such and\n"
+                     "any other as Windows-1252. .sav, .zsav, Stata 14 and\n"
+                     ".sas7bdat files declare their own. Output text is UTF-8,\n"
+                     "but for CSV in and out, which keeps its bytes as they are")
+        ->type_name("ENCODING");
     AddInterval(*batch, commands.choices);
     batch->footer(BatchFooter);
     commands.batchCommand = batch;
@@ -301,6 +328,9 @@ int RunChosenCommand(Commands& commands, const CliContext& context) {
         if (commands.batchCommand->count("--output") > 0) {
             batch.output = commands.output;
         }
+        if (commands.batchCommand->count("--input-encoding") > 0) {
+            batch.inputEncoding = commands.inputEncoding;
+        }
         return RunBatch(batch, work, {context.in, context.out, context.err});
     }
     const TableOptions table{choices.scale, choices.gender, choices.method, choices.level,
@@ -326,7 +356,7 @@ int ParseAndRun(int argc, const char* const* argv, const CliContext& context) {
     try {
         return RunChosenCommand(commands, context);
     } catch (const std::exception& error) {
-        context.err << "varnel-score: " << error.what() << '\n';
+        context.err << "varnel-score: " << PrintableText(error.what()) << '\n';
         return InternalErrorExit;
     }
 }

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 
 #include "cli/batch/BatchOutput.hpp"
 #include "cli/batch/StatWriter.hpp"
 #include "cli/formats/CsvWriter.hpp"
+#include "cli/text/OptionNames.hpp"
 #include "cli/work/ParallelWork.hpp"
 #include "cli/work/ProgressBar.hpp"
 
@@ -31,12 +33,16 @@ std::string DisplayText(const StatColumn& column, const StatValue& value) {
     return NumberText(value.number);
 }
 
-// A value as the entry rules read it: every kind of missing is blank, and a
-// labelled number reads as its label ("Female", "Male").
-std::string EntryText(const StatTable& table, const StatColumn& column, const StatValue& value) {
+// A value as the entry rules read it: every kind of missing is blank, and
+// the stored value is what counts. Only a gender whose value says nothing by
+// itself (a code 1 labelled "Female") reads as its label; a score never does.
+std::string EntryText(const StatTable& table, const StatColumn& column, const StatValue& value, bool gender) {
     if (IsMissingValue(column, value)) return "";
-    if (const std::string* label = ValueLabel(table, column, value)) return *label;
-    return column.isText() ? value.text : NumberText(value.number);
+    std::string stored = column.isText() ? value.text : NumberText(value.number);
+    if (gender && !ParseGender(stored)) {
+        if (const std::string* label = ValueLabel(table, column, value)) return *label;
+    }
+    return stored;
 }
 
 // The rows point to cells that the scorer owns.
@@ -60,8 +66,8 @@ std::vector<BatchRow> ScoreRows(const StatTable& table, const BatchColumns& colu
                                   for (const int c : used) {
                                       if (c < 0) continue;
                                       const auto column = static_cast<std::size_t>(c);
-                                      cells[column] =
-                                          EntryText(table, table.columns[column], table.rows[r][column]);
+                                      cells[column] = EntryText(table, table.columns[column],
+                                                                table.rows[r][column], c == columns.gender);
                                   }
                                   scorer.score(cells, entries, rows[r]);
                               }
@@ -95,6 +101,51 @@ void WriteCsv(const StatTable& table, const std::vector<BatchRow>& rows, const B
     write(out);
 }
 
+// A number as a person types it and as it is written back: an optional
+// minus, digits without a leading zero (codes such as 007 stay text), and
+// a fraction without a trailing zero. Fifteen digits at most, which a
+// double holds exactly.
+bool IsPlainNumber(std::string_view cell) {
+    constexpr std::size_t MostDigits = 15;
+    std::size_t i = cell.starts_with('-') ? 1 : 0;
+    const std::size_t start = i;
+    while (i < cell.size() && cell[i] >= '0' && cell[i] <= '9') ++i;
+    const std::size_t whole = i - start;
+    if (whole == 0 || (whole > 1 && cell[start] == '0')) return false;
+    std::size_t fraction = 0;
+    if (i < cell.size() && cell[i] == '.') {
+        ++i;
+        while (i < cell.size() && cell[i] >= '0' && cell[i] <= '9') ++i, ++fraction;
+        if (fraction == 0 || cell[i - 1] == '0') return false;
+    }
+    return i == cell.size() && whole + fraction <= MostDigits;
+}
+
+// Every cell a plain number or empty, at least one a number.
+bool IsNumberColumn(const StatTable& table, std::size_t c) {
+    bool number = false;
+    for (const auto& row : table.rows) {
+        const std::string& cell = row[c].text;
+        if (cell.empty()) continue;
+        if (!IsPlainNumber(cell)) return false;
+        number = true;
+    }
+    return number;
+}
+
+void MakeNumberColumn(StatTable& table, std::size_t c) {
+    StatColumn& column = table.columns[c];
+    column.type = READSTAT_TYPE_DOUBLE;
+    column.storageWidth = 8;
+    column.measure = READSTAT_MEASURE_SCALE;
+    for (auto& row : table.rows) {
+        StatValue& value = row[c];
+        value.systemMissing = value.text.empty();
+        if (!value.systemMissing) value.number = std::strtod(value.text.c_str(), nullptr);
+        value.text.clear();
+    }
+}
+
 }  // namespace
 
 StatTable StatTableOfCsv(const CsvTable& csv) {
@@ -104,6 +155,7 @@ StatTable StatTableOfCsv(const CsvTable& csv) {
         column.name = name;
         column.type = READSTAT_TYPE_STRING;
         column.storageWidth = 1;
+        column.measure = READSTAT_MEASURE_NOMINAL;
         table.columns.push_back(column);
     }
     table.rows.reserve(csv.rows.size());
@@ -114,6 +166,9 @@ StatTable StatTableOfCsv(const CsvTable& csv) {
             table.columns[c].storageWidth = std::max(table.columns[c].storageWidth, cells[c].size());
         }
         table.rows.push_back(std::move(row));
+    }
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        if (IsNumberColumn(table, c)) MakeNumberColumn(table, c);
     }
     return table;
 }
@@ -126,7 +181,7 @@ BatchTally ScoreStatTable(const StatTable& table, const BatchColumns& columns,
     if (formats.output == DataFormat::Csv) {
         WriteCsv(table, rows, request, write);
     } else {
-        WriteStatFile(formats.output, table, formats.input, rows, request, write);
+        WriteStatFile(formats.output, table, formats.input, rows, request, write, formats.dtaVersion);
     }
     BatchTally tally;
     for (const BatchRow& row : rows) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/batch/BatchScoring.hpp"
+#include "cli/batch/StatWriter.hpp"
 #include "cli/formats/CsvReader.hpp"
 #include "cli/formats/DataFormat.hpp"
 #include "cli/formats/StatTable.hpp"
@@ -20,12 +21,14 @@ namespace varnel {
 BatchScores ScoreBatchRows(const std::vector<std::vector<std::string>>& rows, const BatchColumns& columns,
                            const BatchRequest& request, const WorkOptions& work);
 
-// Every column a text column as wide as its longest cell.
+// A column whose every cell is a plain number (or empty) a number column,
+// every other a text column as wide as its longest cell.
 StatTable StatTableOfCsv(const CsvTable& csv);
 
 struct StatBatchFormats {
     DataFormat input = DataFormat::Sav;
     DataFormat output = DataFormat::Csv;
+    int dtaVersion = DefaultDtaVersion;
 };
 
 // Scores every row and hands the output in the output format to write.

@@ -9,7 +9,9 @@
 
 #include "cli/batch/BatchOutput.hpp"
 #include "cli/files/FileError.hpp"
+#include "cli/formats/TextEncoding.hpp"
 #include "cli/text/AsciiText.hpp"
+#include "cli/text/MessageText.hpp"
 #include "cli/text/OptionNames.hpp"
 #include "norms/ScaleCatalogue.hpp"
 
@@ -27,6 +29,7 @@ struct WriteContext {
 
 ssize_t WriteBytes(const void* data, size_t length, void* context) {
     auto& target = *static_cast<WriteContext*>(context);
+    if (target.failure) return -1;  // the first failure is the one to report
     try {
         target.write(std::string_view(static_cast<const char*>(data), length));
         return static_cast<ssize_t>(length);
@@ -52,13 +55,15 @@ readstat_type_t OutputType(DataFormat format, const StatColumn& column) {
 class StatFileWriter {
 public:
     StatFileWriter(DataFormat format, const StatTable& input, DataFormat inputFormat,
-                   const BatchRequest& request, WriteContext& context)
+                   const BatchRequest& request, WriteContext& context, int dtaVersion)
         : m_format(format),
           m_input(input),
           m_inputFormat(inputFormat),
           m_request(request),
-          m_context(context) {
+          m_context(context),
+          m_dtaVersion(dtaVersion) {
         m_writer = readstat_writer_init();
+        if (m_format == DataFormat::Dta) readstat_writer_set_file_format_version(m_writer, m_dtaVersion);
         readstat_set_data_writer(m_writer, WriteBytes);
         readstat_writer_set_error_handler(m_writer, [](const char* message, void* context) {
             auto& target = *static_cast<WriteContext*>(context);
@@ -70,6 +75,7 @@ public:
     StatFileWriter& operator=(const StatFileWriter&) = delete;
 
     void write(const std::vector<BatchRow>& rows) {
+        tagUserMissingCodes();
         addLabelSets();
         addInputColumns();
         addResultColumns(rows);
@@ -80,7 +86,8 @@ public:
         // a row with one of them crashes ReadStat.
         std::set<std::string> names;
         for (int i = 0; readstat_variable_t* variable = readstat_get_variable(m_writer, i); ++i) {
-            const std::string name = readstat_variable_get_name(variable);
+            const char* given = readstat_variable_get_name(variable);
+            const std::string name = given != nullptr ? given : "";
             const readstat_error_t error = readstat_validate_variable(m_writer, variable);
             if (error != READSTAT_OK) refuseColumn(name, readstat_error_message(error));
             // SPSS does not tell names apart by case; Stata does. A second
@@ -100,8 +107,8 @@ public:
 
 private:
     [[noreturn]] void refuseColumn(const std::string& name, const std::string& reason) const {
-        throw FileError("cannot write as " + std::string(DataFormatTitle(m_format)) + " file: column \"" +
-                        name + "\": " + reason);
+        throw StatWriteError("cannot write as " + std::string(DataFormatTitle(m_format)) +
+                             " file: column \"" + PrintableText(name) + "\": " + reason);
     }
 
     void check(readstat_error_t error) const {
@@ -109,7 +116,8 @@ private:
         if (error == READSTAT_OK) return;
         std::string reason = readstat_error_message(error);
         if (!m_context.error.empty()) reason += " (" + m_context.error + ")";
-        throw FileError("cannot write as " + std::string(DataFormatTitle(m_format)) + " file: " + reason);
+        throw StatWriteError("cannot write as " + std::string(DataFormatTitle(m_format)) +
+                             " file: " + reason);
     }
 
     void addLabelSets() {
@@ -139,6 +147,75 @@ private:
         }
     }
 
+    // Stata has no user-missing values: each distinct code that occurs in a
+    // column becomes a tagged missing value (.a, .b, ... in the codes'
+    // order), so that no code turns into a valid value.
+    void tagUserMissingCodes() {
+        constexpr std::size_t Tags = 26;
+        m_tags.assign(m_input.columns.size(), {});
+        if (m_format != DataFormat::Dta) return;
+        for (std::size_t c = 0; c < m_input.columns.size(); ++c) {
+            const StatColumn& column = m_input.columns[c];
+            if (column.isText() || column.missing.empty()) continue;
+            std::set<double> codes;
+            for (const std::vector<StatValue>& row : m_input.rows) {
+                if (isUserMissing(column, row[c])) codes.insert(row[c].number);
+            }
+            if (codes.size() > Tags) {
+                refuseColumn(column.name, std::to_string(codes.size()) +
+                                              " different user-missing codes occur, and Stata has 26 tagged "
+                                              "missing values (.a to .z) to keep them apart");
+            }
+            char tag = 'a';
+            for (const double code : codes) m_tags[c].emplace_back(code, tag++);
+        }
+    }
+
+    static bool isUserMissing(const StatColumn& column, const StatValue& value) {
+        return !value.systemMissing && value.tag == 0 && IsMissingValue(column, value);
+    }
+
+    char tagOf(std::size_t c, double code) const {
+        for (const auto& [tagged, tag] : m_tags[c]) {
+            if (tagged == code) return tag;
+        }
+        return 0;
+    }
+
+    // The column's value labels with a label for each of its tags that
+    // keeps the code and its label ("99 Not answered"): a set of its own,
+    // as the column's set may be shared with others.
+    readstat_label_set_t* taggedLabelSet(std::size_t c) {
+        const StatColumn& column = m_input.columns[c];
+        constexpr std::size_t LongestName = 32;
+        std::string name = column.name;
+        for (int n = 1; labelSetNamed(name) != nullptr; ++n) {
+            const std::string number = std::to_string(n);
+            name.assign(column.name, 0, LongestName - 1 - number.size());
+            name += '_';
+            name += number;
+        }
+        readstat_label_set_t* labels = readstat_add_label_set(m_writer, READSTAT_TYPE_INT32, name.c_str());
+        for (const StatLabelSet& set : m_input.labelSets) {
+            if (set.name != column.labelSet) continue;
+            for (const auto& [value, label] : set.numberLabels) {
+                if (tagOf(c, value) == 0)
+                    readstat_label_int32_value(labels, static_cast<int32_t>(value), label.c_str());
+            }
+            for (const auto& [tag, label] : set.taggedLabels)
+                readstat_label_tagged_value(labels, tag, label.c_str());
+        }
+        for (const auto& [code, tag] : m_tags[c]) {
+            StatValue value;
+            value.number = code;
+            std::string text = NumberText(code);
+            if (const std::string* label = ValueLabel(m_input, column, value)) text += " " + *label;
+            readstat_label_tagged_value(labels, tag, text.c_str());
+        }
+        m_labelSets.emplace_back(name, labels);
+        return labels;
+    }
+
     readstat_label_set_t* labelSetNamed(const std::string& name) const {
         for (const auto& [setName, labels] : m_labelSets) {
             if (setName == name) return labels;
@@ -148,19 +225,38 @@ private:
 
     void addInputColumns() {
         for (const StatColumn& column : m_input.columns) {
+            if (column.name.empty()) {
+                throw StatWriteError("cannot write as " + std::string(DataFormatTitle(m_format)) +
+                                     " file: column " + std::to_string(m_inputVariables.size() + 1) +
+                                     " has no name (name every column of the header)");
+            }
+            const std::size_t width = column.isText() ? textWidth(m_inputVariables.size()) : 0;
             readstat_variable_t* variable =
-                readstat_add_variable(m_writer, column.name.c_str(), OutputType(m_format, column),
-                                      column.isText() ? column.storageWidth : 0);
+                readstat_add_variable(m_writer, column.name.c_str(), OutputType(m_format, column), width);
             readstat_variable_set_label(variable, column.label.c_str());
-            if (SameFamily(m_format, m_inputFormat) && !column.format.empty()) {
+            // A text's format is its width (A8), which UTF-8 may have widened.
+            const bool sameWidth = !column.isText() || width == column.storageWidth;
+            if ((SameFamily(m_format, m_inputFormat) || column.formatForOutput) && !column.format.empty() &&
+                sameWidth) {
                 readstat_variable_set_format(variable, column.format.c_str());
             }
-            if (readstat_label_set_t* labels = labelSetNamed(column.labelSet)) {
+            if (!m_tags[m_inputVariables.size()].empty()) {
+                readstat_variable_set_label_set(variable, taggedLabelSet(m_inputVariables.size()));
+            } else if (readstat_label_set_t* labels = labelSetNamed(column.labelSet)) {
                 readstat_variable_set_label_set(variable, labels);
             }
-            readstat_variable_set_measure(variable, column.measure);
-            readstat_variable_set_alignment(variable, column.alignment);
-            readstat_variable_set_display_width(variable, column.displayWidth);
+            // What SPSS gives a column that says nothing of either.
+            readstat_variable_set_measure(variable, column.measure != READSTAT_MEASURE_UNKNOWN
+                                                        ? column.measure
+                                                    : column.isText() ? READSTAT_MEASURE_NOMINAL
+                                                                      : READSTAT_MEASURE_SCALE);
+            readstat_variable_set_alignment(variable, column.alignment != READSTAT_ALIGNMENT_UNKNOWN
+                                                          ? column.alignment
+                                                      : column.isText() ? READSTAT_ALIGNMENT_LEFT
+                                                                        : READSTAT_ALIGNMENT_RIGHT);
+            const int shown = column.isText() ? static_cast<int>(width) : 8;
+            readstat_variable_set_display_width(
+                variable, column.displayWidth > 0 && sameWidth ? column.displayWidth : shown);
             if (m_format == DataFormat::Sav) {
                 for (const StatMissingRange& range : column.missing) {
                     if (column.isText()) {
@@ -174,6 +270,34 @@ private:
         }
     }
 
+    // The most bytes a text may take in the output format.
+    std::size_t longestText() const {
+        constexpr std::size_t Spss = 32767;
+        constexpr std::size_t Stata = 2045;
+        constexpr std::size_t OldStata = 244;
+        if (m_format == DataFormat::Sav) return Spss;
+        return m_dtaVersion < 117 ? OldStata : Stata;
+    }
+
+    // The input's width where its every text fits (A6 stays A6), else its
+    // widest text's; refuses a text longer than the format holds.
+    std::size_t textWidth(std::size_t c) const {
+        const StatColumn& column = m_input.columns[c];
+        std::size_t widest = 0;
+        for (std::size_t r = 0; r < m_input.rows.size(); ++r) {
+            const std::size_t bytes = m_input.rows[r][c].text.size();
+            if (bytes > longestText()) {
+                refuseColumn(column.name, "row " + std::to_string(r + 1) + " holds a text of " +
+                                              std::to_string(bytes) + " bytes, and this format holds " +
+                                              std::to_string(longestText()) + " at most");
+            }
+            widest = std::max(widest, bytes);
+        }
+        const std::size_t width =
+            column.storageWidth <= longestText() ? std::max(column.storageWidth, widest) : widest;
+        return std::max<std::size_t>(width, 1);
+    }
+
     void addResultColumns(const std::vector<BatchRow>& rows) {
         const std::vector<std::string> names = ResultColumnNames(m_request.scale, m_request.outputPrefix);
         std::size_t n = 0;
@@ -182,6 +306,8 @@ private:
                 readstat_variable_t* variable =
                     readstat_add_variable(m_writer, names[n++].c_str(), READSTAT_TYPE_DOUBLE, 0);
                 readstat_variable_set_label(variable, ResultColumnLabel(m_request, k, what).c_str());
+                readstat_variable_set_measure(variable, READSTAT_MEASURE_SCALE);
+                readstat_variable_set_alignment(variable, READSTAT_ALIGNMENT_RIGHT);
                 if (what > 0) {
                     readstat_variable_set_format(variable, m_format == DataFormat::Sav ? "F9.4" : "%9.4f");
                 }
@@ -189,20 +315,28 @@ private:
             }
         }
         std::size_t width = 1;
-        for (const BatchRow& row : rows) width = std::max(width, row.error.size());
+        for (const BatchRow& row : rows) width = std::max(width, std::min(row.error.size(), longestText()));
         m_errorVariable = readstat_add_variable(m_writer, names.back().c_str(), READSTAT_TYPE_STRING, width);
         readstat_variable_set_label(m_errorVariable, std::string(ErrorLabel).c_str());
+        readstat_variable_set_measure(m_errorVariable, READSTAT_MEASURE_NOMINAL);
+        readstat_variable_set_display_width(m_errorVariable, static_cast<int>(width));
+        readstat_variable_set_alignment(m_errorVariable, READSTAT_ALIGNMENT_LEFT);
     }
 
     void writeInputRow(const std::vector<StatValue>& values) {
         for (std::size_t c = 0; c < values.size(); ++c) {
-            writeValue(m_input.columns[c], m_inputVariables[c], values[c]);
+            writeValue(c, m_inputVariables[c], values[c]);
         }
     }
 
-    void writeValue(const StatColumn& column, readstat_variable_t* variable, const StatValue& value) {
+    void writeValue(std::size_t c, readstat_variable_t* variable, const StatValue& value) {
+        const StatColumn& column = m_input.columns[c];
         if (column.isText()) {
             check(readstat_insert_string_value(m_writer, variable, value.text.c_str()));
+            return;
+        }
+        if (!m_tags[c].empty() && isUserMissing(column, value)) {
+            check(readstat_insert_tagged_missing_value(m_writer, variable, tagOf(c, value.number)));
             return;
         }
         if (value.tag != 0 && m_format == DataFormat::Dta) {
@@ -248,7 +382,22 @@ private:
                 check(readstat_insert_double_value(m_writer, m_resultVariables[v], number));
             }
         }
-        check(readstat_insert_string_value(m_writer, m_errorVariable, row.error.c_str()));
+        check(readstat_insert_string_value(m_writer, m_errorVariable, errorText(row.error).c_str()));
+    }
+
+    // The message in the file's encoding, cut to what the format holds.
+    std::string errorText(const std::string& message) const {
+        std::string text = message;
+        if (m_format == DataFormat::Dta && m_dtaVersion < 118) {
+            text = Utf8ToWindows1252(text).value_or(std::string(text.size(), '?'));
+        }
+        if (text.size() > longestText()) {
+            text.resize(longestText());
+            while (!text.empty() && !IsUtf8(text) && !(m_format == DataFormat::Dta && m_dtaVersion < 118)) {
+                text.pop_back();
+            }
+        }
+        return text;
     }
 
     DataFormat m_format;
@@ -256,8 +405,10 @@ private:
     DataFormat m_inputFormat;
     const BatchRequest& m_request;
     WriteContext& m_context;
+    int m_dtaVersion;
     readstat_writer_t* m_writer = nullptr;
     std::vector<std::pair<std::string, readstat_label_set_t*>> m_labelSets;
+    std::vector<std::vector<std::pair<double, char>>> m_tags;  // per input column: a .dta's tag per code
     std::vector<readstat_variable_t*> m_inputVariables;
     std::vector<readstat_variable_t*> m_resultVariables;
     readstat_variable_t* m_errorVariable = nullptr;
@@ -267,9 +418,21 @@ private:
 
 void WriteStatFile(DataFormat format, const StatTable& input, DataFormat inputFormat,
                    const std::vector<BatchRow>& rows, const BatchRequest& request,
-                   const std::function<void(std::string_view)>& write) {
+                   const std::function<void(std::string_view)>& write, int dtaVersion) {
     WriteContext context{write, nullptr, {}};
-    StatFileWriter writer(format, input, inputFormat, request, context);
+    if (format == DataFormat::Dta && dtaVersion < 118) {
+        StatTable encoded = input;
+        try {
+            TextToWindows1252(encoded);
+        } catch (const std::runtime_error& unfit) {
+            throw StatWriteError("cannot write as Stata .dta file (version " + std::to_string(dtaVersion) +
+                                 ", Windows-1252): " + unfit.what());
+        }
+        StatFileWriter writer(format, encoded, inputFormat, request, context, dtaVersion);
+        writer.write(rows);
+        return;
+    }
+    StatFileWriter writer(format, input, inputFormat, request, context, dtaVersion);
     writer.write(rows);
 }
 

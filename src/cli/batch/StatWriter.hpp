@@ -3,20 +3,35 @@
 // the result columns, each with a label that says what it holds.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string_view>
 #include <vector>
 
 #include "cli/batch/BatchScoring.hpp"
+#include "cli/files/FileError.hpp"
 #include "cli/formats/DataFormat.hpp"
 #include "cli/formats/StatTable.hpp"
 
 namespace varnel {
 
-// Hands the file's bytes to write. Throws FileError when ReadStat refuses
-// the data (a name or a value the format cannot hold).
+// ReadStat refuses the data (a name or a value the format cannot hold); the
+// message does not name the output, which the caller adds.
+class StatWriteError : public FileError {
+public:
+    using FileError::FileError;
+};
+
+// The Stata versions ReadStat writes, and the one written unless told.
+constexpr std::array<int, 4> DtaVersions = {114, 117, 118, 119};
+constexpr int DefaultDtaVersion = 118;
+
+// Hands the file's bytes to write; a .dta as dtaVersion, its text as
+// Windows-1252 before 118. Throws StatWriteError when the data do not fit
+// the format (naming the column and the row) or ReadStat refuses them, and
+// what write throws when it fails.
 void WriteStatFile(DataFormat format, const StatTable& input, DataFormat inputFormat,
                    const std::vector<BatchRow>& rows, const BatchRequest& request,
-                   const std::function<void(std::string_view)>& write);
+                   const std::function<void(std::string_view)>& write, int dtaVersion = DefaultDtaVersion);
 
 }  // namespace varnel

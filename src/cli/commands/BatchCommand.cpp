@@ -12,10 +12,15 @@
 #include "cli/batch/BatchOutput.hpp"
 #include "cli/batch/BatchStream.hpp"
 #include "cli/batch/StatBatch.hpp"
+#include "cli/batch/StatWriter.hpp"
 #include "cli/files/FileError.hpp"
 #include "cli/files/OutputFile.hpp"
 #include "cli/formats/CsvReader.hpp"
+#include "cli/formats/StatDates.hpp"
 #include "cli/formats/StatReader.hpp"
+#include "cli/formats/TextEncoding.hpp"
+#include "cli/text/AsciiText.hpp"
+#include "cli/text/MessageText.hpp"
 
 namespace varnel {
 
@@ -99,6 +104,10 @@ private:
     std::unique_ptr<OutputFile> m_file;
 };
 
+std::string OutputName(const BatchOptions& options) {
+    return options.output && *options.output != StandardStream ? *options.output : "standard output";
+}
+
 BatchRequest RequestOf(const BatchOptions& options) {
     return {options.scale, options.method, static_cast<Real>(options.level), options.outputPrefix};
 }
@@ -150,19 +159,12 @@ CsvTable ReadWholeCsv(std::istream& in, std::optional<char> delimiter) {
     return ReadCsvTable(text, reader.delimiter());
 }
 
-StatTable ReadTable(const BatchOptions& options, DataFormat format, const Input& input) {
-    if (format == DataFormat::Csv) {
-        return StatTableOfCsv(ReadWholeCsv(*input.stream, options.delimiter));
-    }
-    if (options.input == StandardStream) {
-        throw BatchInputError("a " + std::string(DataFormatTitle(format)) +
-                              " file cannot be read from standard input: name the file");
-    }
+StatTable ReadStatisticalFile(const std::string& path, DataFormat format) {
     if (format != DataFormat::Por) {
-        return ReadStatFile(options.input, format);
+        return ReadStatFile(path, format);
     }
     try {
-        return ReadStatFile(options.input, format);
+        return ReadStatFile(path, format);
     } catch (const BatchInputError& refused) {
         // The library reads SPSS's own portable files, not all of PSPP's.
         throw BatchInputError(
@@ -172,20 +174,44 @@ StatTable ReadTable(const BatchOptions& options, DataFormat format, const Input&
     }
 }
 
+StatTable ReadTable(const BatchOptions& options, DataFormat format, const Input& input) {
+    StatTable table;
+    if (format == DataFormat::Csv) {
+        table = StatTableOfCsv(ReadWholeCsv(*input.stream, options.delimiter));
+    } else if (options.input == StandardStream) {
+        throw BatchInputError("a " + std::string(DataFormatTitle(format)) +
+                              " file cannot be read from standard input: name the file");
+    } else {
+        table = ReadStatisticalFile(options.input, format);
+    }
+    // Whatever the input held, every text goes on as UTF-8.
+    TextToUtf8(table, table.declaresEncoding ? std::nullopt : options.inputEncoding);
+    return table;
+}
+
 // A statistical package's file in or out: read, scored and written whole.
 BatchTally ScoreWhole(const BatchOptions& options, const WorkOptions& work, const Input& input,
-                      StatBatchFormats formats, std::ostream& out) {
+                      StatBatchFormats formats, const BatchStreams& streams) {
     StatTable table;
     BatchColumns columns;
+    std::vector<std::string> warnings;
     try {
         table = ReadTable(options, formats.input, input);
         columns = ColumnsOf(ColumnNames(table), options);
+        warnings = ConvertDates(table, formats.input, formats.output);
     } catch (const std::runtime_error& malformed) {
         throw FileError(Located(options.input, malformed.what()));
     }
-    Output output(options, out);
-    const BatchTally tally =
-        ScoreStatTable(table, columns, formats, RequestOf(options), work, output.writer());
+    for (const std::string& warning : warnings) {
+        streams.err << "varnel-score: warning: " << PrintableText(Located(options.input, warning)) << '\n';
+    }
+    Output output(options, streams.out);
+    BatchTally tally;
+    try {
+        tally = ScoreStatTable(table, columns, formats, RequestOf(options), work, output.writer());
+    } catch (const StatWriteError& refused) {
+        throw FileError(OutputName(options) + ": " + refused.what());
+    }
     output.commit();
     return tally;
 }
@@ -215,6 +241,7 @@ DataFormat InputFormatOf(const BatchOptions& options, const BatchStreams& stream
 
 StatBatchFormats FormatsOf(const BatchOptions& options, const BatchStreams& streams) {
     StatBatchFormats formats;
+    formats.dtaVersion = options.dtaVersion;
     const bool toStandardOutput = !options.output || *options.output == StandardStream;
     if (options.outputFormat) {
         formats.output = *options.outputFormat;
@@ -223,6 +250,8 @@ StatBatchFormats FormatsOf(const BatchOptions& options, const BatchStreams& stre
     } else if (const std::optional<DataFormat> byName = DataFormatOfExtension(*options.output)) {
         formats.output = *byName;
     } else {
+        // CSV text under a name that promises something else (out.xlsx)
+        // would open as garbage, if at all.
         throw FileError("cannot write " + *options.output +
                         ": varnel-score writes .csv, .sav or .dta files; " +
                         "name the output so, or give --output-format");
@@ -246,7 +275,7 @@ BatchTally Score(const BatchOptions& options, const WorkOptions& work, const Bat
     const Input input = OpenInput(options.input, streams.in);
     return formats.input == DataFormat::Csv && formats.output == DataFormat::Csv
                ? StreamCsv(options, work, input, streams.out)
-               : ScoreWhole(options, work, input, formats, streams.out);
+               : ScoreWhole(options, work, input, formats, streams);
 }
 
 }  // namespace
@@ -259,11 +288,17 @@ int RunBatch(const BatchOptions& options, const WorkOptions& work, const BatchSt
         }
         return tally.withError > 0 ? RowErrorExit : 0;
     } catch (const FileError& error) {
-        streams.err << "varnel-score: " << error.what() << '\n';
+        streams.err << "varnel-score: " << PrintableText(error.what()) << '\n';
     } catch (const StandardOutputFailed&) {
         // Reported once, where every command's output is checked.
     } catch (const std::bad_alloc&) {
-        streams.err << "varnel-score: " << Located(options.input, "not enough memory to finish the run")
+        streams.err << "varnel-score: "
+                    << PrintableText(Located(options.input, "not enough memory to finish the run")) << '\n';
+    } catch (const std::exception& error) {
+        // Whatever an input file holds, it is that file's refusal, never an
+        // internal error.
+        streams.err << "varnel-score: "
+                    << PrintableText(Located(options.input, std::string("cannot be scored: ") + error.what()))
                     << '\n';
     }
     return UnusableInputExit;

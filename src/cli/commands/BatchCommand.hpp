@@ -8,6 +8,7 @@
 
 #include "cli/batch/BatchColumns.hpp"
 #include "cli/batch/BatchStream.hpp"
+#include "cli/batch/StatWriter.hpp"
 #include "cli/formats/DataFormat.hpp"
 #include "cli/work/ParallelWork.hpp"
 #include "norms/ScaleNorms.hpp"
@@ -27,6 +28,9 @@ struct BatchOptions {
     std::string outputPrefix;       // before the name of every column the run adds
     std::optional<char> delimiter;  // of a CSV input; by its header row when empty
     bool quiet = false;             // no notes and no closing summary on err
+    // The encoding of text in a file that declares none; by content when empty.
+    std::optional<std::string> inputEncoding;
+    int dtaVersion = DefaultDtaVersion;
 };
 
 struct BatchStreams {

@@ -3,16 +3,29 @@
 #include <algorithm>
 #include <array>
 
+#include "cli/formats/CsvWriter.hpp"
 #include "cli/text/OptionNames.hpp"
+#include "format/ReportNumberFormat.hpp"
 #include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
 
 namespace {
 
+constexpr int PercentDecimals = 4;
+constexpr std::size_t ColumnCount = 7;
 constexpr std::string_view ColumnGap = "  ";
-using Cells = TableCells;
-constexpr std::size_t ColumnCount = TableColumnCount;
+using Cells = std::array<std::string, ColumnCount>;
+
+Cells RowCells(std::string_view subscale, const SubscaleResult& result, char decimalSeparator) {
+    return {std::string(subscale),
+            std::to_string(result.rawScore),
+            FormatInteger(static_cast<long long>(result.countAt), 0),
+            FormatInteger(static_cast<long long>(result.countBelow), 0),
+            FormatFixed(result.prPercent, 0, PercentDecimals, decimalSeparator),
+            FormatFixed(result.lowerProportion * 100, 0, PercentDecimals, decimalSeparator),
+            FormatFixed(result.upperProportion * 100, 0, PercentDecimals, decimalSeparator)};
+}
 
 std::string TitleLine(const TableRequest& request) {
     ScaleNorms norms;
@@ -48,7 +61,7 @@ std::string FormatTableText(const TableRequest& request, const std::vector<Table
     const Cells heads = {"Subscale", "Raw", "Count at", "Count below", "PR", "Lower", "Upper"};
     std::vector<Cells> body;
     for (const TableRow& row : rows) {
-        body.push_back(TableRowCells(scale.slot(row.slot).name, row.result, decimalSeparator));
+        body.push_back(RowCells(scale.slot(row.slot).name, row.result, decimalSeparator));
     }
     std::array<std::size_t, ColumnCount> widths{};
     for (std::size_t c = 0; c < ColumnCount; ++c) {
@@ -64,6 +77,17 @@ std::string FormatTableText(const TableRequest& request, const std::vector<Table
             out += '\n';
         }
         AppendAligned(out, body[i], widths);
+    }
+    return out;
+}
+
+std::string FormatTableCsv(const TableRequest& request, const std::vector<TableRow>& rows) {
+    const ScaleDescription& scale = DescribeScale(request.scale);
+    std::string out;
+    AppendCsvRow(out, {"subscale", "raw", "count_at", "count_below", "pr", "lower", "upper"}, "\n");
+    for (const TableRow& row : rows) {
+        const Cells cells = RowCells(scale.slot(row.slot).columnKey, row.result, '.');
+        AppendCsvRow(out, std::vector<std::string>(cells.begin(), cells.end()), "\n");
     }
     return out;
 }

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/formats/TableCsv.hpp"  // the CSV form
 #include "scoring/ConversionTable.hpp"
 
 namespace varnel {
@@ -13,5 +12,9 @@ namespace varnel {
 // an empty line between subscales. PR and limits in percent, four decimals.
 std::string FormatTableText(const TableRequest& request, const std::vector<TableRow>& rows,
                             char decimalSeparator);
+
+// Header subscale,raw,count_at,count_below,pr,lower,upper; a point as
+// decimal separator whatever the locale.
+std::string FormatTableCsv(const TableRequest& request, const std::vector<TableRow>& rows);
 
 }  // namespace varnel

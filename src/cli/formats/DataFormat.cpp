@@ -24,7 +24,7 @@ DataFormat DataFormatOfPath(const std::string& path) {
 
 std::optional<DataFormat> DataFormatOfExtension(const std::string& path) {
     const std::string extension = ToLowerAscii(std::filesystem::path(path).extension().string());
-    if (extension.empty()) {
+    if (extension.empty() || extension == ".txt") {
         return DataFormat::Csv;
     }
     const auto found = DataFormatKeys().find(extension.substr(1));

@@ -16,8 +16,8 @@ const std::map<std::string, DataFormat>& DataFormatKeys();
 // By the file's extension, any case; CSV for any other name and for "-".
 DataFormat DataFormatOfPath(const std::string& path);
 
-// By the file's extension, any case: CSV for a name without one, nothing for
-// an extension of no format here (".xlsx").
+// By the file's extension, any case: CSV for a name without one and for
+// ".txt", nothing for an extension of no format here (".xlsx").
 std::optional<DataFormat> DataFormatOfExtension(const std::string& path);
 
 // By the signature a statistical package's file starts with; nothing for

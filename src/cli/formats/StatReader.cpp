@@ -1,10 +1,26 @@
 #include "cli/formats/StatReader.hpp"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "cli/formats/BatchInputError.hpp"
+#include "cli/formats/StatEvents.hpp"
+#include "cli/formats/StatPipe.hpp"
+#include "cli/formats/StatRowCheck.hpp"
+
+// ReadStat runs in a child process that sends what it reads through a pipe:
+// a file that crashes the library or sends it into an endless loop is then
+// that file's refusal, not the end of the tool.
 
 namespace varnel {
 
@@ -14,111 +30,74 @@ namespace {
 // with a reservation.
 constexpr long MaxReservedRows = 1000000;
 
-StatValue ValueOf(readstat_value_t value) {
-    StatValue out;
-    if (readstat_value_type_class(value) == READSTAT_TYPE_CLASS_STRING) {
-        const char* text = readstat_string_value(value);
-        out.text = text != nullptr ? text : "";
-        return out;
+StatValue ReceiveValue(PipeReader& in) {
+    StatValue value;
+    switch (in.byte()) {
+        case TextValue:
+            value.text = in.text();
+            break;
+        case TaggedValue:
+            value.tag = static_cast<char>(in.byte());
+            break;
+        default:
+            value.number = in.number();
+            value.systemMissing = in.byte() != 0;
+            break;
     }
-    out.systemMissing = readstat_value_is_system_missing(value) != 0;
-    if (readstat_value_is_tagged_missing(value) != 0) {
-        out.tag = readstat_value_tag(value);
-        out.systemMissing = false;
-    }
-    out.number = readstat_double_value(value);
-    return out;
+    return value;
 }
 
-struct Reading {
-    StatTable table;
-    std::string error;
-    bool dta = false;
-};
-
-Reading& Of(void* context) {
-    return *static_cast<Reading*>(context);
+// n of a string format "An" ("A6"); nothing for any other format.
+std::optional<std::size_t> TextFormatWidth(const std::string& format) {
+    if (format.size() < 2 || (format[0] != 'A' && format[0] != 'a')) return std::nullopt;
+    std::size_t width = 0;
+    const auto [end, error] = std::from_chars(format.data() + 1, format.data() + format.size(), width);
+    if (error != std::errc() || end != format.data() + format.size() || width == 0) return std::nullopt;
+    return width;
 }
 
-// No exception may cross ReadStat's C frames: a failure aborts the parse.
-template <typename Handler>
-int Guarded(void* context, const Handler& handler) {
-    try {
-        handler();
-        return READSTAT_HANDLER_OK;
-    } catch (const std::bad_alloc&) {
-        Of(context).error = "not enough memory";
-    } catch (const std::exception& error) {
-        Of(context).error = error.what();
-    }
-    return READSTAT_HANDLER_ABORT;
-}
-
-int OnMetadata(readstat_metadata_t* metadata, void* context) {
-    const long rows = readstat_get_row_count(metadata);
-    return Guarded(context, [&] {
-        if (rows > 0) {
-            Of(context).table.rows.reserve(static_cast<std::size_t>(std::min(rows, MaxReservedRows)));
-        }
-    });
-}
-
-StatMissingRange MissingRangeOf(readstat_variable_t* variable, int i) {
-    const readstat_value_t low = readstat_variable_get_missing_range_lo(variable, i);
-    const readstat_value_t high = readstat_variable_get_missing_range_hi(variable, i);
-    StatMissingRange range;
-    if (readstat_value_type_class(low) == READSTAT_TYPE_CLASS_STRING) {
-        const char* text = readstat_string_value(low);
-        range.text = text != nullptr ? text : "";
-    } else {
-        range.low = readstat_double_value(low);
-        range.high = readstat_double_value(high);
-    }
-    return range;
-}
-
-std::string TextOf(const char* value) {
-    return value != nullptr ? value : "";
-}
-
-void AddColumn(readstat_variable_t* variable, const char* labelSet, bool dta, StatTable& table) {
+void ReceiveVariable(PipeReader& in, DataFormat format, StatTable& table) {
     StatColumn column;
-    column.name = TextOf(readstat_variable_get_name(variable));
-    column.label = TextOf(readstat_variable_get_label(variable));
-    column.format = TextOf(readstat_variable_get_format(variable));
-    column.labelSet = TextOf(labelSet);
-    column.type = readstat_variable_get_type(variable);
-    column.storageWidth = readstat_variable_get_storage_width(variable);
-    if (dta && column.isText() && column.storageWidth > 1) {
+    column.name = in.text();
+    column.label = in.text();
+    column.format = in.text();
+    column.labelSet = in.text();
+    column.type = static_cast<readstat_type_t>(in.int64());
+    column.storageWidth = static_cast<std::size_t>(in.int64());
+    if (format == DataFormat::Dta && column.isText() && column.storageWidth > 1) {
         --column.storageWidth;  // Stata's reader counts the end byte that its writer adds
     }
-    column.displayWidth = readstat_variable_get_display_width(variable);
-    column.measure = readstat_variable_get_measure(variable);
-    column.alignment = readstat_variable_get_alignment(variable);
-    for (int i = 0; i < readstat_variable_get_missing_ranges_count(variable); ++i) {
-        column.missing.push_back(MissingRangeOf(variable, i));
+    column.displayWidth = static_cast<int>(in.int64());
+    if (format != DataFormat::Dta && column.isText()) {
+        // SPSS's reader gives the 8-byte pieces a string takes; its width is
+        // the one of its format (A6).
+        column.storageWidth = TextFormatWidth(column.format).value_or(column.storageWidth);
+    }
+    column.measure = static_cast<readstat_measure_t>(in.int64());
+    column.alignment = static_cast<readstat_alignment_t>(in.int64());
+    const std::int64_t ranges = in.int64();
+    for (std::int64_t i = 0; i < ranges; ++i) {
+        const StatValue low = ReceiveValue(in);
+        const StatValue high = ReceiveValue(in);
+        StatMissingRange range;
+        range.text = low.text;
+        range.low = low.number;
+        range.high = high.number;
+        column.missing.push_back(range);
     }
     table.columns.push_back(std::move(column));
 }
 
-int OnVariable(int /*index*/, readstat_variable_t* variable, const char* labelSet, void* context) {
-    return Guarded(context, [&] { AddColumn(variable, labelSet, Of(context).dta, Of(context).table); });
-}
-
-void AddValue(int row, readstat_variable_t* variable, readstat_value_t value, StatTable& table) {
-    const auto index = static_cast<std::size_t>(readstat_variable_get_index(variable));
-    if (row < 0 || index >= table.columns.size()) {
+void ReceiveValueOf(PipeReader& in, StatTable& table) {
+    const std::int64_t row = in.int64();
+    const std::int64_t index = in.int64();
+    StatValue value = ReceiveValue(in);
+    if (row < 0 || index < 0 || static_cast<std::size_t>(index) >= table.columns.size()) {
         throw std::runtime_error("a value outside the table");
     }
     const auto r = static_cast<std::size_t>(row);
-    while (table.rows.size() <= r) {
-        table.rows.emplace_back(table.columns.size());
-    }
-    table.rows[r][index] = ValueOf(value);
-}
-
-int OnValue(int row, readstat_variable_t* variable, readstat_value_t value, void* context) {
-    return Guarded(context, [&] { AddValue(row, variable, value, Of(context).table); });
+    while (table.rows.size() <= r) table.rows.emplace_back(table.columns.size());
+    table.rows[r][static_cast<std::size_t>(index)] = std::move(value);
 }
 
 StatLabelSet& LabelSetNamed(StatTable& table, const std::string& name, readstat_type_t type) {
@@ -129,74 +108,135 @@ StatLabelSet& LabelSetNamed(StatTable& table, const std::string& name, readstat_
     return table.labelSets.back();
 }
 
-void AddValueLabel(const char* setName, readstat_value_t value, const char* label, StatTable& table) {
-    StatLabelSet& set = LabelSetNamed(table, TextOf(setName), readstat_value_type(value));
-    if (readstat_value_type_class(value) == READSTAT_TYPE_CLASS_STRING) {
-        set.textLabels.emplace_back(TextOf(readstat_string_value(value)), TextOf(label));
-    } else if (readstat_value_is_tagged_missing(value) != 0) {
-        set.taggedLabels.emplace_back(readstat_value_tag(value), TextOf(label));
+void ReceiveValueLabel(PipeReader& in, StatTable& table) {
+    const std::string setName = in.text();
+    const auto type = static_cast<readstat_type_t>(in.int64());
+    const StatValue value = ReceiveValue(in);
+    std::string label = in.text();
+    StatLabelSet& set = LabelSetNamed(table, setName, type);
+    if (type == READSTAT_TYPE_STRING || type == READSTAT_TYPE_STRING_REF) {
+        set.textLabels.emplace_back(value.text, std::move(label));
+    } else if (value.tag != 0) {
+        set.taggedLabels.emplace_back(value.tag, std::move(label));
     } else {
-        set.numberLabels.emplace_back(readstat_double_value(value), TextOf(label));
+        set.numberLabels.emplace_back(value.number, std::move(label));
     }
 }
 
-int OnValueLabel(const char* setName, readstat_value_t value, const char* label, void* context) {
-    return Guarded(context, [&] { AddValueLabel(setName, value, label, Of(context).table); });
-}
+struct Received {
+    StatTable table;
+    long statedRows = -1;
+    bool ended = false;
+    readstat_error_t error = READSTAT_OK;
+    std::string message;
+};
 
-void OnError(const char* message, void* context) {
-    if (message != nullptr && Of(context).error.empty()) {
-        Of(context).error = message;
-        while (!Of(context).error.empty() &&
-               (Of(context).error.back() == '\n' || Of(context).error.back() == ' ')) {
-            Of(context).error.pop_back();
+void Receive(PipeReader& in, DataFormat format, Received& received) {
+    std::uint8_t kind = 0;
+    while (!received.ended && in.next(kind)) {
+        switch (kind) {
+            case MetadataEvent:
+                received.statedRows = static_cast<long>(in.int64());
+                if (received.statedRows > 0) {
+                    received.table.rows.reserve(
+                        static_cast<std::size_t>(std::min(received.statedRows, MaxReservedRows)));
+                }
+                break;
+            case VariableEvent:
+                ReceiveVariable(in, format, received.table);
+                break;
+            case ValueEvent:
+                ReceiveValueOf(in, received.table);
+                break;
+            case ValueLabelEvent:
+                ReceiveValueLabel(in, received.table);
+                break;
+            case EndEvent:
+                received.error = static_cast<readstat_error_t>(in.int64());
+                received.message = in.text();
+                received.ended = true;
+                break;
+            default:
+                throw std::runtime_error("the reader sent an unknown event");
         }
     }
 }
 
-readstat_error_t Parse(readstat_parser_t* parser, const std::string& path, DataFormat format, void* context) {
-    switch (format) {
-        case DataFormat::Sav:
-        case DataFormat::Zsav:
-            return readstat_parse_sav(parser, path.c_str(), context);
-        case DataFormat::Por:
-            return readstat_parse_por(parser, path.c_str(), context);
-        case DataFormat::Dta:
-            return readstat_parse_dta(parser, path.c_str(), context);
-        case DataFormat::Sas7bdat:
-            return readstat_parse_sas7bdat(parser, path.c_str(), context);
-        case DataFormat::Xpt:
-            return readstat_parse_xport(parser, path.c_str(), context);
-        case DataFormat::Csv:
-            break;
+std::string HowTheReaderEnded(int status) {
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        if (signal == SIGXCPU || signal == SIGKILL)
+            return "the library reading it did not finish (the file is damaged)";
+        return std::string("the library reading it crashed (") + ::strsignal(signal) +
+               "; the file is damaged)";
     }
-    return READSTAT_ERROR_PARSE;
+    return "the library reading it stopped unexpectedly (the file is damaged)";
+}
+
+BatchInputError Refusal(DataFormat format, const std::string& reason) {
+    return BatchInputError("cannot read as " + std::string(DataFormatTitle(format)) + " file: " + reason);
+}
+
+// Runs the reader; the table, or the refusal of a file it cannot read.
+Received ReadInChildProcess(const std::string& path, DataFormat format) {
+    const bool sav = format == DataFormat::Sav || format == DataFormat::Zsav;
+    const std::optional<std::array<char, 4>> savCaseCount = sav ? UnstatedSavCaseCount(path) : std::nullopt;
+    int fds[2] = {-1, -1};
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error(std::string("no pipe: ") + std::strerror(errno));
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        throw std::runtime_error(std::string("no process to read it: ") + std::strerror(errno));
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        SendStatFileEvents(path, format, fds[1], savCaseCount);
+    }
+    ::close(fds[1]);
+    Received received;
+    std::exception_ptr failure;
+    try {
+        PipeReader in(fds[0]);
+        Receive(in, format, received);
+    } catch (...) {
+        failure = std::current_exception();
+        ::kill(child, SIGKILL);
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (failure) std::rethrow_exception(failure);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !received.ended) {
+        throw Refusal(format, HowTheReaderEnded(status));
+    }
+    return received;
 }
 
 }  // namespace
-
 StatTable ReadStatFile(const std::string& path, DataFormat format) {
-    Reading reading;
-    reading.dta = format == DataFormat::Dta;
-    readstat_parser_t* parser = readstat_parser_init();
-    readstat_set_metadata_handler(parser, OnMetadata);
-    readstat_set_variable_handler(parser, OnVariable);
-    readstat_set_value_handler(parser, OnValue);
-    readstat_set_value_label_handler(parser, OnValueLabel);
-    readstat_set_error_handler(parser, OnError);
-    const readstat_error_t error = Parse(parser, path, format, &reading);
-    readstat_parser_free(parser);
-    if (error != READSTAT_OK) {
-        std::string reason = readstat_error_message(error);
-        if (!reading.error.empty()) {
-            reason += " (" + reading.error + ")";
-        }
-        throw BatchInputError("cannot read as " + std::string(DataFormatTitle(format)) + " file: " + reason);
+    Received received = ReadInChildProcess(path, format);
+    if (received.error != READSTAT_OK) {
+        std::string reason = readstat_error_message(received.error);
+        std::string& detail = received.message;
+        while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' ')) detail.pop_back();
+        if (!detail.empty()) reason += " (" + detail + ")";
+        throw Refusal(format, reason);
     }
-    for (auto& row : reading.table.rows) {
-        row.resize(reading.table.columns.size());
+    StatTable& table = received.table;
+    RowsRead read{table.rows.size(), received.statedRows, 0};
+    for (const StatColumn& column : table.columns) read.rowBytes += column.storageWidth;
+    const auto referenced = [](const StatColumn& column) { return column.type == READSTAT_TYPE_STRING_REF; };
+    if (std::any_of(table.columns.begin(), table.columns.end(), referenced)) read.rowBytes = 0;
+    if (const auto problem = RowCountProblem(path, format, read)) {
+        throw Refusal(format, *problem);
     }
-    return std::move(reading.table);
+    table.declaresEncoding = format == DataFormat::Sav || format == DataFormat::Zsav ||
+                             format == DataFormat::Sas7bdat ||
+                             (format == DataFormat::Dta && DtaRelease(path) >= 118);
+    return std::move(table);
 }
 
 }  // namespace varnel

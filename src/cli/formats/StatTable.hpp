@@ -37,6 +37,7 @@ struct StatColumn {
     readstat_measure_t measure = READSTAT_MEASURE_UNKNOWN;
     readstat_alignment_t alignment = READSTAT_ALIGNMENT_UNKNOWN;
     std::vector<StatMissingRange> missing;  // user-defined missing values
+    bool formatForOutput = false;           // format made for the output's package (a converted date)
 
     bool isText() const { return type == READSTAT_TYPE_STRING || type == READSTAT_TYPE_STRING_REF; }
 };
@@ -52,6 +53,9 @@ struct StatTable {
     std::vector<StatColumn> columns;
     std::vector<StatLabelSet> labelSets;
     std::vector<std::vector<StatValue>> rows;
+    // The file declares the encoding of its text, which ReadStat gives as
+    // UTF-8 (SPSS system files, Stata 14 and later, SAS data sets).
+    bool declaresEncoding = false;
 };
 
 // Whether the value is missing for the column: system-missing, tagged, or

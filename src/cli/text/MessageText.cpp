@@ -45,4 +45,64 @@ std::vector<std::string> SplitNotes(std::string_view notes) {
     return lines;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of text, 0 when
+// there is none.
+std::size_t Utf8Length(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    char32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0u) != 0x80u) return 0;
+        code = (code << 6) | (byte(i) & 0x3Fu);
+    }
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    const bool c1Control = code >= 0x80 && code <= 0x9F;
+    if (overlong || surrogate || c1Control || code > 0x10FFFF) return 0;
+    return length;
+}
+
+void AppendEscaped(std::string& out, unsigned char byte) {
+    constexpr std::string_view Hex = "0123456789ABCDEF";
+    out += "\\x";
+    out += Hex[byte >> 4];
+    out += Hex[byte & 0x0Fu];
+}
+
+}  // namespace
+
+std::string PrintableText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += text[i++];
+        } else if (const std::size_t length = byte >= 0x80 ? Utf8Length(text.substr(i)) : 0; length > 0) {
+            out += text.substr(i, length);
+            i += length;
+        } else {
+            AppendEscaped(out, byte);
+            ++i;
+        }
+    }
+    return out;
+}
+
 }  // namespace varnel

@@ -19,4 +19,9 @@ std::string MessageOneLine(std::string_view message);
 // ends the last line rather than opening an empty one.
 std::vector<std::string> SplitNotes(std::string_view notes);
 
+// For a terminal: every byte that is no printable text shown as \xNN, so
+// that no byte of a file can steer the terminal (an escape sequence, a C1
+// control, a broken UTF-8 sequence). Printable UTF-8 stays as it is.
+std::string PrintableText(std::string_view text);
+
 }  // namespace varnel

@@ -1,0 +1,28 @@
+// Percentile ranks of many raw scores of one slot, each distinct score
+// computed once: what a conversion table gives for that score, at full
+// precision.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "scoring/ComputeRun.hpp"
+
+namespace varnel::python {
+
+struct RanksRequest {
+    ScaleKind scale = ScaleKind::DassFull;
+    SubscaleSlot slot = SubscaleSlot::First;
+    PatientGender gender = PatientGender::Female;
+    IntervalMethod method = IntervalMethod::Bayesian;
+    Real intervalLevel = 95;
+};
+
+// PR, lower and upper limit in percent for each raw score. A score is cut to
+// a whole number as an entry is; NaN, infinities and scores outside the
+// slot's range give NaN.
+std::array<std::vector<double>, 3> RanksOfRawScores(const RanksRequest& request, const double* raw,
+                                                    std::size_t count);
+
+}  // namespace varnel::python

@@ -1,0 +1,159 @@
+#include "FrameScoring.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <exception>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
+#include <thread>
+#include <unordered_map>
+
+#include "CellText.hpp"
+#include "cli/batch/BatchOutput.hpp"
+#include "norms/ScaleCatalogue.hpp"
+
+namespace varnel::python {
+
+namespace {
+
+// Below this many rows a thread costs more than it saves.
+constexpr std::size_t RowsPerThread = 20000;
+
+unsigned ThreadCount(std::size_t rows, unsigned wanted) {
+    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t useful = std::max<std::size_t>(1, rows / RowsPerThread);
+    return static_cast<unsigned>(std::min<std::size_t>(wanted == 0 ? cores : wanted, useful));
+}
+
+// The value of a cell batch writes, so that a frame holds exactly the number
+// a study file scored by batch holds.
+double CellValue(const std::string& cell) {
+    double value = std::numeric_limits<double>::quiet_NaN();
+    std::from_chars(cell.data(), cell.data() + cell.size(), value);
+    return value;
+}
+
+BatchColumns FieldOrderColumns(ScaleKind scale) {
+    const ScaleDescription& described = DescribeScale(scale);
+    BatchColumns columns;
+    for (int i = 0; i < described.fieldCount; ++i) {
+        columns.score[static_cast<std::size_t>(i)] = i;
+    }
+    if (described.genderSelectsNorms) {
+        columns.gender = described.fieldCount;
+    }
+    return columns;
+}
+
+class RowRangeScorer {
+public:
+    RowRangeScorer(BatchRowScorer& scorer, const std::vector<FrameColumn>& columns,
+                   const std::vector<std::size_t>& slots, const std::vector<SlotColumns>& outputs)
+        : m_scorer(scorer), m_columns(columns), m_slots(slots), m_outputs(outputs) {}
+
+    // The rows' tally and messages.
+    FrameScores score(std::size_t begin, std::size_t end) {
+        FrameScores scores;
+        WorksheetEntries entries = m_scorer.newEntries();
+        std::vector<std::string> cells(m_columns.size());
+        BatchRow row;
+        for (std::size_t r = begin; r < end; ++r) {
+            for (std::size_t c = 0; c < m_columns.size(); ++c) {
+                m_columns[c].cellText(r, cells[c]);
+            }
+            m_scorer.score(cells, entries, row);
+            scores.tally.add(row);
+            if (!row.error.empty()) {
+                scores.errors.push_back({r, std::move(row.error)});
+            }
+            store(r, row);
+        }
+        return scores;
+    }
+
+private:
+    void store(std::size_t r, const BatchRow& row) {
+        constexpr double NotScored = std::numeric_limits<double>::quiet_NaN();
+        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+            const std::size_t k = m_slots[i];
+            const SlotColumns& output = m_outputs[i];
+            const IntervalCells* cells = row.cells[k];
+            output.raw[r] = cells == nullptr ? 0 : row.results[k].rawScore;
+            output.missing[r] = cells == nullptr;
+            const std::array<double, 3>* values = cells == nullptr ? nullptr : &valuesOf(*cells);
+            for (std::size_t part = 0; part < output.percent.size(); ++part) {
+                output.percent[part][r] = values == nullptr ? NotScored : (*values)[part];
+            }
+        }
+    }
+
+    // Few distinct cells serve many rows: read each one's text once.
+    const std::array<double, 3>& valuesOf(const IntervalCells& cells) {
+        const auto [found, added] = m_values.try_emplace(&cells);
+        if (added) {
+            for (std::size_t i = 0; i < cells.percent.size(); ++i) {
+                found->second[i] = CellValue(cells.percent[i]);
+            }
+        }
+        return found->second;
+    }
+
+    BatchRowScorer& m_scorer;
+    const std::vector<FrameColumn>& m_columns;
+    const std::vector<std::size_t>& m_slots;
+    const std::vector<SlotColumns>& m_outputs;
+    std::unordered_map<const IntervalCells*, std::array<double, 3>> m_values;
+};
+
+}  // namespace
+
+void FrameColumn::cellText(std::size_t row, std::string& out) const {
+    if (blank != nullptr && blank[row]) {
+        out.clear();
+    } else if (reals != nullptr) {
+        NumberCellText(reals[row], out);
+    } else if (integers != nullptr) {
+        IntegerCellText(integers[row], out);
+    } else {
+        out = texts[row];
+    }
+}
+
+FrameScores ScoreFrameColumns(const BatchRequest& request, const std::vector<FrameColumn>& columns,
+                              std::size_t rows, const std::vector<SlotColumns>& outputs, unsigned threads) {
+    const std::vector<std::size_t> slots = ScaleSlots(request.scale);
+    if (outputs.size() != slots.size()) {
+        throw std::invalid_argument("an output for every slot of the scale is needed");
+    }
+    BatchRowScorer scorer(FieldOrderColumns(request.scale), request);
+
+    const unsigned count = ThreadCount(rows, threads);
+    std::vector<FrameScores> parts(count);
+    std::vector<std::exception_ptr> failures(count);
+    const auto work = [&](unsigned t) {
+        try {
+            RowRangeScorer part(scorer, columns, slots, outputs);
+            parts[t] = part.score(rows * t / count, rows * (t + 1) / count);
+        } catch (...) {
+            failures[t] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < count; ++t) {
+        helpers.emplace_back(work, t);
+    }
+    work(0);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    FrameScores scores;
+    for (unsigned t = 0; t < count; ++t) {
+        if (failures[t]) std::rethrow_exception(failures[t]);
+        scores.tally += parts[t].tally;
+        std::move(parts[t].errors.begin(), parts[t].errors.end(), std::back_inserter(scores.errors));
+    }
+    return scores;
+}
+
+}  // namespace varnel::python

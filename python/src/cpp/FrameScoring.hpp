@@ -1,0 +1,55 @@
+// Scoring a data frame's columns with batch's row rules, on every core of the
+// machine: the columns arrive as plain arrays (numbers, or texts read from
+// the frame's objects beforehand), so no thread needs the interpreter.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/batch/BatchScoring.hpp"
+
+namespace varnel::python {
+
+// One column the scale reads. Exactly one of reals, integers and texts holds
+// the cells; blank marks the frame's missing values (NaN, None, NA) where the
+// frame has a mask.
+struct FrameColumn {
+    const double* reals = nullptr;
+    const std::int64_t* integers = nullptr;
+    std::vector<std::string> texts;
+    const bool* blank = nullptr;
+
+    // The cell as batch reads it from a CSV file.
+    void cellText(std::size_t row, std::string& out) const;
+};
+
+// Where the added columns of a slot go, each as long as the frame: the raw
+// score and whether it is missing (no score), then PR and limits in percent
+// with the value of the four decimals batch writes (NaN where not scored).
+// The caller owns the arrays: the frame takes them without a copy.
+struct SlotColumns {
+    std::int64_t* raw = nullptr;
+    bool* missing = nullptr;
+    std::array<double*, 3> percent{};  // PR, lower, upper
+};
+
+struct RowError {
+    std::size_t row = 0;
+    std::string message;
+};
+
+struct FrameScores {
+    std::vector<RowError> errors;  // rows whose message is not empty, in order
+    BatchTally tally;
+};
+
+// columns holds the score columns in field order, then the gender column where
+// the scale needs one. threads 0 picks one per core.
+// slots holds the output of every slot of the scale (ScaleSlots), in order.
+FrameScores ScoreFrameColumns(const BatchRequest& request, const std::vector<FrameColumn>& columns,
+                              std::size_t rows, const std::vector<SlotColumns>& slots, unsigned threads = 0);
+
+}  // namespace varnel::python

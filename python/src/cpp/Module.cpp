@@ -1,0 +1,324 @@
+// The compiled module varnel._core: the core's calls with Python's types.
+// The Python package (varnel/__init__.py) reads data frames into the plain
+// arrays these functions take, and checks Python-only details.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "Arguments.hpp"
+#include "ArrayRanks.hpp"
+#include "CellText.hpp"
+#include "FrameScoring.hpp"
+#include "cli/batch/BatchColumns.hpp"
+#include "cli/batch/BatchOutput.hpp"
+#include "cli/commands/TableFormat.hpp"
+#include "cli/text/MessageText.hpp"
+#include "norms/ScaleCatalogue.hpp"
+#include "scoring/ComputeRun.hpp"
+#include "scoring/ConversionTable.hpp"
+
+namespace py = pybind11;
+
+namespace varnel::python {
+
+namespace {
+
+// A cell of a frame's object column, or an item of a case's scores, as the
+// text batch would read from a CSV cell.
+std::string ObjectCellText(py::handle item) {
+    std::string text;
+    if (item.is_none()) {
+        return text;
+    }
+    if (PyUnicode_Check(item.ptr())) {
+        Py_ssize_t size = 0;
+        if (const char* bytes = PyUnicode_AsUTF8AndSize(item.ptr(), &size)) {
+            return {bytes, static_cast<std::size_t>(size)};
+        }
+        // Lone surrogates, as a file decoded with errors="surrogateescape" has.
+        PyErr_Clear();
+        return item.attr("encode")("utf-8", "surrogateescape").cast<std::string>();
+    }
+    if (PyBool_Check(item.ptr())) {
+        return item.ptr() == Py_True ? "True" : "False";
+    }
+    if (PyFloat_Check(item.ptr())) {
+        NumberCellText(PyFloat_AS_DOUBLE(item.ptr()), text);
+        return text;
+    }
+    if (PyLong_Check(item.ptr())) {
+        int overflow = 0;
+        const long long value = PyLong_AsLongLongAndOverflow(item.ptr(), &overflow);
+        if (overflow == 0) {
+            IntegerCellText(value, text);
+            return text;
+        }
+    }
+    return ObjectCellText(py::str(item));
+}
+
+// A message quotes the cell it refuses, bytes that are no UTF-8 included:
+// they come back as the surrogates they were read from.
+py::str TextOf(const std::string& text) {
+    PyObject* decoded =
+        PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+    if (decoded == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(decoded);
+}
+
+// Holds the arrays a FrameColumn points into for as long as the scoring runs.
+struct HeldColumn {
+    py::array values;
+    py::object blank;  // None, or an array of bool
+};
+
+FrameColumn ColumnOf(const HeldColumn& held) {
+    FrameColumn column;
+    const py::dtype type = held.values.dtype();
+    if (type.is(py::dtype::of<double>())) {
+        column.reals = static_cast<const double*>(held.values.data());
+    } else if (type.is(py::dtype::of<std::int64_t>())) {
+        column.integers = static_cast<const std::int64_t*>(held.values.data());
+    } else if (type.kind() == 'O') {
+        const auto* items = static_cast<PyObject* const*>(held.values.data());
+        column.texts.reserve(static_cast<std::size_t>(held.values.size()));
+        for (py::ssize_t i = 0; i < held.values.size(); ++i) {
+            column.texts.push_back(ObjectCellText(items[i]));
+        }
+    } else {
+        throw std::invalid_argument("a column's values must be float64, int64 or object");
+    }
+    if (!held.blank.is_none()) {
+        column.blank = static_cast<const bool*>(held.blank.cast<py::array>().data());
+    }
+    return column;
+}
+
+HeldColumn HoldColumn(const py::tuple& pair, std::size_t rows) {
+    HeldColumn held{py::array::ensure(pair[0], py::array::c_style), py::none()};
+    if (!held.values || held.values.ndim() != 1 || static_cast<std::size_t>(held.values.size()) != rows) {
+        throw std::invalid_argument("a column must be a one-dimensional array of every row");
+    }
+    if (!pair[1].is_none()) {
+        auto blank = py::array_t<bool, py::array::c_style | py::array::forcecast>::ensure(pair[1]);
+        if (!blank || static_cast<std::size_t>(blank.size()) != rows) {
+            throw std::invalid_argument("a column's mask must have a value for every row");
+        }
+        held.blank = blank;
+    }
+    return held;
+}
+
+template <typename T>
+py::array_t<T> ArrayOf(const std::vector<T>& values) {
+    return py::array_t<T>(static_cast<py::ssize_t>(values.size()), values.data());
+}
+
+// The added columns as three blocks with a row per column, which pandas takes
+// as they are: raw scores, where they are missing, and PR and limits (three
+// rows per slot).
+struct SlotBlocks {
+    py::array_t<std::int64_t> raw;
+    py::array_t<bool> missing;
+    py::array_t<double> percent;
+    std::vector<SlotColumns> columns;
+
+    SlotBlocks(std::size_t slots, std::size_t rows)
+        : raw({static_cast<py::ssize_t>(slots), static_cast<py::ssize_t>(rows)}),
+          missing({static_cast<py::ssize_t>(slots), static_cast<py::ssize_t>(rows)}),
+          percent({static_cast<py::ssize_t>(slots * 3), static_cast<py::ssize_t>(rows)}),
+          columns(slots) {
+        for (std::size_t i = 0; i < slots; ++i) {
+            columns[i].raw = raw.mutable_data() + i * rows;
+            columns[i].missing = missing.mutable_data() + i * rows;
+            for (std::size_t part = 0; part < 3; ++part) {
+                columns[i].percent[part] = percent.mutable_data() + (i * 3 + part) * rows;
+            }
+        }
+    }
+};
+
+BatchRequest RequestOf(const std::string& scale, const std::string& method, int level,
+                       const std::string& prefix) {
+    return {ScaleArgument(scale), MethodArgument(method), static_cast<Real>(LevelArgument(level)), prefix};
+}
+
+// The scale's columns in field order (then the gender), as positions in the
+// frame's header; the frame must not hold a column scoring adds.
+std::vector<int> ResolveColumns(const std::vector<std::string>& header, const std::string& scaleKey,
+                                const ColumnNameMap& names, const std::string& prefix) {
+    const ScaleKind scale = ScaleArgument(scaleKey);
+    try {
+        CheckColumnNameMap(names, scale);
+        const BatchColumns columns = ResolveBatchColumns(header, scale, names);
+        CheckResultColumnsFree(header, scale, prefix);
+        std::vector<int> positions(columns.score.begin(),
+                                   columns.score.begin() + DescribeScale(scale).fieldCount);
+        if (columns.gender >= 0) positions.push_back(columns.gender);
+        return positions;
+    } catch (const BatchInputError& refused) {
+        throw std::invalid_argument(refused.what());
+    }
+}
+
+py::dict ScoreColumns(const std::string& scale, const std::string& method, int level, const py::list& pairs,
+                      std::size_t rows, unsigned threads) {
+    const BatchRequest request = RequestOf(scale, method, level, "");
+    std::vector<HeldColumn> held;
+    std::vector<FrameColumn> columns;
+    for (const py::handle pair : pairs) {
+        held.push_back(HoldColumn(pair.cast<py::tuple>(), rows));
+        columns.push_back(ColumnOf(held.back()));
+    }
+    SlotBlocks blocks(ScaleSlots(request.scale).size(), rows);
+    FrameScores scores;
+    {
+        py::gil_scoped_release unlocked;
+        scores = ScoreFrameColumns(request, columns, rows, blocks.columns, threads);
+    }
+    py::dict result;
+    result["raw"] = blocks.raw;
+    result["missing"] = blocks.missing;
+    result["percent"] = blocks.percent;
+    py::list errors(rows);
+    const py::str none;
+    for (std::size_t r = 0; r < rows; ++r) {
+        errors[r] = none;
+    }
+    for (const RowError& error : scores.errors) {
+        errors[error.row] = TextOf(error.message);
+    }
+    result["error"] = errors;
+    result["summary"] = TallyLine(scores.tally);
+    return result;
+}
+
+// Names and variable labels of the columns scoring adds, in order.
+std::vector<std::pair<std::string, std::string>> ResultColumns(const std::string& scale,
+                                                               const std::string& method, int level,
+                                                               const std::string& prefix) {
+    const BatchRequest request = RequestOf(scale, method, level, prefix);
+    const std::vector<std::string> names = ResultColumnNames(request.scale, prefix);
+    std::vector<std::pair<std::string, std::string>> columns;
+    std::size_t n = 0;
+    for (const std::size_t k : ScaleSlots(request.scale)) {
+        for (int what = 0; what < 4; ++what) {
+            columns.emplace_back(names.at(n++), ResultColumnLabel(request, k, what));
+        }
+    }
+    columns.emplace_back(names.at(n), "Entry error");  // as batch labels it in a .sav file
+    return columns;
+}
+
+std::string TableCsv(const std::string& scale, const std::string& method, int level,
+                     const std::string& gender) {
+    TableRequest request;
+    request.scale = ScaleArgument(scale);
+    request.method = MethodArgument(method);
+    request.intervalLevel = static_cast<Real>(LevelArgument(level));
+    request.gender = NormsGender(request.scale, GenderArgument(gender));
+    std::vector<TableRow> rows;
+    {
+        py::gil_scoped_release unlocked;
+        rows = BuildConversionTable(request);
+    }
+    return FormatTableCsv(request, rows);
+}
+
+std::string CaseReport(const std::string& scaleKey, const py::sequence& scores, const std::string& gender,
+                       const std::string& method, int level, bool listSummary,
+                       const std::vector<std::string>& notesLines) {
+    const ScaleDescription& scale = DescribeScale(ScaleArgument(scaleKey));
+    WorksheetEntries entries;
+    entries.scale = scale.kind;
+    entries.genderSelectorEnabled = scale.genderSelectsNorms;
+    entries.gender = GenderArgument(gender);
+    NormsGender(scale.kind, entries.gender);  // a missing gender is the gender argument's fault
+    if (static_cast<int>(scores.size()) != scale.fieldCount) {
+        std::string keys;
+        for (int i = 0; i < scale.fieldCount; ++i) {
+            keys += (i == 0 ? "" : ", ") + scale.subscales[static_cast<std::size_t>(i)].columnKey;
+        }
+        throw std::invalid_argument("scores: the " + scale.title + " takes " +
+                                    std::to_string(scale.fieldCount) + " scores (" + keys + "), not " +
+                                    std::to_string(scores.size()) + "; None is a blank field");
+    }
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        entries.fieldTexts[i] = ObjectCellText(scores[i]);
+        entries.fieldCaptions[i] = scale.subscales[i].caption;
+    }
+    ComputeOptions options;
+    options.method = MethodArgument(method);
+    options.intervalLevel = static_cast<Real>(LevelArgument(level));
+    options.listSummary = listSummary;
+    options.notesLines = notesLines;
+    const auto computed = Compute(entries, options);
+    if (const auto* message = std::get_if<UserMessage>(&computed)) {
+        throw std::invalid_argument("scores: " + MessageOneLine(message->text));
+    }
+    std::string report;
+    for (const std::string& line : std::get<ComputedCase>(computed).reportLines) {
+        report += line + '\n';
+    }
+    return report;
+}
+
+py::tuple PercentileRanks(const std::string& scale, const std::string& subscale,
+                          const py::array_t<double, py::array::c_style | py::array::forcecast>& raw,
+                          const std::string& gender, const std::string& method, int level) {
+    RanksRequest request;
+    request.scale = ScaleArgument(scale);
+    request.slot = SubscaleArgument(request.scale, subscale);
+    request.gender = NormsGender(request.scale, GenderArgument(gender));
+    request.method = MethodArgument(method);
+    request.intervalLevel = static_cast<Real>(LevelArgument(level));
+    std::array<std::vector<double>, 3> ranks;
+    {
+        py::gil_scoped_release unlocked;
+        ranks = RanksOfRawScores(request, raw.data(), static_cast<std::size_t>(raw.size()));
+    }
+    return py::make_tuple(ArrayOf(ranks[0]), ArrayOf(ranks[1]), ArrayOf(ranks[2]));
+}
+
+py::list Scales() {
+    py::list scales;
+    for (const ScaleDescription& scale : ScaleCatalogue()) {
+        py::list subscales;
+        for (const SubscaleDescription& subscale : scale.subscales) {
+            if (!subscale.present) continue;
+            py::dict item;
+            item["subscale"] = subscale.columnKey;
+            item["name"] = subscale.name;
+            item["composite"] = &subscale == &scale.composite();
+            item["lowest_raw"] = subscale.lowestScore;
+            item["highest_raw"] = subscale.highestScore;
+            subscales.append(item);
+        }
+        py::dict item;
+        item["scale"] = scale.key;
+        item["title"] = scale.title;
+        item["gender_selects_norms"] = scale.genderSelectsNorms;
+        item["subscales"] = subscales;
+        scales.append(item);
+    }
+    return scales;
+}
+
+}  // namespace
+
+}  // namespace varnel::python
+
+PYBIND11_MODULE(_core, module) {
+    using namespace varnel::python;
+    module.doc() = "The Varnel core's scoring, conversion tables and reports";
+    module.def("scales", &Scales);
+    module.def("resolve_columns", &ResolveColumns);
+    module.def("score_columns", &ScoreColumns);
+    module.def("result_columns", &ResultColumns);
+    module.def("table_csv", &TableCsv);
+    module.def("case_report", &CaseReport);
+    module.def("percentile_ranks", &PercentileRanks);
+}

@@ -1,0 +1,86 @@
+"""score_percentile_ranks against varnel-score batch on generated studies of
+many rows: blanks, missing codes, stray words, fractions, scores out of range
+and unknown genders, read as text and as pandas reads them."""
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import varnel
+
+ROWS = 12_000
+# Score cells as study files hold them, besides plain whole numbers.
+ODD_SCORES = ["", ".", "NA", "-", "n/a", " ", "abc", "12a", "3.4.5", "1e3", "7.5", " 12 ", "-3", "0.0",
+              "150", "99999999999999999999", "-0", "22", "4,5", '"5"']
+ODD_GENDERS = ["", "NA", "x", "2", " Male ", "F", "m", "female", "FEMALE", "."]
+
+
+def _study(scale: str, rows: int, odd_share: float, seed: int, odd_scores=ODD_SCORES) -> pd.DataFrame:
+    described = varnel.scales().query("scale == @scale and not composite")
+    random = np.random.default_rng(seed)
+    study = {"id": np.arange(rows).astype(str)}
+    for _, subscale in described.iterrows():
+        cells = random.integers(subscale.lowest_raw, subscale.highest_raw + 1, rows).astype(str).astype(object)
+        odd = random.random(rows) < odd_share
+        cells[odd] = random.choice(odd_scores, odd.sum())
+        study[subscale.subscale.upper()] = cells  # batch ignores the case of names
+    if described.gender_selects_norms.any():
+        genders = random.choice(["female", "male"], rows).astype(object)
+        odd = random.random(rows) < odd_share
+        genders[odd] = random.choice(ODD_GENDERS, odd.sum())
+        study["sex"] = genders
+    return pd.DataFrame(study)
+
+
+def _batch(varnel_score, tmp_path, study: pd.DataFrame, *arguments: str) -> pd.DataFrame:
+    source, scored = tmp_path / "study.csv", tmp_path / "scored.csv"
+    study.to_csv(source, index=False)
+    run = varnel_score.run("batch", str(source), "-o", str(scored), *arguments, check=False)
+    assert run.returncode in (0, 1), run.stderr
+    scored = pd.read_csv(scored, keep_default_na=False, na_values=[""], dtype={"error": str})
+    scored.attrs["summary"] = run.stderr.strip().removeprefix("varnel-score: ")
+    return scored
+
+
+def _assert_scored_alike(ours: pd.DataFrame, expected: pd.DataFrame, first_added: int):
+    assert list(ours.columns) == list(expected.columns)
+    for name in ours.columns[first_added:]:
+        if name.endswith("error"):
+            assert ours[name].tolist() == expected[name].fillna("").tolist(), name
+        else:
+            pd.testing.assert_series_equal(ours[name].astype("float64"), expected[name].astype("float64"),
+                                           check_exact=True, check_names=False, obj=name)
+
+
+@pytest.mark.parametrize(
+    "scale,arguments,keywords",
+    [
+        ("dass", ["--method", "midp", "--level", "90"], {"method": "midp", "level": 90}),
+        ("dass21", ["--prefix", "d21_"], {"prefix": "d21_"}),
+        ("hads", ["--column", "gender=sex", "--method", "classical"], {"gender_column": "sex", "method": "classical"}),
+        ("panas", [], {}),
+        ("sad", ["--column", "anxiety=ANXIETY"], {"columns": {"Anxiety": "ANXIETY"}}),
+    ],
+)
+def test_a_study_read_as_text_scores_as_in_batch(varnel_score, tmp_path, scale, arguments, keywords):
+    study = _study(scale, ROWS, odd_share=0.15, seed=len(scale))
+    expected = _batch(varnel_score, tmp_path, study, "--scale", scale, *arguments)
+    ours = varnel.score_percentile_ranks(study, scale, **keywords)
+    _assert_scored_alike(ours, expected, study.shape[1])
+    assert ours.attrs["varnel_summary"] == expected.attrs["summary"]
+    assert "partly scored" in expected.attrs["summary"]  # the study has every kind of row
+    pd.testing.assert_frame_equal(ours.iloc[:, : study.shape[1]], study)
+
+
+def test_a_study_as_pandas_reads_it_scores_as_in_batch(varnel_score, tmp_path):
+    # Numbers pandas reads into float columns (blanks make them float), one
+    # column with a stray word left as text, and a categorical gender.
+    study = _study("hads", ROWS, odd_share=0.1, seed=7, odd_scores=["", "7.5", "-3", "150", "0.5", "NA"])
+    study.loc[5, "ANXIETY"] = "none"
+    study.to_csv(tmp_path / "numbers.csv", index=False)
+    frame = pd.read_csv(tmp_path / "numbers.csv", dtype={"sex": "category"})
+    assert frame["DEPRESSION"].dtype == "float64" and frame["ANXIETY"].dtype == object
+    expected = _batch(varnel_score, tmp_path, study, "--scale", "hads", "--column", "gender=sex")
+    ours = varnel.score_percentile_ranks(frame, "hads", gender_column="sex")
+    _assert_scored_alike(ours, expected, study.shape[1])
+    assert ours.attrs["varnel_summary"] == expected.attrs["summary"]

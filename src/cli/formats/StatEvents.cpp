@@ -1,0 +1,271 @@
+// The reading side of a statistical file: ReadStat's callbacks as events on
+// the pipe, every string bounded by what its format allows.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string_view>
+
+#include "cli/formats/StatEvents.hpp"
+#include "cli/formats/StatPipe.hpp"
+#include "cli/formats/StatTable.hpp"
+
+namespace varnel {
+
+namespace {
+
+// CPU seconds the reader may take: far more than a sound file needs.
+constexpr rlim_t ReaderSecondsBase = 60;
+constexpr rlim_t ReaderBytesPerSecond = 1 << 20;
+
+// The longest each kind of string may be in the format. The library hands
+// some over without their terminating NUL (a Stata 114 label set name), so
+// none is read past its format's limit.
+struct StringLimits {
+    std::size_t name = 64;
+    std::size_t labelSet = 64;
+    std::size_t format = 64;
+    std::size_t label = 65535;
+    std::size_t text = 32767;
+};
+
+StringLimits LimitsOf(const std::string& path, DataFormat format) {
+    StringLimits limits;
+    switch (format) {
+        case DataFormat::Dta: {
+            const int release = DtaRelease(path);
+            limits.name = release >= 118 ? 129 : 33;
+            limits.labelSet = limits.name;
+            limits.format = 57;
+            limits.label = release >= 118 ? 321 : 81;
+            limits.text = 2045;
+            break;
+        }
+        case DataFormat::Sas7bdat:
+        case DataFormat::Xpt:
+            limits.name = 32;
+            limits.labelSet = 32;
+            limits.format = 32;
+            limits.label = 256;
+            break;
+        default:
+            break;
+    }
+    return limits;
+}
+
+std::string_view Bounded(const char* text, std::size_t limit) {
+    return text != nullptr ? std::string_view(text, ::strnlen(text, limit)) : std::string_view();
+}
+
+struct ChildReading {
+    PipeWriter& out;
+    StringLimits limits;
+    std::string firstError;
+};
+
+ChildReading& ChildOf(void* context) {
+    return *static_cast<ChildReading*>(context);
+}
+
+void SendValue(PipeWriter& out, readstat_value_t value, std::size_t textLimit) {
+    if (readstat_value_type_class(value) == READSTAT_TYPE_CLASS_STRING) {
+        out.byte(TextValue);
+        out.text(Bounded(readstat_string_value(value), textLimit));
+    } else if (readstat_value_is_tagged_missing(value) != 0) {
+        out.byte(TaggedValue);
+        out.byte(static_cast<std::uint8_t>(readstat_value_tag(value)));
+    } else {
+        out.byte(NumberValue);
+        out.number(readstat_double_value(value));
+        out.byte(readstat_value_is_system_missing(value) != 0 ? 1 : 0);
+    }
+}
+
+int SendMetadata(readstat_metadata_t* metadata, void* context) {
+    PipeWriter& out = ChildOf(context).out;
+    out.byte(MetadataEvent);
+    out.int64(readstat_get_row_count(metadata));
+    return READSTAT_HANDLER_OK;
+}
+
+int SendVariable(int /*index*/, readstat_variable_t* variable, const char* labelSet, void* context) {
+    const StringLimits& limits = ChildOf(context).limits;
+    PipeWriter& out = ChildOf(context).out;
+    out.byte(VariableEvent);
+    out.text(Bounded(readstat_variable_get_name(variable), limits.name));
+    out.text(Bounded(readstat_variable_get_label(variable), limits.label));
+    out.text(Bounded(readstat_variable_get_format(variable), limits.format));
+    out.text(Bounded(labelSet, limits.labelSet));
+    out.int64(readstat_variable_get_type(variable));
+    out.int64(static_cast<std::int64_t>(readstat_variable_get_storage_width(variable)));
+    out.int64(readstat_variable_get_display_width(variable));
+    out.int64(readstat_variable_get_measure(variable));
+    out.int64(readstat_variable_get_alignment(variable));
+    const int ranges = std::max(0, readstat_variable_get_missing_ranges_count(variable));
+    out.int64(ranges);
+    for (int i = 0; i < ranges; ++i) {
+        SendValue(out, readstat_variable_get_missing_range_lo(variable, i), limits.text);
+        SendValue(out, readstat_variable_get_missing_range_hi(variable, i), limits.text);
+    }
+    return READSTAT_HANDLER_OK;
+}
+
+int SendValueOf(int row, readstat_variable_t* variable, readstat_value_t value, void* context) {
+    PipeWriter& out = ChildOf(context).out;
+    out.byte(ValueEvent);
+    out.int64(row);
+    out.int64(readstat_variable_get_index(variable));
+    const bool reference = readstat_variable_get_type(variable) == READSTAT_TYPE_STRING_REF;
+    SendValue(out, value, reference ? SIZE_MAX : ChildOf(context).limits.text);
+    return READSTAT_HANDLER_OK;
+}
+
+int SendValueLabel(const char* setName, readstat_value_t value, const char* label, void* context) {
+    const StringLimits& limits = ChildOf(context).limits;
+    PipeWriter& out = ChildOf(context).out;
+    out.byte(ValueLabelEvent);
+    out.text(Bounded(setName, limits.labelSet));
+    out.int64(readstat_value_type(value));
+    SendValue(out, value, limits.text);
+    out.text(Bounded(label, limits.label));
+    return READSTAT_HANDLER_OK;
+}
+
+void KeepError(const char* message, void* context) {
+    std::string& kept = ChildOf(context).firstError;
+    if (message != nullptr && kept.empty()) kept = Bounded(message, 1024);
+}
+
+readstat_error_t Parse(readstat_parser_t* parser, const std::string& path, DataFormat format, void* context) {
+    switch (format) {
+        case DataFormat::Sav:
+        case DataFormat::Zsav:
+            return readstat_parse_sav(parser, path.c_str(), context);
+        case DataFormat::Por:
+            return readstat_parse_por(parser, path.c_str(), context);
+        case DataFormat::Dta:
+            return readstat_parse_dta(parser, path.c_str(), context);
+        case DataFormat::Sas7bdat:
+            return readstat_parse_sas7bdat(parser, path.c_str(), context);
+        case DataFormat::Xpt:
+            return readstat_parse_xport(parser, path.c_str(), context);
+        case DataFormat::Csv:
+            break;
+    }
+    return READSTAT_ERROR_PARSE;
+}
+
+// The file as ReadStat's own reader would give it, but for the bytes at
+// the offset where an SPSS system file states its row count.
+struct PatchedFile {
+    static constexpr readstat_off_t CaseCountOffset = 80;
+    int fd = -1;
+    readstat_off_t at = 0;
+    std::array<char, 4> caseCount{};
+};
+
+PatchedFile& PatchedOf(void* io) {
+    return *static_cast<PatchedFile*>(io);
+}
+
+int OpenPatched(const char* path, void* io) {
+    PatchedFile& file = PatchedOf(io);
+    file.fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    file.at = 0;
+    return file.fd;
+}
+
+int ClosePatched(void* io) {
+    return ::close(PatchedOf(io).fd);
+}
+
+readstat_off_t SeekPatched(readstat_off_t offset, readstat_io_flags_t whence, void* io) {
+    PatchedFile& file = PatchedOf(io);
+    const int from = whence == READSTAT_SEEK_SET   ? SEEK_SET
+                     : whence == READSTAT_SEEK_CUR ? SEEK_CUR
+                                                   : SEEK_END;
+    const readstat_off_t at = ::lseek(file.fd, offset, from);
+    if (at >= 0) file.at = at;
+    return at;
+}
+
+ssize_t ReadPatched(void* buffer, size_t bytes, void* io) {
+    PatchedFile& file = PatchedOf(io);
+    const ssize_t got = ::read(file.fd, buffer, bytes);
+    if (got <= 0) return got;
+    for (readstat_off_t i = 0; i < static_cast<readstat_off_t>(file.caseCount.size()); ++i) {
+        const readstat_off_t in = PatchedFile::CaseCountOffset + i - file.at;
+        if (in >= 0 && in < got) static_cast<char*>(buffer)[in] = file.caseCount[static_cast<std::size_t>(i)];
+    }
+    file.at += got;
+    return got;
+}
+
+readstat_error_t UpdatePatched(long fileSize, readstat_progress_handler progress, void* userContext,
+                               void* io) {
+    if (progress == nullptr || fileSize <= 0) return READSTAT_OK;
+    const double done = static_cast<double>(PatchedOf(io).at) / static_cast<double>(fileSize);
+    return progress(done, userContext) == READSTAT_HANDLER_OK ? READSTAT_OK : READSTAT_ERROR_USER_ABORT;
+}
+
+}  // namespace
+
+// The first byte before 117, "<release>117</release>" after.
+int DtaRelease(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(64, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    constexpr std::string_view ReleaseTag = "<release>";
+    const std::size_t at = head.find(ReleaseTag);
+    if (at != std::string::npos && at + ReleaseTag.size() + 3 <= head.size()) {
+        return std::atoi(head.substr(at + ReleaseTag.size(), 3).c_str());
+    }
+    return head.empty() ? 0 : static_cast<unsigned char>(head[0]);
+}
+
+void SendStatFileEvents(const std::string& path, DataFormat format, int fd,
+                        const std::optional<std::array<char, 4>>& savCaseCount) {
+    struct stat status {};
+    const rlim_t bytes = ::stat(path.c_str(), &status) == 0 ? static_cast<rlim_t>(status.st_size) : 0;
+    const rlim_t seconds = ReaderSecondsBase + bytes / ReaderBytesPerSecond;
+    const rlimit cpu{seconds, seconds + 1};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    PipeWriter out(fd);
+    ChildReading reading{out, LimitsOf(path, format), {}};
+    readstat_parser_t* parser = readstat_parser_init();
+    readstat_set_metadata_handler(parser, SendMetadata);
+    readstat_set_variable_handler(parser, SendVariable);
+    readstat_set_value_handler(parser, SendValueOf);
+    readstat_set_value_label_handler(parser, SendValueLabel);
+    readstat_set_error_handler(parser, KeepError);
+    PatchedFile patched;
+    if (savCaseCount) {
+        patched.caseCount = *savCaseCount;
+        readstat_set_open_handler(parser, OpenPatched);
+        readstat_set_close_handler(parser, ClosePatched);
+        readstat_set_seek_handler(parser, SeekPatched);
+        readstat_set_read_handler(parser, ReadPatched);
+        readstat_set_update_handler(parser, UpdatePatched);
+        readstat_set_io_ctx(parser, &patched);
+    }
+    readstat_error_t error = READSTAT_OK;
+    try {
+        error = Parse(parser, path, format, &reading);
+    } catch (...) {
+        ::_exit(1);
+    }
+    out.byte(EndEvent);
+    out.int64(error);
+    out.text(reading.firstError);
+    ::_exit(out.flush() ? 0 : 1);
+}
+
+}  // namespace varnel

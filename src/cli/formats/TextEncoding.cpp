@@ -1,0 +1,210 @@
+#include "cli/formats/TextEncoding.hpp"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <stdexcept>
+
+namespace varnel {
+
+namespace {
+
+// Windows-1252's characters for the bytes 0x80 to 0x9F.
+constexpr std::array<char32_t, 32> Windows1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The code point at text[at] and its length; length 0 for no valid UTF-8.
+std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& code) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    std::size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0u) != 0x80u) return 0;
+        code = (code << 6) | (byte(i) & 0x3Fu);
+    }
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    if (overlong || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
+    return length;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// Converts through iconv from a named encoding; nothing when the text is
+// not valid in it.
+class FromEncoding {
+public:
+    explicit FromEncoding(const std::string& encoding) : m_convert(::iconv_open("UTF-8", encoding.c_str())) {
+        if (m_convert == reinterpret_cast<iconv_t>(-1)) {
+            throw std::runtime_error("the encoding \"" + encoding + "\" is not known");
+        }
+    }
+    ~FromEncoding() { ::iconv_close(m_convert); }
+    FromEncoding(const FromEncoding&) = delete;
+    FromEncoding& operator=(const FromEncoding&) = delete;
+
+    std::optional<std::string> operator()(std::string_view text) {
+        ::iconv(m_convert, nullptr, nullptr, nullptr, nullptr);
+        std::string in(text);
+        std::string out(text.size() * 4 + 4, '\0');
+        char* from = in.data();
+        std::size_t left = in.size();
+        char* to = out.data();
+        std::size_t room = out.size();
+        if (::iconv(m_convert, &from, &left, &to, &room) == static_cast<std::size_t>(-1)) return std::nullopt;
+        out.resize(out.size() - room);
+        return out;
+    }
+
+private:
+    iconv_t m_convert;
+};
+
+}  // namespace
+
+bool IsUtf8(std::string_view text) {
+    char32_t code = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = DecodeUtf8(text, i, code);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string Windows1252ToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out += c;
+        } else {
+            AppendUtf8(out, byte < 0xA0 ? Windows1252High[byte - 0x80] : char32_t{byte});
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> Utf8ToWindows1252(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    char32_t code = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = DecodeUtf8(text, i, code);
+        if (length == 0) return std::nullopt;
+        i += length;
+        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+            out += static_cast<char>(code);
+            continue;
+        }
+        const auto* found = std::find(Windows1252High.begin(), Windows1252High.end(), code);
+        if (found == Windows1252High.end()) return std::nullopt;
+        out += static_cast<char>(0x80 + (found - Windows1252High.begin()));
+    }
+    return out;
+}
+
+void TextToUtf8(StatTable& table, const std::optional<std::string>& encoding) {
+    std::optional<FromEncoding> given;
+    if (encoding) given.emplace(*encoding);
+    const auto convert = [&](std::string& text) {
+        if (given) {
+            auto converted = (*given)(text);
+            if (!converted) return false;
+            text = std::move(*converted);
+        } else if (!IsUtf8(text)) {
+            text = Windows1252ToUtf8(text);
+        }
+        return true;
+    };
+    const auto invalid = [&](const std::string& where) {
+        return std::runtime_error(where + " is not valid " + encoding.value_or("") + " text");
+    };
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        StatColumn& column = table.columns[c];
+        bool valid = convert(column.name) && convert(column.label) && convert(column.labelSet);
+        for (StatMissingRange& range : column.missing) valid = valid && convert(range.text);
+        if (!valid) throw invalid("the name, label or missing values of column " + std::to_string(c + 1));
+    }
+    for (StatLabelSet& set : table.labelSets) {
+        bool valid = convert(set.name);
+        for (auto& [value, label] : set.textLabels) valid = valid && convert(value) && convert(label);
+        for (auto& entry : set.numberLabels) valid = valid && convert(entry.second);
+        for (auto& entry : set.taggedLabels) valid = valid && convert(entry.second);
+        if (!valid) throw invalid("the value labels \"" + set.name + "\"");
+    }
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
+            if (table.columns[c].isText() && !convert(table.rows[r][c].text)) {
+                throw invalid("column \"" + table.columns[c].name + "\", row " + std::to_string(r + 1));
+            }
+        }
+    }
+}
+
+void TextToWindows1252(StatTable& table) {
+    const auto convert = [](std::string& text) {
+        auto converted = Utf8ToWindows1252(text);
+        if (!converted) return false;
+        text = std::move(*converted);
+        return true;
+    };
+    const auto unfit = [](const std::string& where) {
+        return std::runtime_error(where + " holds a character that Windows-1252 cannot hold");
+    };
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        StatColumn& column = table.columns[c];
+        if (!convert(column.name)) throw unfit("the name of column " + std::to_string(c + 1));
+        bool valid = convert(column.label) && convert(column.labelSet);
+        for (StatMissingRange& range : column.missing) valid = valid && convert(range.text);
+        if (!valid) throw unfit("the label or missing values of column \"" + column.name + "\"");
+    }
+    for (StatLabelSet& set : table.labelSets) {
+        bool valid = convert(set.name);
+        for (auto& [value, label] : set.textLabels) valid = valid && convert(value) && convert(label);
+        for (auto& entry : set.numberLabels) valid = valid && convert(entry.second);
+        for (auto& entry : set.taggedLabels) valid = valid && convert(entry.second);
+        if (!valid) throw unfit("the value labels \"" + set.name + "\"");
+    }
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
+            if (table.columns[c].isText() && !convert(table.rows[r][c].text)) {
+                throw unfit("column \"" + table.columns[c].name + "\", row " + std::to_string(r + 1));
+            }
+        }
+    }
+}
+
+}  // namespace varnel

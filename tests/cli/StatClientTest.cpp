@@ -1,0 +1,196 @@
+// What varnel-score writes, read by the programs researchers use: GNU PSPP
+// for .sav, R's haven for .sav and .dta. Each test skips, saying why, where
+// its program is not installed.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "CliTestSupport.hpp"
+#include "cli/files/WholeFiles.hpp"
+
+namespace varnel {
+namespace {
+
+using testing::RunTool;
+using testing::ScratchFolder;
+
+std::string Study() {
+    return std::string(VARNEL_CLI_TEST_DATA) + "/pspp_study.sav";
+}
+
+bool Installed(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+bool HavenInstalled() {
+    return Installed("Rscript") && std::system("Rscript -e 'library(haven)' >/dev/null 2>&1") == 0;
+}
+
+struct Ran {
+    int code = -1;
+    std::string output;  // standard output and standard error
+};
+
+Ran RunCommand(const std::string& command) {
+    Ran ran;
+    std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return ran;
+    std::array<char, 4096> buffer{};
+    while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
+        ran.output.append(buffer.data(), got);
+    }
+    const int status = ::pclose(pipe);
+    ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ran;
+}
+
+// Runs an R script in the folder; its output.
+Ran RunR(const ScratchFolder& folder, const std::string& script) {
+    const std::string path = folder.File("check.R");
+    std::ofstream(path) << "suppressPackageStartupMessages(library(haven))\n" << script;
+    return RunCommand("cd '" + folder.File("") + "' && Rscript --vanilla '" + path + "'");
+}
+
+TEST(StatClients, HavenReadsUserMissingCodesAsLabelledTags) {
+    if (!HavenInstalled()) GTEST_SKIP() << "R with haven (r-cran-haven) is not installed";
+    ScratchFolder folder;
+    const auto run = RunTool({"batch", Study(), "--scale", "dass21", "-o", folder.File("scored.dta")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const Ran r = RunR(folder, R"(
+d <- read_dta("scored.dta")
+x <- d$depression
+labels <- attr(x, "labels")
+cat(paste(na_tag(x), collapse = ","), "\n")
+cat(sum(!is.na(x)), "\n")
+cat(names(labels)[is.na(labels)], sep = "|")
+cat("\n")
+)");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output, "NA,NA,b,NA,NA,NA,a,NA,NA,NA,NA,NA \n10 \n98 Refused|99 Not answered\n");
+}
+
+bool PsppInstalled() {
+    return Installed("pspp");
+}
+
+// Runs PSPP syntax in the folder; its output.
+Ran RunPspp(const ScratchFolder& folder, const std::string& syntax) {
+    const std::string path = folder.File("check.sps");
+    std::ofstream(path) << syntax;
+    return RunCommand("cd '" + folder.File("") + "' && pspp -O format=txt '" + path + "'");
+}
+
+// The scored .sav: PSPP reads it without a warning, finds every input
+// column as it was (names, labels, value labels, missing values, widths,
+// formats, alignment, measure) and the new ones as scale columns.
+TEST(StatClients, PsppReadsAScoredSavAsItWasWithoutAWarning) {
+    if (!PsppInstalled()) GTEST_SKIP() << "GNU PSPP (pspp) is not installed";
+    ScratchFolder folder;
+    std::filesystem::copy_file(Study(), folder.File("study.sav"));
+    const auto run = RunTool({"batch", Study(), "--scale", "hads", "-o", folder.File("scored.sav")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string describeInputs = "DISPLAY DICTIONARY /VARIABLES=id TO note.\n";
+    const Ran before = RunPspp(folder, "GET FILE='study.sav'.\n" + describeInputs);
+    const Ran after = RunPspp(folder, "GET FILE='scored.sav'.\n" + describeInputs);
+    ASSERT_EQ(before.code, 0) << before.output;
+    EXPECT_EQ(after.output, before.output);
+    const Ran checked = RunPspp(folder,
+                                "GET FILE='scored.sav'.\nDISPLAY DICTIONARY.\n"
+                                "DESCRIPTIVES id depression anxiety stress depression_raw TO gpd_upper.\n");
+    EXPECT_EQ(checked.code, 0) << checked.output;
+    EXPECT_EQ(checked.output.find("warning"), std::string::npos) << checked.output;
+    EXPECT_EQ(checked.output.find("error:"), std::string::npos) << checked.output;
+    // The four input numbers and the twelve new columns.
+    std::size_t scale = 0;
+    for (std::size_t at = 0;
+         (at = checked.output.find("|Scale      |Input|    8|Right    |", at)) != std::string::npos; ++at) {
+        ++scale;
+    }
+    EXPECT_EQ(scale, 16u) << checked.output;
+}
+
+// Every input column as haven reads it, before and after: a .sav scored to
+// .sav keeps them identical, user-missing values and labels included.
+TEST(StatClients, HavenFindsEveryInputColumnUnchanged) {
+    if (!HavenInstalled()) GTEST_SKIP() << "R with haven (r-cran-haven) is not installed";
+    ScratchFolder folder;
+    std::filesystem::copy_file(Study(), folder.File("study.sav"));
+    ASSERT_EQ(RunTool({"batch", Study(), "--scale", "dass21", "-o", folder.File("scored.sav")}).code, 0);
+    ASSERT_EQ(RunTool({"batch", Study(), "--scale", "dass21", "-o", folder.File("scored.csv")}).code, 0);
+    const std::string csv =
+        "id,code,depression,anxiety,stress,weight,note\n1,007,3,4,5,71.5,\"Sato, K.\"\n"
+        "2,012,,1,3,68,\n3,100,21,0,2,,caf\xC3\xA9\n";
+    std::ofstream(folder.File("study.csv")) << csv;
+    ASSERT_EQ(RunTool({"batch", "-", "--scale", "dass21", "-o", folder.File("scored.dta")}, csv).code, 0);
+    const Ran r = RunR(folder, R"(
+before <- read_sav("study.sav", user_na = TRUE)
+after <- read_sav("scored.sav", user_na = TRUE)
+for (name in names(before)) stopifnot(identical(before[[name]], after[[name]]))
+text <- read.csv("scored.csv")
+for (name in names(before)) {
+  want <- zap_labels(zap_missing(before[[name]]))
+  if (is.numeric(want)) want <- as.numeric(zap_labels(before[[name]], user_na = TRUE))
+  attributes(want) <- NULL
+  got <- text[[name]]
+  stopifnot(identical(if (is.numeric(got)) as.numeric(got) else got, want))
+}
+csv <- read.csv("study.csv", colClasses = c(code = "character"))
+dta <- read_dta("scored.dta")
+for (name in names(csv)) {
+  got <- zap_formats(zap_labels(dta[[name]]))
+  attributes(got) <- NULL
+  want <- csv[[name]]
+  if (is.numeric(want)) stopifnot(is.numeric(got), identical(as.numeric(got), as.numeric(want)))
+  else stopifnot(identical(got, want))
+}
+stopifnot(is.numeric(dta$depression), is.character(dta$code), dta$code[1] == "007")
+cat("ok\n")
+)");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output, "ok\n");
+}
+
+// Stata's and SAS's dates, as haven writes them, come out of a .sav as
+// SPSS dates that haven reads as the same days and moments.
+TEST(StatClients, HavenDatesSurviveTheWayToSpss) {
+    if (!HavenInstalled()) GTEST_SKIP() << "R with haven (r-cran-haven) is not installed";
+    ScratchFolder folder;
+    const Ran made = RunR(folder, R"(
+d <- data.frame(positive = c(30, 31), negative = c(20, 21), day = as.Date(c("2024-03-15", "1959-12-31")),
+                stamp = as.POSIXct(c("2024-03-15 10:30:05", "1960-01-01 00:00:00"), tz = "UTC"))
+write_dta(d, "study.dta")
+write_xpt(d, "study.xpt")
+)");
+    ASSERT_EQ(made.code, 0) << made.output;
+    for (const std::string extension : {"dta", "xpt"}) {
+        const auto run = RunTool({"batch", folder.File("study." + extension), "--scale", "panas", "-o",
+                                  folder.File(extension + ".sav")});
+        ASSERT_EQ(run.code, 0) << run.err;
+        const Ran r = RunR(folder, "s <- read_sav('" + extension + ".sav')\n" + R"(
+cat(format(s$day), format(s$stamp, tz = "UTC"), sep = "|")
+cat("\n")
+)");
+        EXPECT_EQ(r.output, "2024-03-15|1959-12-31|2024-03-15 10:30:05|1960-01-01 00:00:00\n") << extension;
+    }
+}
+
+// SPSS's very long strings: a 3,000-byte text is one column of 3,000 bytes.
+TEST(StatClients, HavenReadsAVeryLongStringWhole) {
+    if (!HavenInstalled()) GTEST_SKIP() << "R with haven (r-cran-haven) is not installed";
+    ScratchFolder folder;
+    const std::string csv = "positive,negative,note\n30,20," + std::string(3000, 'x') + "\n31,21,short\n";
+    ASSERT_EQ(RunTool({"batch", "-", "--scale", "panas", "-o", folder.File("scored.sav")}, csv).code, 0);
+    const Ran r = RunR(folder, R"(
+s <- read_sav("scored.sav")
+cat(ncol(s), nchar(s$note), "\n")
+)");
+    EXPECT_EQ(r.output, "12 3000 5 \n");
+}
+
+}  // namespace
+}  // namespace varnel
