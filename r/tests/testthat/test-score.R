@@ -165,7 +165,7 @@ test_that("a .sav file read by haven scores as varnel-score batch scores the fil
   study <- data.frame(
     anxiety = haven::labelled_spss(sample(c(0:21, 99, 98), rows, TRUE), c(Refused = 99),
                                    na_values = 99, na_range = c(97, 98)),
-    depression = sample(c(0:21, NA, 25, 2.5), rows, TRUE),
+    depression = haven::labelled(sample(c(0:21, NA, 25, 2.5), rows, TRUE), c(None = 0, Most = 21)),
     gender = haven::labelled(sample(c(1, 2, 3, NA), rows, TRUE), c(Female = 1, Male = 2, Other = 3)))
   sav <- tempfile(fileext = ".sav")
   scored_csv <- tempfile(fileext = ".csv")
