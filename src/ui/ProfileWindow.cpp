@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -106,7 +107,12 @@ void ProfileWindow::createControls() {
     for (QPushButton* button : {m_saveButton, m_printButton, m_closeButton}) buttons->addWidget(button);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(m_view, 1);
+    // The chart keeps its readable size; a smaller window scrolls it.
+    auto* chartArea = new QScrollArea(this);
+    chartArea->setFrameShape(QFrame::NoFrame);
+    chartArea->setWidgetResizable(true);
+    chartArea->setWidget(m_view);
+    layout->addWidget(chartArea, 1);
     layout->addLayout(buttons);
 
     connect(m_caseList, &QComboBox::currentIndexChanged, this, &ProfileWindow::onCaseChosen);
