@@ -178,8 +178,7 @@ private slots:
         verifyViewMarkers();
     }
 
-    // From the smallest the window allows up: the chart is never crowded; a
-    // window smaller than the chart's readable size scrolls it instead.
+    // From the smallest the window allows up, the chart is never crowded.
     void chartStaysReadableAtEverySize_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("smallest") << QSize(1, 1);
@@ -196,6 +195,8 @@ private slots:
             m_window->resize(size);
             QCoreApplication::processEvents();
             VerifyChartReadable(view());
+            // The screen holds the chart's readable size: the window is made no smaller, nothing scrolls.
+            QCOMPARE(view()->parentWidget()->size(), view()->size());
             verifyViewMarkers();
         }
     }
