@@ -70,6 +70,17 @@ MotifHints ReadMotifHints(const QWidget* window) {
             match.captured(3).toUInt(nullptr, 16)};
 }
 
+// Shows the window: a fixed size, which the window manager lets no one
+// maximise or resize.
+void ShowAtFixedSize(QWidget* window) {
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QString allowed = PropertyOnceSet(window, "_NET_WM_ALLOWED_ACTIONS");
+    for (const char* action :
+         {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+        QVERIFY2(!allowed.contains(QLatin1String(action)), qPrintable(allowed));
+}
+
 }  // namespace
 
 class WindowManagerTest : public QObject {
@@ -102,14 +113,10 @@ private slots:
 
     void init() { MessageBox::reset(); }
 
-    // Minimise and close, but no maximise: the worksheet has a fixed size.
+    // Minimise and close, but no maximise.
     void worksheetOffersNoMaximise() {
-        m_worksheet->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_worksheet.get()));
-        const QString allowed = PropertyOnceSet(m_worksheet.get(), "_NET_WM_ALLOWED_ACTIONS");
-        for (const char* action :
-             {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
-            QVERIFY2(!allowed.contains(QLatin1String(action)), qPrintable(allowed));
+        ShowAtFixedSize(m_worksheet.get());
+        if (QTest::currentTestFailed()) return;
         const MotifHints hints = ReadMotifHints(m_worksheet.get());
         QVERIFY(!hints.allowsFunction(MotifHints::MaximizeFunction));
         QVERIFY(!hints.allowsBox(MotifHints::MaximizeBox));
@@ -120,12 +127,8 @@ private slots:
 
     // Asks for none of the three boxes nor their functions.
     void resultsWindowAsksForNoBoxes() {
-        m_results->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_results.get()));
-        const QString allowed = PropertyOnceSet(m_results.get(), "_NET_WM_ALLOWED_ACTIONS");
-        for (const char* action :
-             {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
-            QVERIFY2(!allowed.contains(QLatin1String(action)), qPrintable(allowed));
+        ShowAtFixedSize(m_results.get());
+        if (QTest::currentTestFailed()) return;
         const MotifHints hints = ReadMotifHints(m_results.get());
         for (const unsigned function :
              {MotifHints::MinimizeFunction, MotifHints::MaximizeFunction, MotifHints::CloseFunction})
