@@ -44,11 +44,11 @@ QString ProfileDescription(const ProfileChart& chart) {
 ProfileView::ProfileView(QWidget* parent) : QWidget(parent), m_zoom(ScreenZoom) {
     setObjectName(QStringLiteral("profileView"));
     setAccessibleName(QStringLiteral("Profile chart"));
-    static const bool accessibilityInstalled = [] {
+    static const bool AccessibilityInstalled = [] {
         QAccessible::installFactory(ChartAccessibility);
         return true;
     }();
-    Q_UNUSED(accessibilityInstalled);
+    Q_UNUSED(AccessibilityInstalled);
     setMinimumSize(EmptyMinimumSize);
 }
 

@@ -35,7 +35,8 @@ inline void VerifyChartReadable(const ProfileView* view) {
     }
     for (const ProfileRow& row : chart.rows)
         if (row.entered)
-            QVERIFY(layout.x(row.upperMark.position) - layout.x(row.lowerMark.position) >= layout.millimetre());
+            QVERIFY(layout.x(row.upperMark.position) - layout.x(row.lowerMark.position) >=
+                    layout.millimetre());
 }
 
 }  // namespace varnel::testing
