@@ -13,6 +13,9 @@
 //   shell's ">" follows it, and stays a link;
 // - a file the user may not write is refused, though its folder would allow
 //   replacing it;
+// - what is not a regular file (a device, a pipe, a link to either) is
+//   written into and stays what it was, as the shell's ">" leaves it; both
+//   writers do this through files/WriteInPlace.hpp;
 // - the caller gets the system's reason for a failure.
 //
 // tests/FileReplacementPromiseTest.cpp holds both writers to this with one

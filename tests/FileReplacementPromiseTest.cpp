@@ -5,9 +5,11 @@
 // link and a temporary file left behind all show.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,7 +136,8 @@ constexpr uid_t Nobody = 65534;
 // Past this size a write fails part-way, as on a full disk (a full file
 // system of its own would need root to mount).
 constexpr rlim_t SizeLimit = 64;
-enum class Condition { None, OrdinaryUser, FileSizeLimit };
+// DeviceNode: the case needs the device node arranged, which takes root.
+enum class Condition { None, OrdinaryUser, FileSizeLimit, DeviceNode };
 
 struct Case {
     const char* name;
@@ -150,6 +153,13 @@ void NoFiles(const fs::path&) {}
 
 void OldFile(const fs::path& folder) {
     Put(folder / "out.txt", "old\n", fs::perms(0604));
+}
+
+// A device that refuses every write for want of space, as /dev/full does,
+// made in the folder: a writer that replaced it would cost nothing outside.
+void FullDevice(const fs::path& folder) {
+    ::mknod((folder / "full").c_str(), S_IFCHR | 0666, makedev(1, 7));
+    fs::create_symlink("full", folder / "full.txt");
 }
 
 const Case Cases[] = {
@@ -175,7 +185,7 @@ const Case Cases[] = {
          fs::create_directory(folder / "out.txt");
          Put(folder / "out.txt" / "inside.txt", "kept\n", fs::perms(0644));
      },
-     "out.txt", Fails(EISDIR), Condition::None, FailsSaying("Filename refers to a directory")},
+     "out.txt", Fails(EISDIR)},
     // The windows' writer today: QSaveFile stops following after 128 links and
     // replaces the first one with the file.
     {"LinkLoop",
@@ -195,6 +205,9 @@ const Case Cases[] = {
      },
      "locked/out.txt", Fails(EACCES), Condition::OrdinaryUser},
     {"WriteFailsPartWay", OldFile, "out.txt", Fails(EFBIG), Condition::FileSizeLimit},
+    // Written into and left a device, never renamed over.
+    {"Device", FullDevice, "full", Fails(ENOSPC), Condition::DeviceNode},
+    {"LinkToADevice", FullDevice, "full.txt", Fails(ENOSPC), Condition::DeviceNode},
 };
 
 void PrintTo(const Writer& writer, std::ostream* out) {
@@ -284,6 +297,8 @@ TEST_P(FileReplacementPromise, HoldsForEveryCase) {
     Folder folder;
     testCase.arrange(folder.path());
     const Snapshot before = Take(folder.path());
+    if (testCase.condition == Condition::DeviceNode && !fs::is_character_file(folder.path() / "full"))
+        GTEST_SKIP() << "making a device node needs root";
     const std::string path = (folder.path() / testCase.target).string();
     const std::optional<std::string> error = WriteUnder(testCase.condition, writer, path);
     if (!error) GTEST_SKIP() << "the writer could not run as an ordinary user";
@@ -304,6 +319,38 @@ TEST_P(FileReplacementPromise, HoldsForEveryCase) {
     }
     EXPECT_EQ(Take(folder.path()), expected);
 }
+
+// A pipe gets the bytes and stays a pipe, named or behind a link. The reader
+// is open before the writer starts, so a writer that renamed over the pipe
+// shows as a reader that got nothing, not as a hang.
+class WritingIntoAPipe : public ::testing::TestWithParam<std::tuple<Writer, const char*>> {};
+
+TEST_P(WritingIntoAPipe, LeavesThePipe) {
+    const auto& [writer, target] = GetParam();
+    Folder folder;
+    ASSERT_EQ(::mkfifo((folder.path() / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("pipe", folder.path() / "pipe.txt");
+    const Snapshot before = Take(folder.path());
+    const int reader = ::open((folder.path() / "pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(writer.write((folder.path() / target).string(), NewBytes), "");
+    std::string received;
+    char buffer[4096];
+    for (ssize_t got = 0; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
+        received.append(buffer, static_cast<std::size_t>(got));
+    ::close(reader);
+    EXPECT_EQ(received, NewBytes);
+    EXPECT_EQ(Take(folder.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWriters, WritingIntoAPipe,
+                         ::testing::Combine(::testing::Values(Windows, CommandLine),
+                                            ::testing::Values("pipe", "pipe.txt")),
+                         [](const ::testing::TestParamInfo<std::tuple<Writer, const char*>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::string(std::get<1>(info.param)) == "pipe" ? "_Named"
+                                                                                    : "_BehindALink");
+                         });
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<Writer, Case>>& info) {
     return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;

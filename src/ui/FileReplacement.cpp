@@ -1,13 +1,18 @@
 #include "ui/FileReplacement.hpp"
 
-#include <QSaveFile>
-
-#ifdef Q_OS_UNIX
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#endif
+#include <string>
+#include <string_view>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "files/WriteInPlace.hpp"
 
 namespace varnel {
 
@@ -30,17 +35,18 @@ bool WriteAll(QSaveFile& file, const QByteArray& content) {
 // Pushes the data to the disk, where a full quota or a network share may
 // still refuse it.
 QString SyncToDisk(QSaveFile& file) {
-#ifdef Q_OS_UNIX
     if (::fsync(file.handle()) != 0) return QString::fromLocal8Bit(std::strerror(errno));
-#else
-    Q_UNUSED(file);
-#endif
     return {};
 }
 
 }  // namespace
 
 QString ReplaceFileContents(const QString& path, const QByteArray& content) {
+    const std::string nativePath = QFile::encodeName(path).toStdString();
+    if (NamesNoFileToReplace(nativePath)) {
+        const int error = WriteInPlace(nativePath, std::string_view(content.constData(), content.size()));
+        return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
     QString error = WriteAll(file, content) ? SyncToDisk(file) : file.errorString();
@@ -50,6 +56,20 @@ QString ReplaceFileContents(const QString& path, const QByteArray& content) {
     }
     if (!file.commit()) return file.errorString();
     return {};
+}
+
+QString ReplaceFileContentsOrExplain(const QString& kind, const QString& path, const QByteArray& content) {
+    const bool earlierFile = QFileInfo(path).isFile();
+    const QString reason = ReplaceFileContents(path, content);
+    return reason.isEmpty() ? QString() : WriteFailureText(kind, path, reason, earlierFile);
+}
+
+QString WriteFailureText(const QString& kind, const QString& path, QString reason, bool earlierFileKept) {
+    if (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+    QString text = QStringLiteral("The %1 %2 could not be written: %3.")
+                       .arg(kind, QDir::toNativeSeparators(path), reason);
+    if (earlierFileKept) text += QStringLiteral(" The earlier file was kept as it was.");
+    return text;
 }
 
 }  // namespace varnel

@@ -22,7 +22,7 @@ QString PrintToPdfFile(const QString& fileName, const PrintFunction& print) {
     writer.setPageLayout(pdfPrinter.pageLayout());
     const QString error = print(writer);
     if (!error.isEmpty()) return error;
-    return ReplaceFileContents(fileName, pdf);
+    return ReplaceFileContentsOrExplain(QStringLiteral("file"), fileName, pdf);
 }
 
 }  // namespace varnel

@@ -100,7 +100,7 @@ QString SaveProfile(const ProfileChart& chart, const QString& fileName, ProfileF
     QBuffer buffer(&picture);
     buffer.open(QIODevice::WriteOnly);
     if (!WritePicture(buffer, chart, type)) return QStringLiteral("The picture could not be drawn.");
-    return ReplaceFileContents(fileName, picture);
+    return ReplaceFileContentsOrExplain(QStringLiteral("file"), fileName, picture);
 }
 
 QString PrintProfile(QPagedPaintDevice& pages, const ProfileChart& chart) {

@@ -1,6 +1,9 @@
 #include "ui/ProfilePainter.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numeric>
 #include <vector>
 
 #include <QFontDatabase>
@@ -21,6 +24,10 @@ constexpr double TickPoints = 7;  // the ticks of 1 and 2, 98 and 99 stand close
 constexpr double MarginMm = 3;
 constexpr double ColumnGapMm = 3;
 constexpr double BeyondRoomMm = 3;  // past the axis ends, where the beyond marks go
+// Readable: a plot wide enough for an interval's bar and a few tick labels,
+// rows a little higher than a line of text.
+constexpr double MinimumPlotWidthMm = 40;
+constexpr double MinimumRowLines = 1.3;
 constexpr double MarkerRadiusMm = 1.3;
 constexpr double BarWidthMm = 0.5;
 constexpr double CapHeightMm = 2.6;
@@ -40,6 +47,31 @@ double WidestText(const QFontMetricsF& metrics, std::initializer_list<std::strin
     for (const std::string& text : texts)
         widest = std::max(widest, metrics.horizontalAdvance(ToQString(text)));
     return widest;
+}
+
+// Labels centred on their ticks. Nearest the axis's middle first, each is
+// kept only when it stays a gap clear of every label kept so far, so a narrow
+// axis shows 50, then 30 and 70, and so on outwards as room allows.
+std::vector<TickLabel> ThinnedTickLabels(const ProfileChart& chart, const QFontMetricsF& metrics, double gap,
+                                         const std::function<double(double)>& x, double headerCentre) {
+    std::vector<std::size_t> order(chart.ticks.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return std::abs(chart.ticks[a].position) < std::abs(chart.ticks[b].position);
+    });
+    std::vector<TickLabel> kept;
+    const double height = metrics.height();
+    for (const std::size_t tick : order) {
+        const double width = metrics.horizontalAdvance(ToQString(chart.ticks[tick].label));
+        const QRectF box(x(chart.ticks[tick].position) - width / 2, headerCentre - height / 2, width, height);
+        const bool clear = std::all_of(kept.begin(), kept.end(), [&](const TickLabel& other) {
+            return box.right() + gap <= other.box.left() || other.box.right() + gap <= box.left();
+        });
+        if (clear) kept.push_back({tick, box});
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](const TickLabel& a, const TickLabel& b) { return a.tick < b.tick; });
+    return kept;
 }
 
 }  // namespace
@@ -92,6 +124,23 @@ ProfileLayout::ProfileLayout(const ProfileChart& chart, const QRectF& area, QPai
                     QPointF(inner.right() - room, inner.bottom()));
     m_rowHeight =
         chart.rows.empty() ? m_plot.height() : m_plot.height() / static_cast<double>(chart.rows.size());
+    if (!chart.ticks.empty())
+        m_tickLabels = ThinnedTickLabels(
+            chart, tickMetrics, mm, [this](double position) { return x(position); }, m_headerCentre);
+}
+
+QSizeF ProfileLayout::minimumArea(const ProfileChart& chart, QPaintDevice* device) {
+    // The columns do not depend on the width, the caption's lines do: first
+    // the width, then the height with the caption wrapped to it.
+    constexpr double Unbounded = 1e5;
+    const ProfileLayout wide(chart, QRectF(0, 0, Unbounded, Unbounded), device);
+    const double mm = wide.millimetre();
+    const double width = Unbounded - wide.plot().width() + MinimumPlotWidthMm * mm;
+    const ProfileLayout tall(chart, QRectF(0, 0, width, Unbounded), device);
+    const double rowHeight = MinimumRowLines * QFontMetricsF(tall.textFont(), device).height();
+    const double height =
+        tall.plot().top() + static_cast<double>(chart.rows.size()) * rowHeight + MarginMm * mm;
+    return {std::ceil(width), std::ceil(height)};
 }
 
 double ProfileLayout::x(double axisPosition) const {
@@ -126,41 +175,21 @@ void PaintStripes(QPainter& painter, const ProfileLayout& layout, const QRectF& 
     }
 }
 
-// Label centres: on their ticks, except that neighbours too close for their
-// labels (1 and 2, 98 and 99 on a narrow axis) move apart evenly.
-std::vector<double> TickLabelCentres(const ProfileLayout& layout, const ProfileChart& chart,
-                                     const QFontMetricsF& metrics) {
-    std::vector<double> centres;
-    std::vector<double> halfWidths;
-    for (const ProfileTick& tick : chart.ticks) {
-        centres.push_back(layout.x(tick.position));
-        halfWidths.push_back(metrics.horizontalAdvance(ToQString(tick.label)) / 2);
-    }
-    const double gap = layout.millimetre();
-    for (std::size_t i = 1; i < centres.size(); ++i) {
-        const double shortfall = halfWidths[i - 1] + gap + halfWidths[i] - (centres[i] - centres[i - 1]);
-        if (shortfall <= 0) continue;
-        centres[i - 1] -= shortfall / 2;
-        centres[i] += shortfall / 2;
-    }
-    return centres;
-}
-
 void PaintGrid(QPainter& painter, const ProfileLayout& layout, const ProfileChart& chart) {
     const QRectF plot = layout.plot();
-    painter.setFont(layout.tickFont());
-    const std::vector<double> labelCentres =
-        TickLabelCentres(layout, chart, QFontMetricsF(painter.font(), painter.device()));
-    for (std::size_t i = 0; i < chart.ticks.size(); ++i) {
-        const ProfileTick& tick = chart.ticks[i];
+    for (const ProfileTick& tick : chart.ticks) {
         QPen pen = SolidPen(tick.position == 0 ? Qt::black : GridColour, GridWidthMm * layout.millimetre());
         if (tick.position == 0) pen.setStyle(Qt::DashLine);
         painter.setPen(pen);
         const double x = layout.x(tick.position);
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-        painter.setPen(Qt::black);
-        DrawText(painter, labelCentres[i] - plot.width() / 2, labelCentres[i] + plot.width() / 2,
-                 layout.headerCentre(), Qt::AlignHCenter, tick.label);
+    }
+    painter.setFont(layout.tickFont());
+    painter.setPen(Qt::black);
+    for (const TickLabel& label : layout.tickLabels()) {
+        const double centre = label.box.center().x();
+        DrawText(painter, centre - plot.width() / 2, centre + plot.width() / 2, layout.headerCentre(),
+                 Qt::AlignHCenter, chart.ticks[label.tick].label);
     }
     painter.setFont(layout.textFont());
     painter.setPen(SolidPen(Qt::black, GridWidthMm * layout.millimetre()));

@@ -3,6 +3,8 @@
 // and marks follow the device's resolution, so every output looks alike.
 #pragma once
 
+#include <vector>
+
 #include <QFont>
 #include <QRectF>
 
@@ -13,10 +15,21 @@ class QPaintDevice;
 
 namespace varnel {
 
+// A tick's label as drawn: centred on its tick, only where it keeps clear of
+// the labels kept before it.
+struct TickLabel {
+    std::size_t tick = 0;  // index into the chart's ticks
+    QRectF box;            // the text's extent across, on the heading line
+};
+
 // Where the parts of the chart go in the rectangle.
 class ProfileLayout {
 public:
     ProfileLayout(const ProfileChart& chart, const QRectF& area, QPaintDevice* device);
+
+    // The smallest rectangle in which the chart stays readable: rows no lower
+    // than a line of text and a plot wide enough for its bars.
+    static QSizeF minimumArea(const ProfileChart& chart, QPaintDevice* device);
 
     double millimetre() const { return m_millimetre; }
     const QFont& textFont() const { return m_textFont; }
@@ -37,6 +50,9 @@ public:
     double x(double axisPosition) const;
     double rowCentre(std::size_t row) const;
     double rowHeight() const { return m_rowHeight; }
+    // The tick labels drawn, from left to right: where the axis is narrow, the
+    // ones nearest its middle are kept and the rest left out.
+    const std::vector<TickLabel>& tickLabels() const { return m_tickLabels; }
 
 private:
     double m_millimetre = 1;
@@ -54,6 +70,7 @@ private:
     double m_rowHeight = 0;
     double m_axisMin = 0;
     double m_axisMax = 1;
+    std::vector<TickLabel> m_tickLabels;
 };
 
 // The interval as the chart writes it: "72 to 93".

@@ -1,5 +1,9 @@
 #include "ui/ProfileView.hpp"
 
+#include <cmath>
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QStringList>
 
@@ -12,9 +16,15 @@ namespace {
 
 // Sizes fit for paper read small on screen.
 constexpr double ScreenZoom = 1.25;
-// Small enough for the window to fit a small screen with large text; the
-// chart shrinks with it.
-constexpr QSize MinimumSize{320, 120};
+// Before any chart is shown.
+constexpr QSize EmptyMinimumSize{320, 120};
+
+// Screen readers skip a plain widget (a "filler"): the chart is announced as
+// a chart, by its name and its description in words.
+QAccessibleInterface* ChartAccessibility(const QString& className, QObject* object) {
+    if (className != QLatin1String("varnel::ProfileView") || !object->isWidgetType()) return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
+}
 
 }  // namespace
 
@@ -34,17 +44,33 @@ QString ProfileDescription(const ProfileChart& chart) {
 ProfileView::ProfileView(QWidget* parent) : QWidget(parent), m_zoom(ScreenZoom) {
     setObjectName(QStringLiteral("profileView"));
     setAccessibleName(QStringLiteral("Profile chart"));
-    setMinimumSize(MinimumSize);
+    static const bool AccessibilityInstalled = [] {
+        QAccessible::installFactory(ChartAccessibility);
+        return true;
+    }();
+    Q_UNUSED(AccessibilityInstalled);
+    setMinimumSize(EmptyMinimumSize);
+}
+
+void ProfileView::updateMinimumSize() {
+    if (m_chart.ticks.empty()) {
+        setMinimumSize(EmptyMinimumSize);
+        return;
+    }
+    const QSizeF area = ProfileLayout::minimumArea(m_chart, this) * m_zoom;
+    setMinimumSize(static_cast<int>(std::ceil(area.width())), static_cast<int>(std::ceil(area.height())));
 }
 
 void ProfileView::setChart(ProfileChart chart) {
     m_chart = std::move(chart);
     setAccessibleDescription(m_chart.ticks.empty() ? QString() : ProfileDescription(m_chart));
+    updateMinimumSize();
     update();
 }
 
 void ProfileView::setZoom(double factor) {
     m_zoom = ScreenZoom * factor;
+    updateMinimumSize();
     update();
 }
 

@@ -8,7 +8,11 @@
 
 namespace varnel {
 
+// Never smaller than the chart's readable minimum: the window puts it in a
+// scroll area, so a smaller window scrolls it rather than crowd it.
 class ProfileView : public QWidget {
+    Q_OBJECT
+
 public:
     explicit ProfileView(QWidget* parent = nullptr);
 
@@ -27,6 +31,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void updateMinimumSize();
+
     ProfileChart m_chart;
     double m_zoom;
 };

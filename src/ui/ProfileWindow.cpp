@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -106,7 +107,14 @@ void ProfileWindow::createControls() {
     for (QPushButton* button : {m_saveButton, m_printButton, m_closeButton}) buttons->addWidget(button);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(m_view, 1);
+    // The chart keeps its readable size; only a screen too small for it
+    // scrolls it (see fitChartArea).
+    auto* chartArea = new QScrollArea(this);
+    chartArea->setFrameShape(QFrame::NoFrame);
+    chartArea->setWidgetResizable(true);
+    chartArea->setWidget(m_view);
+    m_chartArea = chartArea;
+    layout->addWidget(chartArea, 1);
     layout->addLayout(buttons);
 
     connect(m_caseList, &QComboBox::currentIndexChanged, this, &ProfileWindow::onCaseChosen);
@@ -128,6 +136,20 @@ void ProfileWindow::setCases(const std::vector<SessionCase>& cases) {
     onCaseChosen(m_caseList->currentIndex());
 }
 
+// The window is made no smaller than the chart's readable size, as far as the
+// screen holds it; on a screen too small, the chart scrolls.
+void ProfileWindow::fitChartArea() {
+    QSize room = m_view->minimumSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QMargins margins = layout()->contentsMargins();
+        const QSize chrome(margins.left() + margins.right(),
+                           margins.top() + margins.bottom() + 2 * layout()->spacing() +
+                               m_caseList->sizeHint().height() + m_saveButton->sizeHint().height());
+        room = room.boundedTo(screen->availableGeometry().size() - FrameAllowance - chrome);
+    }
+    m_chartArea->setMinimumSize(room);
+}
+
 void ProfileWindow::setDefaultPrinterLookup(std::function<QPrinterInfo()> lookup) {
     m_defaultPrinter = std::move(lookup);
 }
@@ -141,6 +163,7 @@ void ProfileWindow::onCaseChosen(int index) {
     m_view->setChart(
         chosen ? MakeProfileChart(m_cases[static_cast<std::size_t>(index)].scoredCase, m_decimalSeparator)
                : ProfileChart{});
+    fitChartArea();
     m_saveButton->setEnabled(chosen);
     m_printButton->setEnabled(chosen);
 }

@@ -43,6 +43,7 @@ public:
 
 private:
     void createControls();
+    void fitChartArea();
 
     std::vector<SessionCase> m_cases;  // most recent first, as listed
     std::function<QPrinterInfo()> m_defaultPrinter;
@@ -53,6 +54,7 @@ private:
 
     QComboBox* m_caseList = nullptr;
     ProfileView* m_view = nullptr;
+    QWidget* m_chartArea = nullptr;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_printButton = nullptr;
     QPushButton* m_closeButton = nullptr;

@@ -120,8 +120,11 @@ void ResultsWindow::onShown() {
 }
 
 void ResultsWindow::closeEvent(QCloseEvent* event) {
-    // No close box: the user leaves through the buttons only.
+    // No close box: the user leaves through the buttons. Some window managers
+    // draw one whatever the hints say (openbox does), and Alt+F4 closes
+    // there: such a request gets the Exit question rather than no answer.
     event->ignore();
+    if (event->spontaneous()) onExitClicked();
 }
 
 bool ResultsWindow::isTextEmpty() const {

@@ -1,7 +1,12 @@
 #include "ui/WorksheetDataFile.hpp"
 
+#include <filesystem>
+#include <system_error>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "ui/FileReplacement.hpp"
 
@@ -12,6 +17,7 @@ namespace varnel {
 namespace {
 
 constexpr int DataFilePositions = 8;
+const QString DataFileKind = QStringLiteral("data file");
 
 }  // namespace
 
@@ -33,7 +39,13 @@ QByteArray DataFileContent(const std::array<QString, 3>& fieldTexts) {
 }
 
 QString WriteDataFile(const QString& path, const QByteArray& content) {
-    return ReplaceFileContents(path, content);
+    // A folder that cannot be made gives the real reason (a read-only file
+    // system), not the missing folder's.
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(QFileInfo(path).absolutePath()).toStdString(),
+                                        error);
+    if (error) return WriteFailureText(DataFileKind, path, QString::fromStdString(error.message()), false);
+    return ReplaceFileContentsOrExplain(DataFileKind, path, content);
 }
 
 }  // namespace varnel

@@ -18,8 +18,10 @@ QString DataFilePath(const QString& dataFileName);
 // texts, then five empty ones. No line break.
 QByteArray DataFileContent(const std::array<QString, 3>& fieldTexts);
 
-// Replaces the file, keeping the earlier one when the write fails; the
-// system's error text on failure, else an empty text.
+// Replaces the file, keeping the earlier one when the write fails, and makes
+// its folder first where it is missing. On failure the message for the user
+// (the file, the system's reason, whether the earlier file was kept), else an
+// empty text.
 QString WriteDataFile(const QString& path, const QByteArray& content);
 
 }  // namespace varnel

@@ -27,13 +27,6 @@ namespace {
 
 constexpr int DescriptionScrollLimit = 550;
 
-// One sentence that names the file and the system's reason.
-QString DataFileErrorText(const QString& path, QString reason) {
-    if (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
-    return QStringLiteral("The data file %1 could not be written: %2.")
-        .arg(QDir::toNativeSeparators(path), reason);
-}
-
 // What loading the scale's norms sets in their present flags.
 std::array<bool, SlotCount> PresentSlots(ScaleKind scale) {
     std::array<bool, SlotCount> present{};
@@ -138,17 +131,25 @@ void WorksheetWindow::onClearDataClicked() {
     m_scoreFields[0]->setFocus();
 }
 
-bool WorksheetWindow::saveCurrentData() {
+QString WorksheetWindow::saveCurrentData() {
     const QByteArray content =
         DataFileContent({m_scoreFields[0]->text(), m_scoreFields[1]->text(), m_scoreFields[2]->text()});
     const QString path = DataFilePath(m_dataFileName);
     const QString error = WriteDataFile(path, content);
-    if (error.isEmpty()) {
-        m_writtenDataFile = path;
-        return true;
-    }
-    MessageBox::error(this, QStringLiteral("Error"), DataFileErrorText(path, error));
-    return false;
+    if (error.isEmpty()) m_writtenDataFile = path;
+    return error;
+}
+
+// The data file only records the last entries and is never read back, so a
+// failed record loses nothing typed: the results show all the same, and the
+// user hears of it once, not at every computation.
+void WorksheetWindow::reportDataFileFailure(const QString& error) {
+    if (error.isEmpty() || m_dataFileFailureReported) return;
+    m_dataFileFailureReported = true;
+    MessageBox::warning(
+        m_results, QStringLiteral("Warning"),
+        error + QStringLiteral(" The results are shown as usual; this is not said again until the "
+                               "program is started anew."));
 }
 
 WorksheetEntries WorksheetWindow::worksheetEntries() const {
@@ -192,14 +193,15 @@ void WorksheetWindow::onComputeClicked() {
         showUserMessage(*message);
         return;
     }
-    // Only entries that passed their checks are recorded; a failed record shows no results.
-    if (!saveCurrentData()) return;
+    // Only entries that passed their checks are recorded.
+    const QString dataFileError = saveCurrentData();
     const ComputedCase& result = std::get<ComputedCase>(computed);
     m_results->show();
     hide();
     m_results->setWindowTitle(QStringLiteral("Results viewer: ") + m_programTitle);
     m_results->appendLines(result.reportLines);
     m_results->addCase(result.scored);
+    reportDataFileFailure(dataFileError);
 }
 
 }  // namespace varnel

@@ -42,7 +42,8 @@ public:
     void onScaleChosen();
     void onComputeClicked();
     void onClearDataClicked();
-    bool saveCurrentData();
+    // Records the entries in the data file; the message for the user on failure.
+    QString saveCurrentData();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -74,10 +75,12 @@ private:
     WorksheetEntries worksheetEntries() const;
     ComputeOptions computeOptions() const;
     void showUserMessage(const UserMessage& message);
+    void reportDataFileFailure(const QString& error);
 
     const QString m_programTitle;
     const QString m_dataFileName;
     QString m_writtenDataFile;  // where the last computation put the data file, for Clear Data
+    bool m_dataFileFailureReported = false;
     const char m_decimalSeparator;
     std::array<bool, SlotCount> m_presentSlots{};
     ResultsWindow* m_results = nullptr;

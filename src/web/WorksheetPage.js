@@ -18,6 +18,9 @@ const scoreLabels = () => [1, 2, 3].map((n) => byId('Label' + n));
 
 let lastWorksheetFocus = null;
 let audio = null;
+// The keys pressed down in a score field: a key released there that went down
+// elsewhere (the Enter that closed a message box) is no typing of the field's.
+const keysDown = new Set();
 
 // The report is plain ASCII in fixed columns: a separator that is not one
 // ASCII character falls back to a point.
@@ -64,8 +67,15 @@ function showMessage(title, text, focusTarget, afterClose) {
     if (afterClose) afterClose();
   }, { once: true });
   document.body.dataset.message = 'open';
+  keysDown.clear();
   box.showModal();
   byId('messageOk').focus();
+}
+
+// OK keeps the focus while the box is open, so that Enter always closes it:
+// a click on the text or on the dim backdrop does not take it away.
+function keepFocusOnOk(event) {
+  if (event.target !== byId('messageOk')) event.preventDefault();
 }
 
 function warnIfAny(result, field, afterClose) {
@@ -88,6 +98,7 @@ function filteredText(data) {
 // Ctrl with a letter types the letter's control character, which the filter
 // refuses like the desktop does.
 function onScoreKeyDown(event) {
+  keysDown.add(event.target.id + ' ' + event.code);
   if (!event.ctrlKey || event.altKey || !/^[a-z]$/i.test(event.key)) return;
   const result = Module.filterKey(event.key.toUpperCase().charCodeAt(0) - 64);
   if (result.character === 0) {
@@ -96,20 +107,48 @@ function onScoreKeyDown(event) {
   }
 }
 
-// Typed text (from a keyboard or a phone's on-screen keys) goes through the
-// filter; pasted text passes, as on the desktop.
-function onScoreBeforeInput(event) {
-  if (event.inputType !== 'insertText' || !event.data) return;
-  const field = event.target;
-  const { text, rejection } = filteredText(event.data);
-  if (text === event.data) return;
-  event.preventDefault();
+// Text enters a score field in many ways besides a key: a phone keyboard's
+// composition or word, a paste, a drop, an autocorrection. Each goes through
+// the key filter character by character, with the message a typed key gets.
+// Inserts the filtered text in place of the selection when the filter
+// changed it; false when the text may go in as it is.
+function insertFiltered(field, data) {
+  const { text, rejection } = filteredText(data);
+  if (text === data) return false;
   if (text) field.setRangeText(text, field.selectionStart, field.selectionEnd, 'end');
+  if (rejection) warnIfAny(rejection, field);
+  return true;
+}
+
+function onScoreBeforeInput(event) {
+  if (!event.inputType.startsWith('insert') || !event.cancelable) return;
+  const data = event.data || (event.dataTransfer ? event.dataTransfer.getData('text/plain') : '');
+  if (data && insertFiltered(event.target, data)) event.preventDefault();
+}
+
+function onScorePasteOrDrop(event) {
+  const transfer = event.clipboardData || event.dataTransfer;
+  const data = transfer ? transfer.getData('text/plain') : '';
+  if (!data) return;
+  if (event.type === 'drop') event.target.focus();
+  if (insertFiltered(event.target, data)) event.preventDefault();
+}
+
+// What the events above cannot stop (a composition's text cannot be
+// cancelled): the field's whole text, once the composition has ended.
+function onScoreInput(event) {
+  if (event.isComposing) return;
+  const field = event.target;
+  const { text, rejection } = filteredText(field.value);
+  if (text === field.value) return;
+  field.value = text;
+  field.setSelectionRange(text.length, text.length);
   if (rejection) warnIfAny(rejection, field);
 }
 
 function onScoreKeyUp(event) {
   const field = event.target;
+  if (!keysDown.delete(field.id + ' ' + event.code)) return;
   if (Array.from(field.value).length <= ScoreFieldMaxLength) return;
   const result = Module.limitLength(field.value);
   field.value = result.text;
@@ -196,6 +235,7 @@ function onComputeClicked() {
     return;
   }
   showResults();
+  showCaseTable(outcome.profile);
   showProfile(outcome.profile);
   const separator = results.value === '' ? '' : '\n';
   results.value += separator + outcome.lines.join('\n');
@@ -206,7 +246,8 @@ function showResults() {
   byId('frmTemplateResults').hidden = false;
   byId('frmTemplate').hidden = true;
   byId('resultsCaption').textContent = ResultsCaptionPrefix + Module.programTitle();
-  byId('cmdReturn').focus();
+  byId('cmdReturn').focus({ preventScroll: true });
+  window.scrollTo(0, 0);
 }
 
 function onReturnClicked() {
@@ -417,9 +458,39 @@ function showProfile(chart) {
   byId('profilePanel').hidden = false;
 }
 
+function tableCell(name, text, className) {
+  const cell = document.createElement(name);
+  cell.textContent = text;
+  if (className) cell.className = className;
+  return cell;
+}
+
+// The computed case as a small table above the report: each subscale's raw
+// score, PR and interval, narrow enough for a phone.
+function showCaseTable(chart) {
+  byId('caseCaption').textContent = chart.caption;
+  const headings = [chart.nameHeading, chart.rawScoreHeading, chart.prHeading, chart.intervalHeading];
+  byId('caseTable').querySelectorAll('thead th').forEach((cell, i) => { cell.textContent = headings[i]; });
+  byId('caseTable').tBodies[0].replaceChildren(...chart.rows.map((row) => {
+    const line = document.createElement('tr');
+    line.append(tableCell('th', row.name));
+    line.firstChild.scope = 'row';
+    if (row.entered) {
+      line.append(tableCell('td', row.rawScore), tableCell('td', row.pr), tableCell('td', intervalText(row), 'interval'));
+    } else {
+      const cell = tableCell('td', chart.notEntered, 'notEntered');
+      cell.colSpan = 3;
+      line.append(cell);
+    }
+    return line;
+  }));
+  byId('caseTable').hidden = false;
+}
+
 // The profile goes with the report it was drawn from.
 function onClearResultsClicked() {
   byId('memoResults').value = '';
+  byId('caseTable').hidden = true;
   byId('profileView').replaceChildren();
   byId('profilePanel').hidden = true;
 }
@@ -447,6 +518,10 @@ function connectHandlers() {
   for (const field of scoreFields()) {
     field.addEventListener('keydown', onScoreKeyDown);
     field.addEventListener('beforeinput', onScoreBeforeInput);
+    field.addEventListener('paste', onScorePasteOrDrop);
+    field.addEventListener('drop', onScorePasteOrDrop);
+    field.addEventListener('input', onScoreInput);
+    field.addEventListener('compositionend', onScoreInput);
     field.addEventListener('keyup', onScoreKeyUp);
   }
   const notes = byId('memoComments');
@@ -464,6 +539,7 @@ function connectHandlers() {
   byId('cmdReturn').addEventListener('click', onReturnClicked);
   byId('cmdSaveProfile').addEventListener('click', onSaveProfileClicked);
   byId('messageOk').addEventListener('click', () => byId('messageBox').close());
+  byId('messageBox').addEventListener('mousedown', keepFocusOnOk);
 }
 
 function startWorksheet() {
@@ -475,7 +551,8 @@ function startWorksheet() {
   setCaptions(Module.startCaptions());
   connectHandlers();
   document.body.dataset.ready = 'true';
-  byId('txtInput1').focus();
+  // The page opens at its top, with the title and the scale choice in view.
+  byId('txtInput1').focus({ preventScroll: true });
 }
 
 Module.onRuntimeInitialized = startWorksheet;

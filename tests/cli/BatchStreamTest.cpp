@@ -37,7 +37,9 @@ std::string MixedStudy(std::size_t rows, unsigned seed) {
 std::string WholeFileOutput(const std::string& csv, ScaleKind scale) {
     const CsvTable table = ReadCsvTable(csv);
     const BatchColumns columns = ResolveBatchColumns(table.header, scale);
-    return FormatBatchCsv(table, {scale}, ScoreBatchRows(table.rows, columns, {scale}, {1, nullptr}));
+    BatchRequest request;
+    request.scale = scale;
+    return FormatBatchCsv(table, request, ScoreBatchRows(table.rows, columns, request, {1, nullptr}));
 }
 
 int StreamOutput(const std::string& csv, std::size_t blockBytes, unsigned threads, std::string& output) {

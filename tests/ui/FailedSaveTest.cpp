@@ -189,7 +189,12 @@ private slots:
             const FileSizeLimit limit(8);
             error = write(writer, target);
         }
-        QVERIFY2(error.contains(reason), qPrintable(error));
+        // One message that names the file, gives the reason and says the earlier file stays.
+        const QString kind =
+            writer == Writer::DataFile ? QStringLiteral("data file") : QStringLiteral("file");
+        QCOMPARE(error,
+                 QStringLiteral("The %1 %2 could not be written: %3. The earlier file was kept as it was.")
+                     .arg(kind, QDir::toNativeSeparators(target), reason));
         QCOMPARE(FileBytes(target), earlier);
         QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::System), expectedNames);
     }

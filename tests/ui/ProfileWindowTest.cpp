@@ -16,6 +16,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include "ProfileReadability.hpp"
 #include "WindowTestSupport.hpp"
 #include "scoring/ProfileChart.hpp"
 #include "ui/ProfilePainter.hpp"
@@ -30,6 +31,7 @@ using namespace varnel;
 using varnel::testing::AddEnterKeyRows;
 using varnel::testing::AnswerDialogsInAdvance;
 using varnel::testing::Control;
+using varnel::testing::VerifyChartReadable;
 using varnel::testing::VerifyEnterPressesFocusedButton;
 
 namespace {
@@ -176,6 +178,29 @@ private slots:
         verifyViewMarkers();
     }
 
+    // From the smallest the window allows up, the chart is never crowded.
+    void chartStaysReadableAtEverySize_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("smallest") << QSize(1, 1);
+        QTest::newRow("342x200") << QSize(342, 200);
+        QTest::newRow("360x230") << QSize(360, 230);
+        QTest::newRow("560x340") << QSize(560, 340);
+        QTest::newRow("760x440") << QSize(760, 440);
+        QTest::newRow("1200x700") << QSize(1200, 700);
+    }
+    void chartStaysReadableAtEverySize() {
+        QFETCH(QSize, size);
+        for (const int index : {0, 1}) {
+            Control<QComboBox>(m_window.get(), "cboCase")->setCurrentIndex(index);
+            m_window->resize(size);
+            QCoreApplication::processEvents();
+            VerifyChartReadable(view());
+            // The screen holds the chart's readable size: the window is made no smaller, nothing scrolls.
+            QCOMPARE(view()->parentWidget()->size(), view()->size());
+            verifyViewMarkers();
+        }
+    }
+
     void pngHasTheSameSizeWhateverTheWindow() {
         QSize first;
         for (const QSize size : {QSize(520, 320), QSize(1300, 800)}) {
@@ -238,6 +263,8 @@ private slots:
         QCOMPARE(labels.size(), 1);
         QCOMPARE(labels.front().first->text(QAccessible::Name), QStringLiteral("Case:"));
         QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(view());
+        // A role screen readers announce, not a filler they pass over.
+        QCOMPARE(chart->role(), QAccessible::Chart);
         QCOMPARE(chart->text(QAccessible::Name), QStringLiteral("Profile chart"));
         QCOMPARE(chart->text(QAccessible::Description).split(QLatin1Char('\n')),
                  (QStringList{

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "ProfileReadability.hpp"
 #include "WindowTestSupport.hpp"
 #include "ui/MessageBox.hpp"
 #include "ui/ProfileWindow.hpp"
@@ -202,6 +203,7 @@ private slots:
         const QList<QWidget*> controls = ShownControls(&profile);
         VerifyCaptionsWhole(controls);
         VerifyNoOverlap(controls, &profile);
+        varnel::testing::VerifyChartReadable(profile.findChild<ProfileView*>(QStringLiteral("profileView")));
         const QRect available = profile.screen()->availableGeometry();
         QVERIFY2(available.contains(profile.frameGeometry()),
                  qPrintable(QStringLiteral("%1x%2 on %3x%4")

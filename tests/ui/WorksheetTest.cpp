@@ -1,5 +1,7 @@
 // The worksheet driven as a user drives it: typing, choosing a scale, the
 // Compute command, the data file and the notes field.
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include <QAccessible>
@@ -498,27 +500,36 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), field(0));
     }
 
-    void unwritableDataFileStopsTheRun() {
+    // The data file is only a record: a failed write still shows the results,
+    // and the user is told once, with the file and the reason.
+    void unwritableDataFileStillShowsTheResultsAndSaysSoOnce() {
         const QString blocked = QStringLiteral("varnel_blocked_test.txt");
         QDir().mkpath(DataPath(blocked));  // a folder where the file should go
         WorksheetWindow blockedForm(Title, blocked);
         blockedForm.attachResults(m_results.get());
         blockedForm.show();
+        Control<QLineEdit>(&blockedForm, "txtInput1")->setText(QStringLiteral("12"));
         QTest::mouseClick(Control<QPushButton>(&blockedForm, "cmdCompute"), Qt::LeftButton);
-        QDir().rmdir(DataPath(blocked));
 
         QCOMPARE(MessageBox::shown().size(), 1);
-        QCOMPARE(MessageBox::shown().front().kind, MessageBox::Kind::Error);
-        // One sentence that names the file and the reason.
+        QCOMPARE(MessageBox::shown().front().kind, MessageBox::Kind::Warning);
         const QString text = MessageBox::shown().front().text;
         const QString opening = QStringLiteral("The data file ") +
                                 QDir::toNativeSeparators(DataPath(blocked)) +
-                                QStringLiteral(" could not be written: ");
-        QVERIFY2(text.startsWith(opening) && text.size() > opening.size() + 1, qPrintable(text));
-        QVERIFY2(text.endsWith(QLatin1Char('.')) && !text.contains(QLatin1Char('\n')), qPrintable(text));
-        QVERIFY(blockedForm.isVisible());
-        QVERIFY(m_results->isHidden());
-        QVERIFY(memoResults()->toPlainText().isEmpty());
+                                QStringLiteral(" could not be written: ") +
+                                QString::fromLocal8Bit(strerror(EISDIR)) + QStringLiteral(". ");
+        QVERIFY2(text.startsWith(opening) && !text.contains(QLatin1Char('\n')), qPrintable(text));
+        QVERIFY(m_results->isVisible());
+        QVERIFY(blockedForm.isHidden());
+        QVERIFY(memoResults()->toPlainText().contains(QStringLiteral("Depression")));
+
+        // The next computation shows its results without a second message.
+        const QString firstReport = memoResults()->toPlainText();
+        blockedForm.show();
+        QTest::mouseClick(Control<QPushButton>(&blockedForm, "cmdCompute"), Qt::LeftButton);
+        QDir().rmdir(DataPath(blocked));
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QVERIFY(memoResults()->toPlainText().size() > firstReport.size());
     }
 
     void clearDataEmptiesTheWorksheetAndRemovesTheFile() {

@@ -264,3 +264,127 @@ describe('results', () => {
     assert.equal(await page.inputValue('#memoResults'), '');
   });
 });
+
+describe('text that enters a score field without a key press', () => {
+  const NumericOnly = 'INPUT ERROR\n\nEnter numeric data only.';
+  // Each way puts '7x' into the empty field; the filter keeps '7' and says why.
+  const Ways = {
+    async composition(field) {
+      const session = await page.context().newCDPSession(page);
+      await field.focus();
+      await session.send('Input.imeSetComposition', { text: '7x', selectionStart: 2, selectionEnd: 2 });
+      await session.send('Input.insertText', { text: '7x' });
+      await session.detach();
+    },
+    async paste(field) {
+      await field.evaluate((f) => {
+        const data = new DataTransfer();
+        data.setData('text/plain', '7x');
+        f.focus();
+        f.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      });
+    },
+    async drop(field) {
+      await field.evaluate((f) => {
+        const data = new DataTransfer();
+        data.setData('text/plain', '7x');
+        f.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+      });
+    },
+    async autocorrection(field) {
+      await field.evaluate((f) => {
+        f.focus();
+        f.dispatchEvent(new InputEvent('beforeinput',
+          { inputType: 'insertReplacementText', data: '7x', bubbles: true, cancelable: true }));
+      });
+    },
+  };
+  for (const [way, enter] of Object.entries(Ways)) {
+    test(way, async () => {
+      await startOver();
+      await enter(page.locator('#txtInput2'));
+      assert.deepEqual(await messageShown(page), { title: 'Warning', text: NumericOnly });
+      await closeMessage(page);
+      assert.equal(await page.inputValue('#txtInput2'), '7');
+      assert.equal(await focusedId(page), 'txtInput2');
+    });
+  }
+});
+
+describe('message boxes', () => {
+  test('Enter closes a box without the key\'s release opening another', async () => {
+    await startOver();
+    // A text too long for the field got in without keys; Compute sends the focus back to it.
+    await pasteText(page, '#txtInput1', '1234567');
+    await page.click('#cmdCompute');
+    await messageShown(page);
+    // A person lets go of the key only after the box has gone and the focus is back in the field.
+    await page.keyboard.down('Enter');
+    await page.locator('#messageBox').waitFor({ state: 'hidden' });
+    await page.waitForSelector('body:not([data-message])', { state: 'attached' });
+    await page.keyboard.up('Enter');
+    await page.waitForTimeout(100);
+    assert.equal(await page.locator('#messageBox').isVisible(), false);
+    assert.equal(await focusedId(page), 'txtInput1');
+  });
+
+  test('a click on the dim backdrop leaves the focus on OK', async () => {
+    await startOver();
+    await page.locator('#txtInput1').pressSequentially('a');
+    await messageShown(page);
+    await page.mouse.click(3, 3);
+    assert.equal(await focusedId(page), 'messageOk');
+    await page.keyboard.press('Enter');
+    await page.locator('#messageBox').waitFor({ state: 'hidden' });
+    await page.waitForSelector('body:not([data-message])', { state: 'attached' });
+    assert.equal(await focusedId(page), 'txtInput1');
+  });
+
+  test('the instructions are reached and scrolled by keyboard', async () => {
+    await startOver();
+    await page.focus('#memoComments');
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await focusedId(page), 'DescripFld');
+    await page.keyboard.press('PageDown');
+    await page.waitForFunction(() => document.getElementById('DescripFld').scrollTop > 0);
+  });
+});
+
+describe('on a phone', () => {
+  let phone;
+  let phonePage;
+  before(async () => {
+    phone = await launchBrowser({ viewport: { width: 375, height: 667 } });
+    phonePage = await openPage(phone.context);
+  });
+  after(async () => phone?.close());
+
+  test('the page opens at its top', async () => {
+    assert.equal(await phonePage.evaluate(() => window.scrollY), 0);
+    assert.equal(await focusedId(phonePage), 'txtInput1');
+  });
+
+  test('each row\'s PR and interval show without scrolling sideways', async () => {
+    const c = { scale: 'dass', scores: ['12', '', '20'], method: 'classical' };
+    await enterCase(phonePage, c);
+    await phonePage.click('#cmdCompute');
+    await phonePage.locator('#frmTemplateResults').waitFor({ state: 'visible' });
+    const report = await phonePage.inputValue('#memoResults');
+    assert.equal(report + '\n', nativeReport(c).stdout);
+    const rows = await phonePage.locator('#caseTable tbody tr').evaluateAll((lines) => lines.map((line) => ({
+      cells: Array.from(line.cells, (cell) => cell.textContent),
+      right: Math.max(...Array.from(line.cells, (cell) => cell.getBoundingClientRect().right)),
+    })));
+    const width = await phonePage.evaluate(() => document.documentElement.clientWidth);
+    assert.equal(await phonePage.evaluate(() => document.documentElement.scrollWidth), width);
+    assert.deepEqual(rows.map((row) => row.cells[0]), ['Depression', 'Anxiety', 'Stress', 'GPD']);
+    for (const row of rows) {
+      assert.ok(row.right <= width, `${row.cells[0]} ends at ${row.right} of ${width}`);
+      const line = report.split('\n').findLast((l) => l.startsWith(` DASS ${row.cells[0]} `));
+      const words = line.trim().split(/\s+/);
+      assert.deepEqual(row.cells.slice(1), words.at(-1) === '--'
+        ? ['not entered'] : [words.at(-5), words.at(-4), `${words.at(-3)} to ${words.at(-1)}`]);
+    }
+    assert.equal(await phonePage.evaluate(() => window.scrollY), 0);
+  });
+});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/files/TemporaryFileCleanup.hpp"
+#include "files/WriteInPlace.hpp"
 
 namespace varnel {
 
@@ -26,30 +27,6 @@ mode_t ReplacementMode(const std::string& path) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return static_cast<mode_t>(0666 & ~mask);
-}
-
-bool WriteAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// A device, a pipe or a folder is no file to replace, nor is /dev/stdout or
-// /dev/fd/N even when it leads to one: that stream is already open, perhaps
-// for appending.
-bool NamesNoFileToReplace(const std::string& path) {
-    std::error_code ignored;
-    const auto status = std::filesystem::status(path, ignored);
-    return (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) ||
-           path.starts_with("/dev/") || path.starts_with("/proc/");
 }
 
 // Where the links of path lead, the last one possibly to nothing yet.
@@ -87,9 +64,8 @@ std::vector<char> TemporaryPattern(const std::string& path) {
 
 OutputFile::OutputFile(const std::string& path) : m_path(path) {
     if (NamesNoFileToReplace(path)) {
-        // Written where it leads (a folder refuses), at the end: a shell's
-        // ">>" behind /dev/stdout keeps what the file held.
-        m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        // Written where it leads (a folder refuses).
+        m_fd = OpenInPlace(path);
         if (m_fd < 0) {
             throw SystemError("cannot write", path, errno);
         }
