@@ -184,3 +184,66 @@ python-test: python-package configure
 python-bench: python-package configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target varnel-score
 	$(PYTHON_ENV) $(PYTHON_VENV)/bin/python python/bench/score_million_rows.py
+
+# The R package (r/): Rcpp over the core. make r-package copies the core's and
+# the batch rules' sources into the package and writes
+# $(BUILD_DIR)/varnel_<version>.tar.gz, which R CMD INSTALL builds with a C++20
+# compiler alone; make r-check runs R CMD check --as-cran on it, whose
+# testthat tests compare the package with varnel-score.
+R_DEB_PACKAGES := r-base-dev r-cran-rcpp r-cran-roxygen2 r-cran-testthat r-cran-knitr r-cran-rmarkdown \
+                  r-cran-haven pandoc qpdf
+R_VERSION   = $(shell sed -n 's/^Version: *//p' r/DESCRIPTION)
+R_STAGE    := $(BUILD_DIR)/r-package/varnel
+R_TARBALL   = $(BUILD_DIR)/varnel_$(R_VERSION).tar.gz
+R_CORE_DIRS := stats format engines norms scoring
+R_RULES_DIRS := batch text formats commands
+# The batch rules' sources, as src/cli/CMakeLists.txt lists them.
+R_RULES_SOURCES = $(shell sed -n '/^add_library(varnel_batch_rules/,/^)/s/^ *\([a-z]*\/[A-Za-z]*\.cpp\) *$$/\1/p' \
+                    src/cli/CMakeLists.txt)
+# No network during the check (no CRAN database, no clock server); compile on every core.
+R_CHECK_ENV := _R_CHECK_CRAN_INCOMING_REMOTE_=false _R_CHECK_CRAN_INCOMING_=false _R_CHECK_SYSTEM_CLOCK_=false \
+               _R_CHECK_FORCE_SUGGESTS_=true MAKEFLAGS=-j$(JOBS)
+
+.PHONY: r-deps r-docs r-package r-check
+
+r-deps:
+	@$(MAKE) --no-print-directory deps DEB_PACKAGES="$(R_DEB_PACKAGES)"
+
+# After changing the package's roxygen comments or its exported C++ functions.
+r-docs: r-deps
+	Rscript -e 'Rcpp::compileAttributes("r")' \
+	  -e 'roxygen2::roxygenise("r", roclets = c("rd", "namespace"), load_code = roxygen2::load_source)'
+	clang-format -i r/src/RcppExports.cpp  # make lint checks every C++ file
+
+r-package: r-deps
+	rm -rf $(R_STAGE) && mkdir -p $(R_STAGE)/src/core/cli
+	cp -R r/. $(R_STAGE)/
+	cp packaging/Copyright $(R_STAGE)/LICENSE
+	for d in $(R_CORE_DIRS); do mkdir -p $(R_STAGE)/src/core/$$d && cp src/$$d/*.cpp src/$$d/*.hpp $(R_STAGE)/src/core/$$d/; done
+	for d in $(R_RULES_DIRS); do mkdir -p $(R_STAGE)/src/core/cli/$$d && cp src/cli/$$d/*.hpp $(R_STAGE)/src/core/cli/$$d/; done
+	for f in $(R_RULES_SOURCES); do cp src/cli/$$f $(R_STAGE)/src/core/cli/$$f; done
+	objects=$$(cd $(R_STAGE)/src && find core -name '*.cpp' | LC_ALL=C sort | sed 's/\.cpp$$/.o/' | tr '\n' ' '); \
+	  sed -i "s|^CORE_OBJECTS =.*|CORE_OBJECTS = $$objects|" $(R_STAGE)/src/Makevars
+	cd $(BUILD_DIR) && MAKEFLAGS=-j$(JOBS) R CMD build --no-manual r-package/varnel
+	@echo "The R package: $(R_TARBALL)"
+
+r-check: r-package configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target varnel-score
+	cd $(BUILD_DIR) && rm -rf varnel.Rcheck && \
+	  $(R_CHECK_ENV) VARNEL_SCORE=$(abspath $(BUILD_DIR)/bin/varnel-score) \
+	  R CMD check --as-cran --no-manual varnel_$(R_VERSION).tar.gz
+	@grep '^Status:' $(BUILD_DIR)/varnel.Rcheck/00check.log
+	@! grep -qE '^Status:.*(WARNING|ERROR)' $(BUILD_DIR)/varnel.Rcheck/00check.log
+	@sed -n 's/.*\[ FAIL \([0-9]*\) | WARN [0-9]* | SKIP \([0-9]*\) | PASS \([0-9]*\) \].*/testthat: \3 passed, \1 failed, \2 skipped/p' \
+	  $(BUILD_DIR)/varnel.Rcheck/tests/testthat.Rout | tail -n 1
+
+# score_percentile_ranks() on 1,000,000 rows in memory, the merge() baseline,
+# and the whole varnel-score batch process on the same rows as CSV.
+R_BENCH_CSV ?= $(BUILD_DIR)/r-bench-study.csv
+.PHONY: r-bench
+r-bench: r-package configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target varnel-score
+	mkdir -p $(BUILD_DIR)/r-lib && R CMD INSTALL -l $(BUILD_DIR)/r-lib $(R_TARBALL) > $(BUILD_DIR)/r-lib/install.log 2>&1
+	R_LIBS=$(abspath $(BUILD_DIR)/r-lib) Rscript bench/RScoreBenchmark.R $(R_BENCH_CSV)
+	farm-bench -n 5 --timeout 300 -- $(BUILD_DIR)/bin/varnel-score batch $(R_BENCH_CSV) --scale dass21 \
+	  -o $(BUILD_DIR)/r-bench-scored.csv

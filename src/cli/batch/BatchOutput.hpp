@@ -18,6 +18,10 @@ namespace varnel {
 // The slots of the scale (0-based), in output order.
 std::vector<std::size_t> ScaleSlots(ScaleKind scale);
 
+// The variable label of the error column in the statistical files and data
+// frames a run writes.
+inline constexpr std::string_view ErrorColumnLabel = "Entry error";
+
 // The names of the columns a run adds, each behind the prefix: raw score,
 // PR, lower and upper limit of every slot, then the error column.
 std::vector<std::string> ResultColumnNames(ScaleKind scale, std::string_view prefix);

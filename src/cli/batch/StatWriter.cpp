@@ -19,7 +19,7 @@ namespace varnel {
 
 namespace {
 
-constexpr std::string_view ErrorLabel = "Entry error";
+constexpr std::string_view ErrorLabel = ErrorColumnLabel;
 
 struct WriteContext {
     const std::function<void(std::string_view)>& write;

@@ -68,20 +68,6 @@ int Reject(const ReportOptions& options, const std::string& message, std::string
 
 }  // namespace
 
-std::vector<std::string> SplitNotes(std::string_view notes) {
-    std::vector<std::string> lines;
-    while (!notes.empty()) {
-        const auto end = notes.find_first_of("\r\n");
-        lines.emplace_back(notes.substr(0, end));
-        if (end == std::string_view::npos) {
-            break;
-        }
-        const bool crlf = notes[end] == '\r' && end + 1 < notes.size() && notes[end + 1] == '\n';
-        notes.remove_prefix(end + (crlf ? 2 : 1));
-    }
-    return lines;
-}
-
 int RunReport(const ReportOptions& options, char decimalSeparator, std::ostream& out, std::ostream& err) {
     const ScaleDescription& scale = DescribeScale(options.scale);
     const std::vector<std::string> scores = SplitScores(options.scores);

@@ -29,8 +29,4 @@ struct ReportOptions {
 // object holding it to out, and returns 2.
 int RunReport(const ReportOptions& options, char decimalSeparator, std::ostream& out, std::ostream& err);
 
-// The notes as lines: a new line at every LF, CR LF or CR; a final line break
-// ends the last line rather than opening an empty one.
-std::vector<std::string> SplitNotes(std::string_view notes);
-
 }  // namespace varnel

@@ -31,6 +31,20 @@ std::string MessageOneLine(std::string_view message) {
     return std::string(TrimBlanks(line));
 }
 
+std::vector<std::string> SplitNotes(std::string_view notes) {
+    std::vector<std::string> lines;
+    while (!notes.empty()) {
+        const auto end = notes.find_first_of("\r\n");
+        lines.emplace_back(notes.substr(0, end));
+        if (end == std::string_view::npos) {
+            break;
+        }
+        const bool crlf = notes[end] == '\r' && end + 1 < notes.size() && notes[end + 1] == '\n';
+        notes.remove_prefix(end + (crlf ? 2 : 1));
+    }
+    return lines;
+}
+
 namespace {
 
 // The length of the well-formed UTF-8 sequence at the start of text, 0 when

@@ -1,0 +1,39 @@
+#' varnel: percentile ranks with interval estimates for mood scales
+#'
+#' Scores a study's data frame as `varnel-score batch` scores a study file
+#' ([score_percentile_ranks()]), gives a scale's conversion table
+#' ([conversion_table()]), one case's report ([case_report()]) and profile
+#' ([profile_chart()]), and lists the scales ([scales()]). Every number comes
+#' from the C++ core that the desktop program and `varnel-score` use.
+#'
+#' @keywords internal
+#' @useDynLib varnel, .registration = TRUE
+#' @importFrom Rcpp sourceCpp
+"_PACKAGE"
+
+# Errors from the core name the argument or column; the call of the internal
+# entry point would only confuse.
+core_call <- function(expr) {
+  tryCatch(expr, error = function(e) stop(conditionMessage(e), call. = FALSE))
+}
+
+check_string <- function(value, arg, allow_null = FALSE) {
+  if (allow_null && is.null(value)) {
+    return(invisible(NULL))
+  }
+  if (!is.character(value) || length(value) != 1L || is.na(value)) {
+    stop("`", arg, "` must be a single string", call. = FALSE)
+  }
+}
+
+check_level <- function(level) {
+  if (!is.numeric(level) || length(level) != 1L || is.na(level) || !level %in% c(90, 95)) {
+    stop("`level` must be 95 or 90", call. = FALSE)
+  }
+}
+
+check_flag <- function(value, arg) {
+  if (!is.logical(value) || length(value) != 1L || is.na(value)) {
+    stop("`", arg, "` must be TRUE or FALSE", call. = FALSE)
+  }
+}

@@ -1,0 +1,335 @@
+// The package's entry points into the core and the batch rules. Each one
+// turns R's arguments into the core's call and its answer into R objects;
+// the rules themselves live in the core.
+#include <Rcpp.h>
+
+#include <charconv>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "ColumnCells.h"
+#include "cli/batch/BatchColumns.hpp"
+#include "cli/batch/BatchOutput.hpp"
+#include "cli/batch/BatchScoring.hpp"
+#include "cli/commands/TableFormat.hpp"
+#include "cli/text/AsciiText.hpp"
+#include "cli/text/MessageText.hpp"
+#include "cli/text/OptionNames.hpp"
+#include "norms/ScaleCatalogue.hpp"
+#include "scoring/ComputeRun.hpp"
+#include "scoring/ConversionTable.hpp"
+#include "scoring/ProfileChart.hpp"
+
+using namespace varnel;
+
+namespace {
+
+constexpr std::size_t CellCount = 4;  // three score fields, then the gender
+constexpr std::size_t GenderCell = 3;
+
+ScaleKind ScaleArgument(const std::string& key) {
+    const auto found = ScaleKeys().find(ToLowerAscii(TrimBlanks(key)));
+    if (found == ScaleKeys().end()) {
+        Rcpp::stop("`scale` must be " + ScaleKeyList(" or ") + ", not \"" + key + "\"");
+    }
+    return found->second;
+}
+
+IntervalMethod MethodArgument(const std::string& key) {
+    const auto found = MethodKeys().find(ToLowerAscii(TrimBlanks(key)));
+    if (found == MethodKeys().end()) {
+        Rcpp::stop("`method` must be bayesian, classical or midp, not \"" + key + "\"");
+    }
+    return found->second;
+}
+
+Real LevelArgument(double level) {
+    if (level != 95 && level != 90) {
+        Rcpp::stop("`level` must be 95 or 90, not " + r::NumberCell(level));
+    }
+    return static_cast<Real>(level);
+}
+
+// An empty text: no gender chosen.
+std::optional<PatientGender> GenderArgument(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    const std::optional<PatientGender> gender = ParseGender(text);
+    if (!gender) Rcpp::stop("`gender` must be female, male, f or m, not \"" + text + "\"");
+    return gender;
+}
+
+Rcpp::String Utf8(const std::string& text) {
+    return Rcpp::String(text, CE_UTF8);
+}
+
+// The worksheet's entries of one case: the scores as their cells, NA blank.
+WorksheetEntries CaseEntries(ScaleKind scale, SEXP scores, const std::string& gender) {
+    const ScaleDescription& described = DescribeScale(scale);
+    const r::ColumnCells cells(scores, R_NilValue, "scores");
+    if (cells.size() != described.fieldCount) {
+        std::string keys;
+        for (int i = 0; i < described.fieldCount; ++i) {
+            keys += (i > 0 ? ", " : "") + described.subscales[static_cast<std::size_t>(i)].columnKey;
+        }
+        Rcpp::stop("`scores` takes " + std::to_string(described.fieldCount) + " scores for the " +
+                   described.title + " (" + keys + "), NA for a blank field; got " +
+                   std::to_string(cells.size()));
+    }
+    WorksheetEntries entries;
+    entries.scale = scale;
+    entries.genderSelectorEnabled = described.genderSelectsNorms;
+    entries.gender = GenderArgument(gender);
+    for (int i = 0; i < described.fieldCount; ++i) {
+        const auto field = static_cast<std::size_t>(i);
+        cells.read(i, entries.fieldTexts[field]);
+        entries.fieldCaptions[field] = described.subscales[field].caption;
+    }
+    return entries;
+}
+
+ComputedCase ComputeCase(const WorksheetEntries& entries, const ComputeOptions& options) {
+    auto computed = Compute(entries, options);
+    if (const auto* message = std::get_if<UserMessage>(&computed)) {
+        Rcpp::stop(MessageLines(message->text));
+    }
+    return std::move(std::get<ComputedCase>(computed));
+}
+
+// The result columns of a run, as the CSV output shows their numbers: each
+// distinct cell text is read once.
+class ResultColumns {
+public:
+    ResultColumns(ScaleKind scale, R_xlen_t rows) : m_slots(ScaleSlots(scale)) {
+        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+            m_raw.emplace_back(rows);
+            for (auto& limits : m_percent) limits.emplace_back(rows);
+        }
+        m_error = Rcpp::CharacterVector(rows);
+    }
+
+    void set(R_xlen_t r, const BatchRow& row) {
+        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+            const IntervalCells* cells = row.cells[m_slots[i]];
+            if (cells == nullptr) {
+                m_raw[i][r] = NA_INTEGER;
+                for (auto& column : m_percent) column[i][r] = NA_REAL;
+                continue;
+            }
+            m_raw[i][r] = row.results[m_slots[i]].rawScore;
+            const std::array<double, 3>& numbers = numbersOf(*cells);
+            for (std::size_t w = 0; w < numbers.size(); ++w) m_percent[w][i][r] = numbers[w];
+        }
+        if (!row.error.empty()) m_error[r] = Utf8(row.error);
+    }
+
+    Rcpp::List take(const BatchRequest& request) {
+        const std::vector<std::string> names = ResultColumnNames(request.scale, request.outputPrefix);
+        Rcpp::List out(names.size());
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+            m_raw[i].attr("label") = Utf8(ResultColumnLabel(request, m_slots[i], 0));
+            out[n++] = m_raw[i];
+            for (int w = 0; w < 3; ++w) {
+                m_percent[static_cast<std::size_t>(w)][i].attr("label") =
+                    Utf8(ResultColumnLabel(request, m_slots[i], w + 1));
+                out[n++] = m_percent[static_cast<std::size_t>(w)][i];
+            }
+        }
+        m_error.attr("label") = Utf8(std::string(ErrorColumnLabel));
+        out[n] = m_error;
+        out.names() = Rcpp::wrap(names);
+        return out;
+    }
+
+private:
+    const std::array<double, 3>& numbersOf(const IntervalCells& cells) {
+        auto [place, added] = m_numbers.try_emplace(&cells);
+        if (added) {
+            for (std::size_t w = 0; w < 3; ++w) {
+                const std::string& text = cells.percent[w];
+                std::from_chars(text.data(), text.data() + text.size(), place->second[w]);
+            }
+        }
+        return place->second;
+    }
+
+    std::vector<std::size_t> m_slots;
+    std::vector<Rcpp::IntegerVector> m_raw;                     // per slot
+    std::array<std::vector<Rcpp::NumericVector>, 3> m_percent;  // PR, lower, upper; per slot
+    Rcpp::CharacterVector m_error;
+    std::unordered_map<const IntervalCells*, std::array<double, 3>> m_numbers;
+};
+
+}  // namespace
+
+// [[Rcpp::export(name = ".core_scales")]]
+Rcpp::DataFrame CoreScales() {
+    std::vector<std::string> key, title, subscale, name, caption;
+    std::vector<int> lowest, highest;
+    std::vector<bool> composite, gender;
+    for (const ScaleDescription& scale : ScaleCatalogue()) {
+        for (std::size_t k = 0; k < SlotCount; ++k) {
+            const SubscaleDescription& slot = scale.subscales[k];
+            if (!slot.present) continue;
+            key.push_back(scale.key);
+            title.push_back(scale.title);
+            subscale.push_back(slot.columnKey);
+            name.push_back(slot.name);
+            caption.push_back(slot.caption);
+            lowest.push_back(slot.lowestScore);
+            highest.push_back(slot.highestScore);
+            composite.push_back(k + 1 == SlotCount);
+            gender.push_back(scale.genderSelectsNorms);
+        }
+    }
+    return Rcpp::DataFrame::create(
+        Rcpp::Named("scale") = key, Rcpp::Named("title") = title, Rcpp::Named("subscale") = subscale,
+        Rcpp::Named("name") = name, Rcpp::Named("caption") = caption, Rcpp::Named("lowest") = lowest,
+        Rcpp::Named("highest") = highest, Rcpp::Named("composite") = composite,
+        Rcpp::Named("gender_selects_norms") = gender, Rcpp::Named("stringsAsFactors") = false);
+}
+
+// The data's columns that the scale reads (0-based; -1 for none): the three
+// score fields, then the gender.
+// [[Rcpp::export(name = ".core_resolve_columns")]]
+Rcpp::IntegerVector CoreResolveColumns(std::vector<std::string> header, std::string scale,
+                                       std::vector<std::string> keys, std::vector<std::string> names) {
+    const ScaleKind kind = ScaleArgument(scale);
+    ColumnNameMap map;
+    for (std::size_t i = 0; i < keys.size(); ++i) map[ToLowerAscii(TrimBlanks(keys[i]))] = names[i];
+    try {
+        CheckColumnNameMap(map, kind);
+        const BatchColumns columns = ResolveBatchColumns(header, kind, map);
+        return {columns.score[0], columns.score[1], columns.score[2], columns.gender};
+    } catch (const BatchInputError& error) {
+        Rcpp::stop(error.what());
+    }
+}
+
+// [[Rcpp::export(name = ".core_result_names")]]
+std::vector<std::string> CoreResultNames(std::string scale, std::string prefix) {
+    return ResultColumnNames(ScaleArgument(scale), prefix);
+}
+
+// columns: the three score columns and the gender column, NULL where the
+// scale reads none; labels: the gender column's value labels or NULL.
+// [[Rcpp::export(name = ".core_score")]]
+Rcpp::List CoreScore(Rcpp::List columns, std::vector<std::string> columnNames, SEXP genderLabels,
+                     std::string scale, std::string method, double level, std::string prefix, double rows) {
+    BatchRequest request;
+    request.scale = ScaleArgument(scale);
+    request.method = MethodArgument(method);
+    request.intervalLevel = LevelArgument(level);
+    request.outputPrefix = prefix;
+    const auto rowCount = static_cast<R_xlen_t>(rows);
+
+    BatchColumns compact;
+    std::vector<std::optional<r::ColumnCells>> readers(CellCount);
+    for (std::size_t c = 0; c < CellCount; ++c) {
+        const SEXP values = columns[static_cast<R_xlen_t>(c)];
+        if (Rf_isNull(values)) continue;
+        readers[c].emplace(values, c == GenderCell ? genderLabels : R_NilValue, columnNames[c]);
+        if (readers[c]->size() != rowCount)
+            Rcpp::stop("column \"" + columnNames[c] + "\" is not as long as the data");
+        (c == GenderCell ? compact.gender : compact.score[c]) = static_cast<int>(c);
+    }
+
+    BatchRowScorer scorer(compact, request);
+    WorksheetEntries entries = scorer.newEntries();
+    std::vector<std::string> cells(CellCount);
+    BatchRow row;
+    ResultColumns results(request.scale, rowCount);
+    for (R_xlen_t r = 0; r < rowCount; ++r) {
+        for (std::size_t c = 0; c < CellCount; ++c) {
+            if (readers[c]) readers[c]->read(r, cells[c]);
+        }
+        scorer.score(cells, entries, row);
+        results.set(r, row);
+        if ((r & 0xFFFF) == 0) Rcpp::checkUserInterrupt();
+    }
+    return results.take(request);
+}
+
+// [[Rcpp::export(name = ".core_table_csv")]]
+std::string CoreTableCsv(std::string scale, std::string gender, std::string method, double level) {
+    TableRequest request;
+    request.scale = ScaleArgument(scale);
+    request.method = MethodArgument(method);
+    request.intervalLevel = LevelArgument(level);
+    WorksheetEntries entries;
+    entries.genderSelectorEnabled = DescribeScale(request.scale).genderSelectsNorms;
+    entries.gender = GenderArgument(gender);
+    if (const std::optional<UserMessage> message = CheckGenderChosen(entries)) {
+        Rcpp::stop(MessageLines(message->text));
+    }
+    request.gender = entries.gender.value_or(PatientGender::Female);
+    return FormatTableCsv(request, BuildConversionTable(request));
+}
+
+// [[Rcpp::export(name = ".core_report")]]
+std::string CoreReport(std::string scale, SEXP scores, std::string gender, std::string method, double level,
+                       bool listSummary, std::string notes) {
+    ComputeOptions options;
+    options.method = MethodArgument(method);
+    options.intervalLevel = LevelArgument(level);
+    options.listSummary = listSummary;
+    options.notesLines = SplitNotes(notes);
+    const ComputedCase computed = ComputeCase(CaseEntries(ScaleArgument(scale), scores, gender), options);
+    std::string text;
+    for (const std::string& line : computed.reportLines) text += line + '\n';
+    return text;
+}
+
+// [[Rcpp::export(name = ".core_profile")]]
+Rcpp::List CoreProfile(std::string scale, SEXP scores, std::string gender, std::string method, double level) {
+    ComputeOptions options;
+    options.method = MethodArgument(method);
+    options.intervalLevel = LevelArgument(level);
+    const ComputedCase computed = ComputeCase(CaseEntries(ScaleArgument(scale), scores, gender), options);
+    const ProfileChart chart = MakeProfileChart(computed.scored, '.');
+
+    std::vector<std::string> name, raw, pr, lower, upper;
+    std::vector<bool> entered, prBeyond, lowerBeyond, upperBeyond;
+    std::vector<double> prAt, lowerAt, upperAt;
+    const auto position = [](const ProfileRow& row, const ProfileMark& mark) {
+        return row.entered ? mark.position : NA_REAL;
+    };
+    for (const ProfileRow& row : chart.rows) {
+        name.push_back(row.name);
+        entered.push_back(row.entered);
+        raw.push_back(row.rawScore);
+        pr.push_back(row.pr);
+        lower.push_back(row.lower);
+        upper.push_back(row.upper);
+        prAt.push_back(position(row, row.prMark));
+        lowerAt.push_back(position(row, row.lowerMark));
+        upperAt.push_back(position(row, row.upperMark));
+        prBeyond.push_back(row.entered && row.prMark.beyond);
+        lowerBeyond.push_back(row.entered && row.lowerMark.beyond);
+        upperBeyond.push_back(row.entered && row.upperMark.beyond);
+    }
+    std::vector<std::string> tickLabel;
+    std::vector<double> tickAt;
+    for (const ProfileTick& tick : chart.ticks) {
+        tickLabel.push_back(tick.label);
+        tickAt.push_back(tick.position);
+    }
+    const Rcpp::DataFrame rows = Rcpp::DataFrame::create(
+        Rcpp::Named("name") = name, Rcpp::Named("entered") = entered, Rcpp::Named("raw") = raw,
+        Rcpp::Named("pr") = pr, Rcpp::Named("lower") = lower, Rcpp::Named("upper") = upper,
+        Rcpp::Named("pr_position") = prAt, Rcpp::Named("lower_position") = lowerAt,
+        Rcpp::Named("upper_position") = upperAt, Rcpp::Named("pr_beyond") = prBeyond,
+        Rcpp::Named("lower_beyond") = lowerBeyond, Rcpp::Named("upper_beyond") = upperBeyond,
+        Rcpp::Named("stringsAsFactors") = false);
+    const Rcpp::DataFrame ticks =
+        Rcpp::DataFrame::create(Rcpp::Named("label") = tickLabel, Rcpp::Named("position") = tickAt,
+                                Rcpp::Named("stringsAsFactors") = false);
+    return Rcpp::List::create(Rcpp::Named("title") = chart.scaleName, Rcpp::Named("caption") = chart.caption,
+                              Rcpp::Named("interval_heading") = chart.intervalHeading,
+                              Rcpp::Named("axis") = Rcpp::NumericVector::create(chart.axisMin, chart.axisMax),
+                              Rcpp::Named("ticks") = ticks, Rcpp::Named("rows") = rows,
+                              Rcpp::Named("report") = computed.reportLines);
+}
