@@ -77,6 +77,12 @@ bool ChainMixture::prepare(BetaDistribution& beta, const Mixture& mixture) {
                 beta.setParameters(term.alpha, term.beta, 0);
                 logNormaliser = beta.logNormaliser;
             }
+            if (i == first) {
+                m_chain.firstLogNormaliser = logNormaliser;
+            }
+            if (i == last) {
+                m_chain.lastLogNormaliser = logNormaliser;
+            }
             if (i < first || i > last) {
                 m_oddTerms.push_back({term.alpha, term.beta, logNormaliser,
                                       TermContribution(term.halfWeight, 1, divisor), term.constantOne});
@@ -88,7 +94,10 @@ bool ChainMixture::prepare(BetaDistribution& beta, const Mixture& mixture) {
     }
     if (first <= last) {
         const MixtureTerm head = mixture.term(first);
-        m_chain = {head.alpha, head.beta, TermContribution(head.halfWeight, 1, divisor), last - first + 1};
+        m_chain.alpha = head.alpha;
+        m_chain.beta = head.beta;
+        m_chain.weight = TermContribution(head.halfWeight, 1, divisor);
+        m_chain.length = last - first + 1;
     }
     return true;
 }
@@ -117,11 +126,14 @@ ChainMixture::Sum ChainMixture::sum(Real x) const {
     return total;
 }
 
-// With G_j the chain's terms and d_i = G_i - G_(i+1), anchored at term s:
-//   sum of G_j = L G_s + sum over i < s of (i + 1) d_i - sum over i >= s of (L - 1 - i) d_i.
-// Every G_j is its anchor plus or minus differences of one sign, so nothing
-// cancels beyond the anchor's own size, and the differences are walked from
-// their peak outwards, each step a factor below one.
+// With G_j the chain's L terms and d_i = G_i - G_(i+1) >= 0,
+//   sum of G_j = L G_(L-1) + sum over i of (i + 1) d_i
+//              = L G_0 - sum over i of (L - 1 - i) d_i,
+// the second form being L - (L (1 - G_0) + ...) for the complements. Each
+// form adds terms of one sign, so taking the one whose sum of differences is
+// the smaller keeps the error relative to the nearer of the sum and its
+// complement, as the plain sum's is. The differences are walked from their
+// peak outwards, each step a factor below one.
 void ChainMixture::addChainSum(Real x, Sum& total) const {
     const std::int64_t length = m_chain.length;
     if (length == 0) {
@@ -130,58 +142,58 @@ void ChainMixture::addChainSum(Real x, Sum& total) const {
     const Real a = m_chain.alpha;
     const Real b = m_chain.beta;
     const Real lengthReal = static_cast<Real>(length);
-    // The differences rise while i < x (a + b) - a - 1 and fall after.
-    const Real peak = std::ceil(x * (a + b) - a - 1);
-    const std::int64_t anchor =
-        peak <= 0 ? 0 : (peak >= lengthReal - 1 ? length - 1 : static_cast<std::int64_t>(peak));
-    const Real alpha = a + static_cast<Real>(anchor);
-    const Real beta = b - static_cast<Real>(anchor);
-    const Real logNormaliser = BetaLogNormaliser(alpha, beta);
-    const Real anchorValue = IncompleteBetaWithLogNormaliser(x, alpha, beta, logNormaliser);
-
-    Real below = 0;  // sum over i < s of (i + 1) d_i
-    Real above = 0;  // sum over i >= s of (L - 1 - i) d_i
+    Real fromLast = 0;   // sum of (i + 1) d_i
+    Real fromFirst = 0;  // sum of (L - 1 - i) d_i
     if (length > 1) {
-        const Real logX = std::log(x);
-        const Real logComplement = std::log(1 - x);
+        // The differences rise while i < x (a + b) - a - 1 and fall after.
+        const Real rise = std::ceil(x * (a + b) - a - 1);
+        const std::int64_t peak =
+            rise <= 0 ? 0 : (rise >= lengthReal - 2 ? length - 2 : static_cast<std::int64_t>(rise));
+        const Real alpha = a + static_cast<Real>(peak);
+        const Real beta = b - static_cast<Real>(peak);
         const Real odds = x / (1 - x);
         const Real negligible = NegligibleShare / lengthReal;
-        // The walk starts at the largest difference: the anchor's own, or the
-        // one before it when the anchor is the chain's last term.
-        const std::int64_t start = std::min(anchor, length - 2);
-        const Real startDifference =
-            start == anchor ? std::exp((logNormaliser + alpha * logX) + (beta - 1) * logComplement) / alpha
-                            : std::exp((logNormaliser + (alpha - 1) * logX) + beta * logComplement) / beta;
-        Real difference = startDifference;
-        for (std::int64_t i = start;;) {
+        const Real peakDifference =
+            std::exp((BetaLogNormaliser(alpha, beta) + alpha * std::log(x)) + (beta - 1) * std::log(1 - x)) /
+            alpha;
+        Real difference = peakDifference;
+        for (std::int64_t i = peak;;) {
             if (!(difference >= negligible)) {
                 break;
             }
             const Real iReal = static_cast<Real>(i);
-            if (i < anchor) {
-                below += (iReal + 1) * difference;
-            } else {
-                above += (lengthReal - 1 - iReal) * difference;
-            }
+            fromLast += (iReal + 1) * difference;
+            fromFirst += (lengthReal - 1 - iReal) * difference;
             if (++i > length - 2) {
                 break;
             }
             difference *= odds * ((b - iReal) - 1) / ((a + iReal) + 1);
         }
-        difference = startDifference;
-        for (std::int64_t i = start - 1; i >= 0; --i) {
+        difference = peakDifference;
+        for (std::int64_t i = peak - 1; i >= 0; --i) {
             const Real iReal = static_cast<Real>(i);
             difference *= ((a + iReal) + 1) / (odds * ((b - iReal) - 1));
             if (!(difference >= negligible)) {
                 break;
             }
-            below += (iReal + 1) * difference;
+            fromLast += (iReal + 1) * difference;
+            fromFirst += (lengthReal - 1 - iReal) * difference;
         }
     }
     const Real weight = m_chain.weight;
-    total.value += weight * ((lengthReal * anchorValue + below) - above);
-    total.allowance +=
-        weight * (lengthReal * TermAllowance(anchorValue) + PrunedMixture::RelativeError * (below + above));
+    if (fromLast <= fromFirst) {
+        const Real lastAlpha = a + (lengthReal - 1);
+        const Real lastBeta = b - (lengthReal - 1);
+        const Real last = IncompleteBetaWithLogNormaliser(x, lastAlpha, lastBeta, m_chain.lastLogNormaliser);
+        total.value += weight * (lengthReal * last + fromLast);
+        total.allowance +=
+            weight * (lengthReal * TermAllowance(last) + PrunedMixture::RelativeError * fromLast);
+    } else {
+        const Real first = IncompleteBetaWithLogNormaliser(x, a, b, m_chain.firstLogNormaliser);
+        total.value += weight * (lengthReal * first - fromFirst);
+        total.allowance +=
+            weight * (lengthReal * TermAllowance(first) + PrunedMixture::RelativeError * fromFirst);
+    }
 }
 
 }  // namespace varnel

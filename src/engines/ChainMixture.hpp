@@ -5,8 +5,8 @@
 // of a chain differ by a closed form,
 //   I_x(a, b) - I_x(a + 1, b - 1) = x^a (1 - x)^(b - 1) / (a B(a, b)),
 // and consecutive differences by the factor x (b - 1) / ((1 - x) (a + 1)).
-// So the whole chain follows from the one term where the differences peak,
-// plus differences walked outwards until they no longer count; the odd terms
+// So the whole chain follows from one of its end terms plus the differences,
+// walked from their peak outwards until they no longer count; the odd terms
 // at either end are evaluated one by one. The cost no longer grows with the
 // number of terms, only with the spread of the differences.
 //
@@ -55,6 +55,8 @@ private:
         Real beta = 0;
         Real weight = 0;  // of each term
         std::int64_t length = 0;
+        Real firstLogNormaliser = 0;
+        Real lastLogNormaliser = 0;
     };
 
     void addChainSum(Real x, Sum& total) const;

@@ -6,6 +6,19 @@
 #include "engines/PlainMixture.hpp"
 
 namespace varnel {
+namespace {
+
+// The exact path evaluates up to every term, at about 10 ns per term and per
+// square root of the sample size; past this it would cost more than a whole
+// interval may. Every built-in sample stays far inside.
+constexpr Real ExactPathWork = 0x1p19L;
+
+bool ExactPathAffordable(const Mixture& mixture) {
+    return PrunedMixture::handles(mixture) &&
+           static_cast<Real>(mixture.termCount) * std::sqrt(std::fabs(mixture.counts.n) + 1) <= ExactPathWork;
+}
+
+}  // namespace
 
 LimitFinder::LimitFinder(EvaluationPath path) : m_path(path), m_beta(0.5L, 0.5L) {}
 
@@ -33,7 +46,7 @@ bool LimitFinder::chainTargetAtOrAbove(Real target, Real x, const Mixture& mixtu
     if (target < sum.value - margin) {
         return false;
     }
-    if (PrunedMixture::handles(mixture)) {
+    if (ExactPathAffordable(mixture)) {
         m_pruned.prepare(m_beta, mixture);
         return m_pruned.targetAtOrAbove({.target = target, .x = x});
     }

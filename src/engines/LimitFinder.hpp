@@ -5,8 +5,9 @@
 // The fast path sums a chained mixture from one incomplete beta and decides
 // with that wherever its allowance leaves no doubt; a comparison too close
 // to call goes to the pruned path, which answers as the plain sum does. Only
-// mixtures beyond the pruned path's reach are decided by the fast sum alone:
-// there an answer too close to call moves the limit by at most one step.
+// mixtures of large samples, where the pruned path could cost more than a
+// whole interval may, are decided by the fast sum alone: there an answer too
+// close to call moves the limit by at most one step.
 #pragma once
 
 #include "engines/ChainMixture.hpp"
