@@ -3,6 +3,7 @@
 #include <tbb/parallel_pipeline.h>
 
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -57,6 +58,9 @@ public:
                                                        [this](BlockToken work) { deliver(*work); }));
         });
         m_bar.reset();
+        if (m_writeFailure) {
+            std::rethrow_exception(m_writeFailure);
+        }
         if (!m_error.empty()) {
             throw CsvError(m_error);
         }
@@ -122,7 +126,7 @@ private:
     }
 
     void deliver(const BlockWork& work) {
-        if (!m_error.empty()) {
+        if (!m_error.empty() || m_writeFailure) {
             return;
         }
         if (!work.error.empty()) {
@@ -130,8 +134,16 @@ private:
             m_stopped.store(true);
             return;
         }
-        writeHeaderOnce();
-        m_write(work.output);
+        // A failed write stops the reading and lets the blocks under way
+        // drain: thrown out of the pipeline, it would strand them.
+        try {
+            writeHeaderOnce();
+            m_write(work.output);
+        } catch (...) {
+            m_writeFailure = std::current_exception();
+            m_stopped.store(true);
+            return;
+        }
         m_tally += work.tally;
         m_delivered += work.inputBytes;
         if (m_bar) {
@@ -160,6 +172,7 @@ private:
     bool m_headerWritten = false;
     std::atomic<bool> m_stopped{false};
     std::string m_error;
+    std::exception_ptr m_writeFailure;  // the first failed write, rethrown once the pipeline has drained
     BatchTally m_tally;
     std::size_t m_delivered = 0;
     std::optional<ProgressBar> m_bar;
