@@ -183,6 +183,14 @@ std::string ClockText(double seconds) {
 
 // A value in days or seconds since 1960 as ISO 8601.
 std::string IsoText(double common, TimeKind kind) {
+    // A value beyond any calendar (a damaged file) keeps its number.
+    constexpr double FarthestDay = 1e8;  // some 270,000 years from 1960
+    const double dayCount = kind == TimeKind::Date ? common : common / SecondsPerDay;
+    if (!std::isfinite(common) || std::fabs(dayCount) > FarthestDay) {
+        std::array<char, 32> number{};
+        std::snprintf(number.data(), number.size(), "%.17g", common);
+        return number.data();
+    }
     switch (kind) {
         case TimeKind::Date:
             return DateText(static_cast<long long>(std::floor(common)));
