@@ -1,8 +1,16 @@
 // Runs the limit search over a mixture for one engine call. It owns the
 // call's beta object (constructed with (0.5, 0.5), destroyed with the finder)
 // and the buffers of the fast path, so engine calls share no state.
+//
+// The fast path sums a chained mixture from one incomplete beta and decides
+// with that wherever its allowance leaves no doubt; a comparison too close
+// to call goes to the pruned path, which answers as the plain sum does. Only
+// mixtures of large samples, where the pruned path could cost more than a
+// whole interval may, are decided by the fast sum alone: there an answer too
+// close to call moves the limit by at most one step.
 #pragma once
 
+#include "engines/ChainMixture.hpp"
 #include "engines/EvaluationPath.hpp"
 #include "engines/IntervalEngines.hpp"
 #include "engines/IntervalTargets.hpp"
@@ -21,9 +29,12 @@ public:
     IntervalLimits findBoth(const IntervalTargets& targets, const Mixture& mixture);
 
 private:
+    bool chainTargetAtOrAbove(Real target, Real x, const Mixture& mixture);
+
     EvaluationPath m_path;
     BetaDistribution m_beta;
     PrunedMixture m_pruned;
+    ChainMixture m_chain;
 };
 
 }  // namespace varnel

@@ -17,7 +17,10 @@ struct MixtureTerm {
     bool constantOne = false;
 };
 
-// Term `index` of a mixture of `termCount` terms, in summation order.
+// Term `index` of a mixture of `termCount` terms, in summation order. The
+// engines' terms other than the first and the last form a chain (each has
+// alpha one more and beta one less than the one before, and the same weight);
+// the fast path relies on that and checks it at the chain's ends.
 using TermMaker = MixtureTerm (*)(const EngineInput& counts, std::int64_t index, std::int64_t termCount);
 
 struct Mixture {

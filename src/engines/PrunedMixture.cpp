@@ -154,8 +154,8 @@ Real PrunedMixture::sumInOrder() const {
 // Distance the computed sum may have from the exact one: each term's error is
 // relative to its distance from 0 or 1, so the total is relative to the
 // smaller of the sum and its complement.
-Real PrunedMixture::sumAllowance(Real lower, Real upper) const {
-    return RelativeError * std::max<Real>(0, std::min(upper, m_totalWeight - lower)) + SumSlack;
+Real PrunedMixture::plainSumAllowance(Real lower, Real upper, Real totalWeight) {
+    return RelativeError * std::max<Real>(0, std::min(upper, totalWeight - lower)) + SumSlack;
 }
 
 bool PrunedMixture::targetAtOrAbove(const Comparison& comparison) {
@@ -168,7 +168,7 @@ bool PrunedMixture::targetAtOrAbove(const Comparison& comparison) {
     m_gaps.clear();
     pushGap(makeGap(-1, count));
     for (;;) {
-        const Real allowance = sumAllowance(lower, upper);
+        const Real allowance = plainSumAllowance(lower, upper, m_totalWeight);
         if (lower - allowance > target) {
             return false;
         }

@@ -44,6 +44,10 @@ public:
     // target >= M(x) for the mixture last prepared.
     bool targetAtOrAbove(const Comparison& comparison);
 
+    // Distance the plain in-order sum may have from the exact mixture, when
+    // the exact one lies in [lower, upper] and the weights add up to totalWeight.
+    static Real plainSumAllowance(Real lower, Real upper, Real totalWeight);
+
 private:
     struct PreparedTerm {
         Real alpha = 0;
@@ -73,7 +77,6 @@ private:
     Gap popWidestGap();
     bool fitsBetween(std::int64_t index, const Gap& gap) const;
     Real sumInOrder() const;
-    Real sumAllowance(Real lower, Real upper) const;
 
     bool m_prepared = false;
     Mixture m_mixture{};

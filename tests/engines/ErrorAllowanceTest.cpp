@@ -1,14 +1,19 @@
 // The fast path trusts each computed term to lie within its error allowance
 // of the exact distribution function. This checks, against an independent
 // implementation, that the library's terms stay a hundred times inside it
-// over the shapes and points the engines use.
+// over the shapes and points the engines use, for the built-in samples and
+// for samples of up to 10,000,000 people; and that the chained sum stays as
+// far inside its own allowance of the reference mixtures.
 #include <gtest/gtest.h>
 
 #include <boost/math/special_functions/beta.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "ReferenceMixture.hpp"
+#include "engines/ChainMixture.hpp"
 #include "engines/PrunedMixture.hpp"
 #include "stats/SpecialFunctions.hpp"
 
@@ -59,6 +64,114 @@ TEST(ErrorAllowance, CoversTheLibraryErrorOnEngineTermsWithAHundredfoldMargin) {
     EXPECT_LT(worstRatio, 1 / Margin)
         << "at x " << static_cast<double>(worstX) << ", alpha " << static_cast<double>(worstShape.alpha)
         << ", beta " << static_cast<double>(worstShape.beta);
+}
+
+// Worst ratio of a term's error to its allowance, at points scaled to the
+// term's spread, so that large samples are checked where their terms change.
+struct WorstTerm {
+    Real ratio = 0;
+    Real x = 0;
+    Shape shape{};
+
+    void check(const Shape& s, Real x) {
+        const Real logNormaliser = BetaLogNormaliser(s.alpha, s.beta);
+        const Real computed = IncompleteBetaWithLogNormaliser(x, s.alpha, s.beta, logNormaliser);
+        const Real exact = boost::math::ibeta(s.alpha, s.beta, x);
+        const Real nearerEnd = std::min(exact, boost::math::ibetac(s.alpha, s.beta, x));
+        const Real allowance = PrunedMixture::RelativeError * nearerEnd + PrunedMixture::AbsoluteError;
+        const Real error = std::fabs(computed - exact) / allowance;
+        if (!(error <= ratio)) {
+            ratio = error;
+            this->x = x;
+            shape = s;
+        }
+    }
+};
+
+TEST(ErrorAllowance, CoversTheLibraryErrorOnLargeSampleTermsWithAHundredfoldMargin) {
+    WorstTerm worst;
+    for (const Real n : {10000.0L, 1000000.0L, 10000000.0L}) {
+        for (Real u = 0; u <= n; u += n / 20) {
+            const Shape shapes[] = {
+                {u + 0.5L, (n - u) + 0.5L}, {u + 1, n - u}, {u + 1, (n - u) + 1}, {1, n}, {n, 1}, {n + 1, 1}};
+            for (const Shape& s : shapes) {
+                if (!(s.beta > 0)) {
+                    continue;
+                }
+                const Real sum = s.alpha + s.beta;
+                const Real mean = s.alpha / sum;
+                const Real spread = std::sqrt(mean * (1 - mean) / (sum + 1)) + 0x1p-16L;
+                for (int step = -40; step <= 40; ++step) {
+                    const Real x = std::ldexp(std::round(std::ldexp(mean + step * spread / 4, 16)), -16);
+                    if (x > 0 && x < 1) {
+                        worst.check(s, x);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_LT(worst.ratio, 1 / Margin)
+        << "at x " << static_cast<double>(worst.x) << ", alpha " << static_cast<double>(worst.shape.alpha)
+        << ", beta " << static_cast<double>(worst.shape.beta);
+}
+
+// Mixtures of the two kinds the chained sum meets: a chain alone, and a
+// chain behind a constant-1 term.
+MixtureTerm PosteriorTerm(const EngineInput& counts, std::int64_t j, std::int64_t /*termCount*/) {
+    const Real below = counts.countBelow + static_cast<Real>(j);
+    return {.alpha = below + 0.5L, .beta = (counts.n - below) + 0.5L};
+}
+
+MixtureTerm LowerTailTerm(const EngineInput& counts, std::int64_t j, std::int64_t /*termCount*/) {
+    const Real u = counts.countBelow + static_cast<Real>(j);
+    if (u == 0) {
+        return {.constantOne = true};
+    }
+    return {.alpha = u, .beta = (counts.n - u) + 1};
+}
+
+TEST(ErrorAllowance, ChainedSumStaysWithinItsAllowanceOfTheReferenceWithAHundredfoldMargin) {
+    struct Kind {
+        TermMaker maker;
+        IntervalMethod method;
+    };
+    const Kind kinds[] = {{PosteriorTerm, IntervalMethod::Bayesian},
+                          {LowerTailTerm, IntervalMethod::Classical}};
+    const EngineInput inputs[] = {{1, 0, 1},
+                                  {10, 0, 10},
+                                  {10, 3, 1},
+                                  {758, 0, 40},
+                                  {2928, 0, 1147},
+                                  {10000, 5000, 100},
+                                  {1000000, 0, 10000},
+                                  {1000000, 730000, 10000},
+                                  {10000000, 0, 5000000},
+                                  {10000000, 9999990, 10}};
+    BetaDistribution beta(0.5L, 0.5L);
+    Real worst = 0;
+    std::string worstCase;
+    for (const Kind& kind : kinds) {
+        for (const EngineInput& input : inputs) {
+            const Mixture mixture{input, TiedCaseTerms(input.countAt), kind.maker};
+            ChainMixture chain;
+            ASSERT_TRUE(chain.prepare(beta, mixture));
+            for (int k = 1; k < 256; ++k) {
+                const Real x = std::ldexp(static_cast<Real>(k), -8);
+                const ChainMixture::Sum sum = chain.sum(x);
+                const Real reference = testing_support::ReferenceMixture(kind.method, false, input, x);
+                const Real ratio = std::fabs(sum.value - reference) / sum.allowance;
+                if (!(ratio <= worst)) {
+                    worst = ratio;
+                    worstCase = "method " + std::to_string(static_cast<int>(kind.method)) + ", N " +
+                                std::to_string(static_cast<double>(input.n)) + ", b " +
+                                std::to_string(static_cast<double>(input.countBelow)) + ", k " +
+                                std::to_string(static_cast<double>(input.countAt)) + ", x " +
+                                std::to_string(static_cast<double>(x));
+                }
+            }
+        }
+    }
+    EXPECT_LT(worst, 1 / Margin) << worstCase;
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ std::vector<SampleCounts> BitIdentitySweep() {
         }
     }
     sweep.push_back({2928, 0, 1147});
+    // A user's sample larger than any built-in one, still on the exact path.
+    sweep.push_back({10000, 4000, 1000});
     return sweep;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/text/MessageText.hpp"
 
 #include "cli/text/AsciiText.hpp"
+#include "cli/text/Utf8.hpp"
 
 namespace varnel {
 
@@ -48,34 +49,12 @@ std::vector<std::string> SplitNotes(std::string_view notes) {
 namespace {
 
 // The length of the well-formed UTF-8 sequence at the start of text, 0 when
-// there is none.
+// there is none or it is a C1 control, which a terminal obeys.
 std::size_t Utf8Length(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
     char32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0u) != 0x80u) return 0;
-        code = (code << 6) | (byte(i) & 0x3Fu);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    const std::size_t length = DecodeUtf8(text, 0, code);
     const bool c1Control = code >= 0x80 && code <= 0x9F;
-    if (overlong || surrogate || c1Control || code > 0x10FFFF) return 0;
-    return length;
+    return c1Control ? 0 : length;
 }
 
 void AppendEscaped(std::string& out, unsigned char byte) {
