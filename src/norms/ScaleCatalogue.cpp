@@ -153,6 +153,20 @@ std::string OrTitle(std::string_view text, std::string_view title) {
     return std::string(text.empty() ? title : text);
 }
 
+ScaleNorms LoadNorms(const NormTable& table) {
+    ScaleNorms norms;
+    for (const FrequencyLine& line : table.lines) {
+        const std::size_t k = SlotIndex(line.slot);
+        norms.present[k] = true;
+        norms.lowestScore[k] = line.lowest;
+        norms.highestScore[k] = line.highest();
+        norms.frequencies[k].assign(static_cast<std::size_t>(line.highest()) + 1, 0.0);
+        std::copy(line.counts.begin(), line.counts.end(), norms.frequencies[k].begin() + line.lowest);
+    }
+    norms.sampleSize = table.sampleSize;
+    return norms;
+}
+
 SubscaleDescription DescribeSlot(const SubscaleEntry& entry, const FrequencyLine& line,
                                  const std::string& sampleName, bool scoreField) {
     SubscaleDescription slot;
@@ -161,66 +175,116 @@ SubscaleDescription DescribeSlot(const SubscaleEntry& entry, const FrequencyLine
     slot.columnKey = entry.columnKey;
     slot.lowRanksOfConcern = entry.lowRanksOfConcern;
     if (scoreField) {
-        slot.caption = entry.caption.empty()
-                           ? "Raw score on the " + sampleName + " " + std::string(entry.name) + " scale:"
-                           : std::string(entry.caption);
+        slot.caption = entry.caption.empty() ? CaptionFor(sampleName, entry.name) : std::string(entry.caption);
     }
     slot.lowestScore = line.lowest;
     slot.highestScore = line.highest();
     return slot;
 }
 
+std::vector<std::string> Lines(std::span<const std::string_view> lines) {
+    return {lines.begin(), lines.end()};
+}
+
 ScaleDescription Describe(const ScaleEntry& entry) {
     ScaleDescription scale;
-    scale.kind = entry.kind;
+    scale.builtIn = entry.kind;
     scale.key = entry.key;
     scale.title = entry.title;
     scale.selectorItem = OrTitle(entry.selectorItem, entry.title);
     scale.sampleName = OrTitle(entry.sampleName, entry.title);
-    scale.genderSelectsNorms = entry.genderSelectsNorms;
     // The slots are those the norms have; the genders of a scale share them.
     for (const FrequencyLine& line : NormTableOf(entry.kind, PatientGender::Female).lines) {
-        const auto index = static_cast<std::size_t>(line.slot) - 1;
+        const auto index = SlotIndex(line.slot);
         const bool scoreField = line.slot != SubscaleSlot::Composite;
         scale.subscales.at(index) = DescribeSlot(scoreField ? entry.subscales.at(index) : Composite, line,
                                                  scale.sampleName, scoreField);
     }
     scale.fieldCount = static_cast<int>(std::count_if(scale.subscales.begin(), scale.subscales.end() - 1,
                                                       [](const auto& s) { return s.present; }));
-    scale.rangeMessage = entry.rangeMessage.empty()
-                             ? "The valid range for " + scale.title + " raw scores is from " +
-                                   std::to_string(scale.lowestRawScore()) + " to " +
-                                   std::to_string(scale.highestRawScore()) + "  "
-                             : std::string(entry.rangeMessage);
-    scale.summaryLines.assign(entry.summary.begin(), entry.summary.end());
-    for (std::size_t gender = 0; gender < entry.genderSummary.size(); ++gender) {
-        const SummaryText lines = entry.genderSummary.at(gender);
-        scale.genderSummaryLines.at(gender).assign(lines.begin(), lines.end());
+    // Every field of a built-in scale shares one range and one message.
+    const std::string rangeMessage =
+        entry.rangeMessage.empty() ? RangeMessageFor(scale.title, scale.subscales.front().lowestScore,
+                                                     scale.subscales.front().highestScore)
+                                   : std::string(entry.rangeMessage);
+    for (std::size_t k = 0; k < FieldCount; ++k) {
+        if (scale.subscales.at(k).present) scale.subscales.at(k).rangeMessage = rangeMessage;
     }
+    scale.summaryLines = Lines(entry.summary);
     for (const std::string_view line : entry.reportNote) {
         if (!line.empty()) scale.reportNote.emplace_back(line);
+    }
+    if (entry.genderSelectsNorms) {
+        scale.groupingName = "gender";
+        for (const PatientGender gender : {PatientGender::Female, PatientGender::Male}) {
+            NormGroup group;
+            group.label = GenderName(gender);
+            group.codes = {group.label, group.label.substr(0, 1)};
+            group.norms = LoadNorms(NormTableOf(entry.kind, gender));
+            group.summaryLines = Lines(entry.genderSummary.at(static_cast<std::size_t>(gender)));
+            scale.groups.push_back(std::move(group));
+        }
+        scale.groupMissingMessage = "You must specify the individual's gender when scoring the " + scale.title;
+        scale.unknownGroupMessage = "Unknown gender \"{code}\": use female, male, f or m";
+    } else {
+        scale.groups.push_back({{}, {}, LoadNorms(NormTableOf(entry.kind, PatientGender::Female)), {}});
     }
     return scale;
 }
 
+std::string LowerTrimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return lower;
+}
+
 }  // namespace
 
-const std::array<ScaleDescription, ScaleCount>& ScaleCatalogue() {
-    static const std::array<ScaleDescription, ScaleCount> Described = [] {
-        std::array<ScaleDescription, ScaleCount> scales;
-        std::transform(Entries.begin(), Entries.end(), scales.begin(), Describe);
+std::optional<std::size_t> ScaleDescription::groupNamed(std::string_view text) const {
+    const std::string wanted = LowerTrimmed(text);
+    if (wanted.empty()) return std::nullopt;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (LowerTrimmed(groups[g].label) == wanted) return g;
+        for (const std::string& code : groups[g].codes) {
+            if (LowerTrimmed(code) == wanted) return g;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string ScaleDescription::unknownGroupText(std::string_view code) const {
+    std::string text = unknownGroupMessage;
+    constexpr std::string_view Placeholder = "{code}";
+    const auto at = text.find(Placeholder);
+    if (at != std::string::npos) text.replace(at, Placeholder.size(), code);
+    return text;
+}
+
+const std::array<SharedScale, ScaleCount>& ScaleCatalogue() {
+    static const std::array<SharedScale, ScaleCount> Described = [] {
+        std::array<SharedScale, ScaleCount> scales;
+        std::transform(Entries.begin(), Entries.end(), scales.begin(),
+                       [](const ScaleEntry& entry) { return std::make_shared<const ScaleDescription>(Describe(entry)); });
         return scales;
     }();
     return Described;
 }
 
-const ScaleDescription& DescribeScale(ScaleKind scale) {
+const SharedScale& BuiltInScale(ScaleKind scale) {
     return ScaleCatalogue().at(static_cast<std::size_t>(scale));
 }
 
+const ScaleDescription& DescribeScale(ScaleKind scale) {
+    return *BuiltInScale(scale);
+}
+
 std::optional<ScaleKind> ScaleByKey(std::string_view key) {
-    for (const ScaleDescription& scale : ScaleCatalogue()) {
-        if (scale.key == key) return scale.kind;
+    for (const SharedScale& scale : ScaleCatalogue()) {
+        if (scale->key == key) return scale->builtIn;
     }
     return std::nullopt;
 }
@@ -232,6 +296,15 @@ std::string_view GenderName(PatientGender gender) {
 std::array<std::string, 3> StartFieldCaptions() {
     const auto& slots = DescribeScale(ScaleKind::DassFull).subscales;
     return {slots[0].caption, slots[1].caption, "Raw score on full-length DASS Stress Scale:"};
+}
+
+std::string RangeMessageFor(std::string_view title, std::int32_t lowest, std::int32_t highest) {
+    return "The valid range for " + std::string(title) + " raw scores is from " + std::to_string(lowest) +
+           " to " + std::to_string(highest) + "  ";
+}
+
+std::string CaptionFor(std::string_view sampleName, std::string_view subscaleName) {
+    return "Raw score on the " + std::string(sampleName) + " " + std::string(subscaleName) + " scale:";
 }
 
 }  // namespace varnel

@@ -1,43 +1,48 @@
-// The scale catalogue and the normative frequency tables built into the program.
+// The normative frequency tables of a scale, as scoring reads them.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
+#include <vector>
 
 namespace varnel {
 
-// Item order of the worksheet's scale selector.
+// Item order of the worksheet's scale selector: the scales built into the program.
 enum class ScaleKind { DassFull = 0, Dass21 = 1, Hads = 2, Panas = 3, Sad = 4 };
 inline constexpr int ScaleCount = 5;
 
-// Item order of the worksheet's gender selector.
+// Item order of the worksheet's gender selector, which is also the order of
+// the HADS's normative groups.
 enum class PatientGender { Female = 0, Male = 1 };
 
-// Slots 1 to 3 are the subscales of score fields 1 to 3, slot 4 the composite GPD.
+// Slots 1 to 3 are the subscales of score fields 1 to 3, slot 4 the composite.
 enum class SubscaleSlot { First = 1, Second = 2, Third = 3, Composite = 4 };
 inline constexpr int SlotCount = 4;
+inline constexpr int FieldCount = 3;
 inline constexpr std::array<SubscaleSlot, SlotCount> AllSlots = {
     SubscaleSlot::First, SubscaleSlot::Second, SubscaleSlot::Third, SubscaleSlot::Composite};
 // Arrays with one element per slot hold slot 1 first.
 constexpr std::size_t SlotIndex(SubscaleSlot slot) {
     return static_cast<std::size_t>(slot) - 1;
 }
-inline constexpr int FrequencyCapacity = 151;  // raw scores 0 to 150
 
-// The normative data of one scale (and, for the HADS, one gender).
-// Arrays are indexed by slot number minus one; Frequencies by the raw score itself.
+// The normative data of one group of a scale's sample (the HADS has one per
+// gender, the other built-in scales one). Arrays are indexed by slot number
+// minus one; each slot's frequencies by the raw score itself, from 0 to the
+// slot's highest score (counts below its lowest are 0).
 struct ScaleNorms {
-    std::array<std::array<double, FrequencyCapacity>, SlotCount> frequencies{};
+    std::array<std::vector<double>, SlotCount> frequencies;
     std::array<std::int32_t, SlotCount> lowestScore{};
     std::array<std::int32_t, SlotCount> highestScore{};
     std::int32_t sampleSize = 0;
     std::array<bool, SlotCount> present{};
-};
 
-// Fills norms with the tables of the scale. Only the HADS depends on the gender:
-// Male loads the male tables, anything else the female ones.
-void LoadScaleNorms(ScaleNorms& norms, ScaleKind scale, PatientGender gender);
+    double countAt(SubscaleSlot slot, std::int32_t rawScore) const {
+        const auto& counts = frequencies[SlotIndex(slot)];
+        const auto index = static_cast<std::size_t>(rawScore);
+        return rawScore >= 0 && index < counts.size() ? counts[index] : 0;
+    }
+};
 
 }  // namespace varnel
