@@ -1,0 +1,47 @@
+// The texts a norms file may leave out, worded and laid out as the built-in
+// scales' own: the summary-statistics lines and the messages about a case's
+// group.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "norms/ScaleCatalogue.hpp"
+
+namespace varnel {
+
+// A slot's published statistics; a statistic not given stays blank in its column.
+struct SlotStatistics {
+    std::optional<double> mean;
+    std::optional<double> median;
+    std::optional<double> sd;
+    std::optional<double> reliability;
+    // The range the sample showed, where narrower than the slot's range.
+    std::optional<std::int32_t> lowestObserved;
+    std::optional<std::int32_t> highestObserved;
+};
+
+// By slot, slot 1 first.
+using ScaleStatistics = std::array<SlotStatistics, SlotCount>;
+
+// The heading " Summary statistics for TITLE normative sample (N= N) :", then
+// a line per present slot in the columns of the report's summary table (a
+// blank line before the composite).
+std::vector<std::string> SummaryLinesFor(const ScaleDescription& scale, const ScaleStatistics& statistics,
+                                         std::int64_t sampleSize);
+
+// "You must specify the individual's gender when scoring the HADS".
+std::string GroupMissingMessageFor(std::string_view groupingName, std::string_view title);
+
+// "Unknown gender \"{code}\": use female, male, f or m": every label, then
+// every code that is not already listed.
+std::string UnknownGroupMessageFor(std::string_view groupingName, const std::vector<NormGroup>& groups);
+
+// Characters (UTF-8 code points) in a text, as the report's columns count them.
+std::size_t CharacterCount(std::string_view text);
+
+}  // namespace varnel

@@ -1,0 +1,154 @@
+// Writing a scale as a norms file. Every text is written as it stands, even
+// where the reader would generate the same, so that a written scale reads
+// back exactly and a user sees every text they may change.
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "norms/NormsFile.hpp"
+
+namespace varnel {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json Lines(const std::vector<std::string>& lines) {
+    Json list = Json::array();
+    for (const std::string& line : lines) list.push_back(line);
+    return list;
+}
+
+Json Subscale(const SubscaleDescription& slot) {
+    Json object;
+    object["name"] = slot.name;
+    object["key"] = slot.columnKey;
+    object["lowest"] = slot.lowestScore;
+    object["highest"] = slot.highestScore;
+    object["caption"] = slot.caption;
+    object["rangeMessage"] = slot.rangeMessage;
+    if (slot.lowRanksOfConcern) object["lowRanksOfConcern"] = true;
+    return object;
+}
+
+Json Composite(const SubscaleDescription& slot) {
+    Json object;
+    object["name"] = slot.name;
+    object["key"] = slot.columnKey;
+    object["lowest"] = slot.lowestScore;
+    object["highest"] = slot.highestScore;
+    if (slot.lowRanksOfConcern) object["lowRanksOfConcern"] = true;
+    return object;
+}
+
+Json Counts(const ScaleDescription& scale, const ScaleNorms& norms) {
+    Json counts = Json::object();
+    for (const SubscaleSlot slot : AllSlots) {
+        const SubscaleDescription& described = scale.slot(slot);
+        if (!described.present) continue;
+        Json list = Json::array();
+        for (std::int32_t score = described.lowestScore; score <= described.highestScore; ++score) {
+            list.push_back(std::llround(norms.countAt(slot, score)));
+        }
+        counts[described.columnKey] = std::move(list);
+    }
+    return counts;
+}
+
+Json Group(const ScaleDescription& scale, const NormGroup& group) {
+    Json object;
+    if (scale.groupSelectsNorms()) {
+        object["label"] = group.label;
+        object["codes"] = Lines(group.codes);
+    }
+    object["sampleSize"] = group.norms.sampleSize;
+    object["counts"] = Counts(scale, group.norms);
+    if (!group.summaryLines.empty()) object["summary"] = Lines(group.summaryLines);
+    return object;
+}
+
+Json Grouping(const ScaleDescription& scale) {
+    Json object;
+    object["name"] = scale.groupingName;
+    if (scale.defaultGroup) object["default"] = scale.groups.at(*scale.defaultGroup).label;
+    object["missingMessage"] = scale.groupMissingMessage;
+    object["unknownMessage"] = scale.unknownGroupMessage;
+    return object;
+}
+
+Json Scale(const ScaleDescription& scale) {
+    Json root;
+    root["format"] = std::string(NormsFileFormat);
+    root["key"] = scale.key;
+    root["title"] = scale.title;
+    root["selectorItem"] = scale.selectorItem;
+    root["sampleName"] = scale.sampleName;
+    Json subscales = Json::array();
+    for (int k = 0; k < scale.fieldCount; ++k)
+        subscales.push_back(Subscale(scale.subscales.at(static_cast<std::size_t>(k))));
+    root["subscales"] = std::move(subscales);
+    if (scale.composite().present) root["composite"] = Composite(scale.composite());
+    if (scale.groupSelectsNorms()) root["grouping"] = Grouping(scale);
+    Json groups = Json::array();
+    for (const NormGroup& group : scale.groups) groups.push_back(Group(scale, group));
+    root["groups"] = std::move(groups);
+    if (scale.publishedSampleSize > 0) root["publishedSampleSize"] = scale.publishedSampleSize;
+    root["summary"] = Lines(scale.summaryLines);
+    if (!scale.reportNote.empty()) root["reportNote"] = Lines(scale.reportNote);
+    if (!scale.citation.empty()) root["citation"] = Lines(scale.citation);
+    return root;
+}
+
+// Texts literally (UTF-8 as it stands), numbers as JSON writes them.
+std::string Scalar(const Json& value) {
+    return value.dump(-1, ' ', false);
+}
+
+// A list of numbers (a slot's counts) goes on one line however long, so that
+// each slot reads as one row; other short lists of plain values too.
+bool OnOneLine(const Json& list, std::size_t indent) {
+    constexpr std::size_t Width = 100;
+    if (std::all_of(list.begin(), list.end(), [](const Json& v) { return v.is_number(); })) return true;
+    std::size_t width = indent;
+    for (const Json& value : list) {
+        if (value.is_structured()) return false;
+        width += Scalar(value).size() + 2;
+    }
+    return width <= Width;
+}
+
+void Write(std::string& out, const Json& value, std::size_t indent) {
+    const std::string inner(indent + 2, ' ');
+    if (value.is_object() && !value.empty()) {
+        out += "{\n";
+        bool first = true;
+        for (const auto& [key, member] : value.items()) {
+            out += (first ? "" : ",\n") + inner + Scalar(Json(key)) + ": ";
+            Write(out, member, indent + 2);
+            first = false;
+        }
+        out += "\n" + std::string(indent, ' ') + "}";
+    } else if (value.is_array() && !value.empty() && !OnOneLine(value, indent)) {
+        out += "[\n";
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            out += (i == 0 ? "" : ",\n") + inner;
+            Write(out, value[i], indent + 2);
+        }
+        out += "\n" + std::string(indent, ' ') + "]";
+    } else if (value.is_array()) {
+        out += "[";
+        for (std::size_t i = 0; i < value.size(); ++i) out += (i == 0 ? "" : ", ") + Scalar(value[i]);
+        out += "]";
+    } else {
+        out += Scalar(value);
+    }
+}
+
+}  // namespace
+
+std::string WriteNormsFile(const ScaleDescription& scale) {
+    std::string out;
+    Write(out, Scale(scale), 0);
+    return out + "\n";
+}
+
+}  // namespace varnel
