@@ -125,7 +125,8 @@ clean:
 # Its tests drive Debian's Chromium through playwright-core (pinned in
 # tests/web/package-lock.json) and compare the page with the native varnel-score.
 WEB_BUILD_DIR    ?= build-web
-WEB_DEB_PACKAGES := emscripten chromium
+# nlohmann-json3-dev: the core reads norms files with it (the page gets a copy of its headers).
+WEB_DEB_PACKAGES := emscripten chromium nlohmann-json3-dev
 WEB_PAGE         := $(WEB_BUILD_DIR)/bin/varnel.html
 WEB_NODE_MODULES := tests/web/node_modules/.package-lock.json
 # Debian's emcc finds its JavaScript modules (acorn) only through NODE_PATH.
@@ -159,7 +160,7 @@ web-bench: web configure $(WEB_NODE_MODULES)
 # virtual environment in the build folder (no package index is needed), then
 # tested with pytest against the native varnel-score.
 PYTHON_DEB_PACKAGES := g++ python3-dev python3-venv python3-pip python3-pybind11 python3-mesonpy python3-numpy python3-pandas \
-                       python3-pytest python3-dask python3-distributed
+                       python3-pytest python3-dask python3-distributed nlohmann-json3-dev pkg-config
 PYTHON_VENV    := $(BUILD_DIR)/python-venv
 PYTHON_INSTALL := $(PYTHON_VENV)/bin/pip install --no-build-isolation --no-index --config-settings=compile-args=-j$(JOBS)
 PYTHON_ENV     := VARNEL_SCORE=$(abspath $(BUILD_DIR)/bin/varnel-score)
@@ -188,10 +189,11 @@ python-bench: python-package configure
 # The R package (r/): Rcpp over the core. make r-package copies the core's and
 # the batch rules' sources into the package and writes
 # $(BUILD_DIR)/varnel_<version>.tar.gz, which R CMD INSTALL builds with a C++20
-# compiler alone; make r-check runs R CMD check --as-cran on it, whose
-# testthat tests compare the package with varnel-score.
+# compiler and the nlohmann JSON headers in the compiler's own search path
+# (nlohmann-json3-dev puts them in /usr/include); make r-check runs R CMD check
+# --as-cran on it, whose testthat tests compare the package with varnel-score.
 R_DEB_PACKAGES := r-base-dev r-cran-rcpp r-cran-roxygen2 r-cran-testthat r-cran-knitr r-cran-rmarkdown \
-                  r-cran-haven pandoc qpdf
+                  r-cran-haven pandoc qpdf nlohmann-json3-dev
 R_VERSION   = $(shell sed -n 's/^Version: *//p' r/DESCRIPTION)
 R_STAGE    := $(BUILD_DIR)/r-package/varnel
 R_TARBALL   = $(BUILD_DIR)/varnel_$(R_VERSION).tar.gz

@@ -11,6 +11,7 @@ stage=$(mktemp -d)
 trap 'chmod -R u+w "$stage"; rm -rf "$stage"' EXIT
 chmod 755 "$stage"
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
+test -s "$stage/usr/share/varnel-prs/varnel-norms.schema.json"
 bin=$stage/usr/bin
 cp "$computeTest" "$bin/"
 home=$stage/home
