@@ -78,7 +78,8 @@ void CheckMembers(const Json& object, const std::string& pointer, std::string_vi
                   std::initializer_list<std::string_view> allowed) {
     for (const auto& [key, value] : object.items()) {
         if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
-            Refuse(Child(pointer, key), "unknown member; " + std::string(what) + " has " + Joined(allowed));
+            Refuse(Child(pointer, key),
+                   "unknown member " + Quoted(key) + "; " + std::string(what) + " has " + Joined(allowed));
         }
     }
 }
@@ -569,6 +570,7 @@ ScaleDescription ReadScale(const Json& root) {
     if (const Json* composite = Optional(root, "composite")) ReadComposite(*composite, "/composite", scale);
     CheckSlots(scale);
     const Json* grouping = Optional(root, "grouping");
+    if (grouping != nullptr) Object(*grouping, "/grouping", "the grouping");
     ReadGroups(Required(root, "", "groups"), "/groups", grouping, scale);
     if (grouping != nullptr) ReadGrouping(*grouping, "/grouping", scale);
     if (const Json* published = Optional(root, "publishedSampleSize")) {
@@ -649,10 +651,11 @@ std::string NotJson(const nlohmann::json::parse_error& error, std::string_view t
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": not JSON: " + message;
 }
 
-// Messages stay on one line, whatever the parser quotes.
+// Messages stay on one line and print no control characters, whatever a
+// member's name or the parser's quote holds.
 std::string OneLine(std::string text) {
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+    std::replace_if(text.begin(), text.end(), control, '?');
     return text;
 }
 
