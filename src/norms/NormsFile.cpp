@@ -638,7 +638,10 @@ private:
 // "line 3, column 7: not JSON: syntax error ..." from the parser's message,
 // which reads "[json.exception.parse_error.101] parse error at line 3, column 7: syntax error ...".
 std::string NotJson(const nlohmann::json::parse_error& error, std::string_view text) {
-    const std::string message = error.what();
+    // The parser quotes what it last read, which may end inside a broken UTF-8 sequence.
+    std::string message = error.what();
+    std::replace_if(
+        message.begin(), message.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }, '?');
     const auto at = message.find("line ");
     const auto reasonAt = message.find(": ", at == std::string::npos ? 0 : at);
     if (at != std::string::npos && reasonAt != std::string::npos) {
