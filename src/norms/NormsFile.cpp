@@ -106,8 +106,8 @@ void ReadComposite(const Json& object, const std::string& pointer, ScaleDescript
         const Json* stated = Optional(object, member);
         if (stated != nullptr && !(stated->is_number() && stated->get<double>() == sum)) {
             Refuse(Child(pointer, member), "the composite's " + std::string(member) +
-                                               " score is the sum of its " + "subscales' " + member +
-                                               " scores, " + std::to_string(sum) + ", not " + Shown(*stated));
+                                               " score is the sum of its subscales' " + member + " scores, " +
+                                               std::to_string(sum) + ", not " + Shown(*stated));
         }
     }
     const Json* lowRanks = Optional(object, "lowRanksOfConcern");
@@ -119,12 +119,13 @@ std::string SlotPointer(SubscaleSlot slot) {
     return slot == SubscaleSlot::Composite ? "/composite" : Child("/subscales", SlotIndex(slot));
 }
 
-// Column names are matched regardless of case, so keys must differ in more than case.
+// Every slot's label ("TITLE NAME") fits the report's label column, and keys
+// differ in more than case, as study files' column names are matched regardless of case.
 void CheckSlots(const ScaleDescription& scale) {
     const std::size_t titleWidth = CharacterCount(scale.title);
     if (titleWidth + 2 > ReportLabelWidth) {
         Refuse("/title", "a title of " + std::to_string(titleWidth) +
-                             " characters leaves no room for a name in the " + "report's label column of " +
+                             " characters leaves no room for a name in the report's label column of " +
                              std::to_string(ReportLabelWidth));
     }
     for (const SubscaleSlot slot : AllSlots) {
