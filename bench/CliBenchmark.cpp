@@ -33,8 +33,9 @@ void AllConversionTables(benchmark::State& state) {
             for (const IntervalMethod method :
                  {IntervalMethod::Bayesian, IntervalMethod::Classical, IntervalMethod::MidP}) {
                 for (const Real level : {95.0L, 90.0L}) {
-                    rows +=
-                        BuildConversionTable({scale, gender, method, level}, ParallelRunner(work, "")).size();
+                    rows += BuildConversionTable({BuiltInScale(scale), GenderGroup(gender), method, level},
+                                                 ParallelRunner(work, ""))
+                                .size();
                 }
             }
         }
@@ -95,7 +96,7 @@ void BatchDass21(benchmark::State& state) {
     const std::string input = DassStudyCsv(static_cast<std::size_t>(state.range(0)));
     BatchOptions options;
     options.input = "-";
-    options.scale = ScaleKind::Dass21;
+    options.scale = BuiltInScale(ScaleKind::Dass21);
     for (auto _ : state) {
         std::istringstream in(input);
         DiscardingBuffer discarded;
@@ -174,7 +175,7 @@ void BatchDass21Sav(benchmark::State& state) {
     const std::string path = WriteDassStudySav(static_cast<std::size_t>(state.range(0)));
     BatchOptions options;
     options.input = path;
-    options.scale = ScaleKind::Dass21;
+    options.scale = BuiltInScale(ScaleKind::Dass21);
     options.outputFormat = DataFormat::Sav;
     for (auto _ : state) {
         std::istringstream in;

@@ -81,16 +81,15 @@ ParsedField ParseFieldNumber(const std::string& text, const std::string& label) 
     return result;
 }
 
-RangeCheck CheckRawScoreRange(const std::string& label, double value, ScaleKind scale,
+RangeCheck CheckRawScoreRange(const std::string& label, double value, const SubscaleDescription& subscale,
                               char decimalSeparator) {
-    const ScaleDescription& described = DescribeScale(scale);
-    if (described.lowestRawScore() <= value && value <= described.highestRawScore()) return {};
+    if (subscale.lowestScore <= value && value <= subscale.highestScore) return {};
     // "%3.3f": three decimals, at least three characters wide. Like printf it
     // keeps the sign of a negative entry that rounds to zero (-0.0004 shows as
     // -0.000, plainly outside the range); an entry that reads as zero stays 0.000.
     std::string shown = FormatFixed(value, 3, 3, decimalSeparator);
     if (value < 0 && shown.front() != '-') shown.insert(0, 1, '-');
-    return {false, EntryErrorHeading(label, shown) + described.rangeMessage};
+    return {false, EntryErrorHeading(label, shown) + subscale.rangeMessage};
 }
 
 }  // namespace varnel

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "norms/ScaleNorms.hpp"
+#include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
 
@@ -34,7 +34,9 @@ struct RangeCheck {
     bool inRange = true;
     std::string warning;  // the message to show when out of range
 };
-RangeCheck CheckRawScoreRange(const std::string& label, double value, ScaleKind scale, char decimalSeparator);
+// Whether the value lies in the range of the subscale of a score field.
+RangeCheck CheckRawScoreRange(const std::string& label, double value, const SubscaleDescription& subscale,
+                              char decimalSeparator);
 
 inline constexpr const char* WarningTitle = "Warning";
 inline constexpr const char* InformationTitle = "Information";

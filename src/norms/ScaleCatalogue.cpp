@@ -175,7 +175,8 @@ SubscaleDescription DescribeSlot(const SubscaleEntry& entry, const FrequencyLine
     slot.columnKey = entry.columnKey;
     slot.lowRanksOfConcern = entry.lowRanksOfConcern;
     if (scoreField) {
-        slot.caption = entry.caption.empty() ? CaptionFor(sampleName, entry.name) : std::string(entry.caption);
+        slot.caption =
+            entry.caption.empty() ? CaptionFor(sampleName, entry.name) : std::string(entry.caption);
     }
     slot.lowestScore = line.lowest;
     slot.highestScore = line.highest();
@@ -203,10 +204,10 @@ ScaleDescription Describe(const ScaleEntry& entry) {
     scale.fieldCount = static_cast<int>(std::count_if(scale.subscales.begin(), scale.subscales.end() - 1,
                                                       [](const auto& s) { return s.present; }));
     // Every field of a built-in scale shares one range and one message.
-    const std::string rangeMessage =
-        entry.rangeMessage.empty() ? RangeMessageFor(scale.title, scale.subscales.front().lowestScore,
-                                                     scale.subscales.front().highestScore)
-                                   : std::string(entry.rangeMessage);
+    const std::string rangeMessage = entry.rangeMessage.empty()
+                                         ? RangeMessageFor(scale.title, scale.subscales.front().lowestScore,
+                                                           scale.subscales.front().highestScore)
+                                         : std::string(entry.rangeMessage);
     for (std::size_t k = 0; k < FieldCount; ++k) {
         if (scale.subscales.at(k).present) scale.subscales.at(k).rangeMessage = rangeMessage;
     }
@@ -220,14 +221,18 @@ ScaleDescription Describe(const ScaleEntry& entry) {
             NormGroup group;
             group.label = GenderName(gender);
             group.codes = {group.label, group.label.substr(0, 1)};
+            group.sampleName = group.label + "s";
             group.norms = LoadNorms(NormTableOf(entry.kind, gender));
             group.summaryLines = Lines(entry.genderSummary.at(static_cast<std::size_t>(gender)));
             scale.groups.push_back(std::move(group));
         }
-        scale.groupMissingMessage = "You must specify the individual's gender when scoring the " + scale.title;
+        scale.groupMissingMessage =
+            "You must specify the individual's gender when scoring the " + scale.title;
         scale.unknownGroupMessage = "Unknown gender \"{code}\": use female, male, f or m";
     } else {
-        scale.groups.push_back({{}, {}, LoadNorms(NormTableOf(entry.kind, PatientGender::Female)), {}});
+        NormGroup whole;
+        whole.norms = LoadNorms(NormTableOf(entry.kind, PatientGender::Female));
+        scale.groups.push_back(std::move(whole));
     }
     return scale;
 }
@@ -237,8 +242,9 @@ std::string LowerTrimmed(std::string_view text) {
     if (first == std::string_view::npos) return {};
     text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
     std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
     return lower;
 }
 
@@ -267,8 +273,9 @@ std::string ScaleDescription::unknownGroupText(std::string_view code) const {
 const std::array<SharedScale, ScaleCount>& ScaleCatalogue() {
     static const std::array<SharedScale, ScaleCount> Described = [] {
         std::array<SharedScale, ScaleCount> scales;
-        std::transform(Entries.begin(), Entries.end(), scales.begin(),
-                       [](const ScaleEntry& entry) { return std::make_shared<const ScaleDescription>(Describe(entry)); });
+        std::transform(Entries.begin(), Entries.end(), scales.begin(), [](const ScaleEntry& entry) {
+            return std::make_shared<const ScaleDescription>(Describe(entry));
+        });
         return scales;
     }();
     return Described;

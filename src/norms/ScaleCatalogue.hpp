@@ -35,6 +35,7 @@ struct SubscaleDescription {
 struct NormGroup {
     std::string label;               // "female": how headings, options and messages name the group
     std::vector<std::string> codes;  // what a study's group column holds for it, matched regardless of case
+    std::string sampleName;          // "females", as in "the HADS normative sample, females"
     ScaleNorms norms;
     std::vector<std::string> summaryLines;  // the report lists them after the scale's summary lines
 };
@@ -47,7 +48,7 @@ struct ScaleDescription {
     std::string sampleName;            // "full-length DASS", as in "the full-length DASS normative sample"
     int fieldCount = 2;                // score fields in use, one per subscale
     std::array<SubscaleDescription, SlotCount> subscales;  // by slot: slot 1 at index 0, the composite last
-    std::vector<std::string> reportNote;  // lines the report adds below the results
+    std::vector<std::string> reportNote;                   // lines the report adds below the results
     // The normative sample's summary statistics as the report lists them: a
     // heading, then a line per slot (each group's own lines follow).
     std::vector<std::string> summaryLines;

@@ -15,6 +15,10 @@ inline constexpr int ScaleCount = 5;
 // Item order of the worksheet's gender selector, which is also the order of
 // the HADS's normative groups.
 enum class PatientGender { Female = 0, Male = 1 };
+// The HADS's normative group of a gender.
+constexpr std::size_t GenderGroup(PatientGender gender) {
+    return static_cast<std::size_t>(gender);
+}
 
 // Slots 1 to 3 are the subscales of score fields 1 to 3, slot 4 the composite.
 enum class SubscaleSlot { First = 1, Second = 2, Third = 3, Composite = 4 };

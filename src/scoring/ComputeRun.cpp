@@ -8,24 +8,28 @@
 namespace varnel {
 namespace {
 
-constexpr const char* GenderMissingMessage = "You must specify the individual's gender when scoring the HADS";
-
 UserMessage FieldWarning(std::string text, int field) {
     return {UserMessage::Kind::Warning, WarningTitle, std::move(text), field};
 }
 
 }  // namespace
 
-std::optional<UserMessage> CheckGenderChosen(const WorksheetEntries& entries) {
-    if (entries.genderSelectorEnabled && !entries.gender) {
-        return UserMessage{UserMessage::Kind::Information, InformationTitle, GenderMissingMessage, -1};
+std::optional<UserMessage> CheckGroupChosen(const WorksheetEntries& entries) {
+    if (entries.groupSelectorEnabled && !entries.group && !entries.scale->defaultGroup) {
+        return UserMessage{UserMessage::Kind::Information, InformationTitle,
+                           entries.scale->groupMissingMessage, -1};
     }
     return std::nullopt;
 }
 
+std::size_t NormGroupOf(const WorksheetEntries& entries) {
+    const std::size_t group = entries.group.value_or(entries.scale->defaultGroup.value_or(0));
+    return group < entries.scale->groups.size() ? group : 0;
+}
+
 FieldChecks CheckScoreFields(const WorksheetEntries& entries, char decimalSeparator) {
     FieldChecks checks;
-    const int fields = DescribeScale(entries.scale).fieldCount;
+    const int fields = entries.scale->fieldCount;
     for (int i = 0; i < fields; ++i) {
         const auto field = static_cast<std::size_t>(i);
         const std::string& text = entries.fieldTexts[field];
@@ -36,7 +40,8 @@ FieldChecks CheckScoreFields(const WorksheetEntries& entries, char decimalSepara
             checks.failed[field] = FieldWarning(parsed.warning, i);
             continue;
         }
-        const RangeCheck range = CheckRawScoreRange(caption, parsed.value, entries.scale, decimalSeparator);
+        const RangeCheck range =
+            CheckRawScoreRange(caption, parsed.value, entries.scale->subscales.at(field), decimalSeparator);
         if (!range.inRange) {
             checks.failed[field] = FieldWarning(range.warning, i);
             continue;
@@ -49,7 +54,7 @@ FieldChecks CheckScoreFields(const WorksheetEntries& entries, char decimalSepara
 
 std::variant<CheckedEntries, UserMessage> CheckWorksheetEntries(const WorksheetEntries& entries,
                                                                 char decimalSeparator) {
-    if (std::optional<UserMessage> message = CheckGenderChosen(entries)) return *message;
+    if (std::optional<UserMessage> message = CheckGroupChosen(entries)) return *message;
     FieldChecks checks = CheckScoreFields(entries, decimalSeparator);
     for (std::optional<UserMessage>& failure : checks.failed) {
         if (failure) return std::move(*failure);
@@ -61,7 +66,8 @@ Real IntervalLevelFromIndex(int itemIndex) {
     return itemIndex == 1 ? 90 : 95;
 }
 
-CaseResults ScoreCaseCounts(const ScaleNorms& norms, ScaleKind scale, const CheckedEntries& entries) {
+CaseResults ScoreCaseCounts(const ScaleNorms& norms, const ScaleDescription& scale,
+                            const CheckedEntries& entries) {
     CaseResults results{};
     for (std::size_t k = 0; k < entries.entered.size(); ++k) {
         results[k].entered = norms.present[k] && entries.entered[k];
@@ -77,10 +83,9 @@ CaseResults ScoreCaseCounts(const ScaleNorms& norms, ScaleKind scale, const Chec
     return results;
 }
 
-CaseResults ScoreCase(ScaleKind scale, PatientGender gender, const CheckedEntries& entries,
+CaseResults ScoreCase(const ScaleDescription& scale, std::size_t group, const CheckedEntries& entries,
                       IntervalMethod method, Real intervalLevel) {
-    ScaleNorms norms;
-    LoadScaleNorms(norms, scale, gender);
+    const ScaleNorms& norms = scale.norms(group);
 
     CaseResults results = ScoreCaseCounts(norms, scale, entries);
     for (SubscaleResult& result : results) {
@@ -97,17 +102,16 @@ std::variant<ComputedCase, UserMessage> Compute(const WorksheetEntries& entries,
 
     ReportInput report;
     report.scale = entries.scale;
-    // Male loads the male norms; no choice, like Female, the female ones.
-    report.gender = entries.gender == PatientGender::Male ? PatientGender::Male : PatientGender::Female;
+    report.group = NormGroupOf(entries);
     report.listSummary = options.listSummary;
     report.notesCaption = options.notesCaption;
     report.notesLines = options.notesLines;
-    report.results = ScoreCase(entries.scale, report.gender, std::get<CheckedEntries>(checked),
+    report.results = ScoreCase(*entries.scale, report.group, std::get<CheckedEntries>(checked),
                                options.method, options.intervalLevel);
 
     ComputedCase computed;
     computed.reportLines = WriteResultsReport(report, options.resultsTextEmpty, options.decimalSeparator);
-    computed.scored = {entries.scale, report.gender, options.method,
+    computed.scored = {entries.scale, report.group, options.method,
                        static_cast<double>(options.intervalLevel), report.results};
     return computed;
 }

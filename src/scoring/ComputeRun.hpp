@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engines/IntervalEngines.hpp"
-#include "norms/ScaleNorms.hpp"
+#include "norms/ScaleCatalogue.hpp"
 #include "scoring/PercentileRank.hpp"
 #include "scoring/ProfileChart.hpp"
 
@@ -18,9 +18,9 @@ namespace varnel {
 
 // What the worksheet holds when "Compute" is pressed.
 struct WorksheetEntries {
-    ScaleKind scale = ScaleKind::DassFull;
-    bool genderSelectorEnabled = false;
-    std::optional<PatientGender> gender;       // no item chosen: empty
+    SharedScale scale = BuiltInScale(ScaleKind::DassFull);
+    bool groupSelectorEnabled = false;         // the worksheet's gender selector, where the scale has groups
+    std::optional<std::size_t> group;          // the normative group (the gender's item); none chosen: empty
     std::array<std::string, 3> fieldTexts;     // txtInput1..3
     std::array<std::string, 3> fieldCaptions;  // Label1..3
 };
@@ -40,8 +40,13 @@ struct CheckedEntries {
     std::array<double, 3> values{};
 };
 
-// The message when the scale needs a gender and none is chosen.
-std::optional<UserMessage> CheckGenderChosen(const WorksheetEntries& entries);
+// The message when the scale needs a group (the HADS: a gender), none is
+// chosen and the scale has no default group.
+std::optional<UserMessage> CheckGroupChosen(const WorksheetEntries& entries);
+
+// The group the norms are taken from: the chosen one, else the scale's
+// default, else the first (the HADS's women).
+std::size_t NormGroupOf(const WorksheetEntries& entries);
 
 // Every score field on its own: the entered ones that pass, and the message
 // of each one that fails. A study scores what it can of a row; the worksheet
@@ -61,11 +66,12 @@ Real IntervalLevelFromIndex(int itemIndex);
 
 // Raw score, counts and PR of every present, entered slot and of the
 // composite when its rule holds; the limits stay 0.
-CaseResults ScoreCaseCounts(const ScaleNorms& norms, ScaleKind scale, const CheckedEntries& entries);
+CaseResults ScoreCaseCounts(const ScaleNorms& norms, const ScaleDescription& scale,
+                            const CheckedEntries& entries);
 
-// Loads the norms of the scale and scores every present, entered slot (the
-// composite when its rule holds) with the engine of the method.
-CaseResults ScoreCase(ScaleKind scale, PatientGender gender, const CheckedEntries& entries,
+// Scores every present, entered slot (the composite when its rule holds)
+// against the norms of the group, with the engine of the method.
+CaseResults ScoreCase(const ScaleDescription& scale, std::size_t group, const CheckedEntries& entries,
                       IntervalMethod method, Real intervalLevel);
 
 // Everything of a computation that is not an entry of the score fields.
@@ -87,8 +93,7 @@ struct ComputedCase {
 };
 
 // The Compute command: the entry checks (the first failure is the one message
-// to show), then the norms of the scale (for the HADS, Male's or else
-// Female's), the scores, the limits and the report.
+// to show), then the norms of the group, the scores, the limits and the report.
 std::variant<ComputedCase, UserMessage> Compute(const WorksheetEntries& entries,
                                                 const ComputeOptions& options);
 

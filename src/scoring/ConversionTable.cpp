@@ -3,8 +3,7 @@
 namespace varnel {
 
 std::vector<TableRow> BuildConversionTable(const TableRequest& request, const IndexRunner& run) {
-    ScaleNorms norms;
-    LoadScaleNorms(norms, request.scale, request.gender);
+    const ScaleNorms& norms = request.scale->norms(request.group);
     IntervalCache intervals(request.method, request.intervalLevel);
     std::vector<TableRow> rows;
     std::vector<std::size_t> cacheIndex;

@@ -4,15 +4,15 @@
 
 #include <vector>
 
-#include "norms/ScaleNorms.hpp"
+#include "norms/ScaleCatalogue.hpp"
 #include "scoring/IntervalCache.hpp"
 #include "scoring/PercentileRank.hpp"
 
 namespace varnel {
 
 struct TableRequest {
-    ScaleKind scale = ScaleKind::DassFull;
-    PatientGender gender = PatientGender::Female;
+    SharedScale scale = BuiltInScale(ScaleKind::DassFull);
+    std::size_t group = 0;  // the normative group: for the HADS, the gender
     IntervalMethod method = IntervalMethod::Bayesian;
     Real intervalLevel = 95;
 };

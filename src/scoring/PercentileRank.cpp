@@ -8,12 +8,9 @@
 namespace varnel {
 
 SubscaleScore ScoreSubscale(const ScaleNorms& norms, SubscaleSlot slot, std::int32_t rawScore) {
-    const auto& frequencies = norms.frequencies[SlotIndex(slot)];
     const std::int32_t lowest = norms.lowestScore[SlotIndex(slot)];
-    // Scores past the table's capacity never pass the range checks; they count as unobserved here.
-    const auto countOf = [&](std::int32_t s) -> Real {
-        return s >= 0 && s < FrequencyCapacity ? frequencies[static_cast<std::size_t>(s)] : 0;
-    };
+    // Scores past the table never pass the range checks; they count as unobserved here.
+    const auto countOf = [&](std::int32_t s) -> Real { return norms.countAt(slot, s); };
 
     SubscaleScore score;
     for (std::int32_t s = lowest; s < rawScore; ++s) score.countBelow += countOf(s);  // ascending order
@@ -42,8 +39,7 @@ void ApplyLimits(SubscaleResult& result, const IntervalLimits& limits) {
     result.upperProportion = static_cast<double>(limits.upper);
 }
 
-bool CompositeFormed(ScaleKind scale, const CaseResults& results) {
-    const ScaleDescription& described = DescribeScale(scale);
+bool CompositeFormed(const ScaleDescription& described, const CaseResults& results) {
     if (!described.composite().present) return false;
     for (int field = 0; field < described.fieldCount; ++field) {
         if (!results[static_cast<std::size_t>(field)].entered) return false;

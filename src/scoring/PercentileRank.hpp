@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engines/IntervalEngines.hpp"
-#include "norms/ScaleNorms.hpp"
+#include "norms/ScaleCatalogue.hpp"
 #include "stats/Real.hpp"
 
 namespace varnel {
@@ -45,7 +45,7 @@ std::int32_t TruncateRawScore(double value);
 
 // Whether the scale forms a composite from the entered subscales: it has one,
 // and every subscale was entered.
-bool CompositeFormed(ScaleKind scale, const CaseResults& results);
+bool CompositeFormed(const ScaleDescription& scale, const CaseResults& results);
 // The composite raw score: the sum of the entered subscales' integer raw scores.
 std::int32_t CompositeRawScore(const CaseResults& results);
 

@@ -32,10 +32,9 @@ constexpr std::array<TickPercent, 13> TickPercents = {{
 constexpr std::array<const char*, 3> MethodNames = {"Bayesian method", "classical (frequentist) method",
                                                     "classical (frequentist) method, mid-p variant"};
 
-std::string NormsText(ScaleKind scale, PatientGender gender) {
-    const ScaleDescription& described = DescribeScale(scale);
-    std::string text = described.sampleName + " normative sample";
-    if (described.genderSelectsNorms) text += ", " + std::string(GenderName(gender)) + "s";
+std::string NormsText(const ScaleDescription& scale, std::size_t group) {
+    std::string text = scale.sampleName + " normative sample";
+    if (scale.groupSelectsNorms()) text += ", " + scale.groups.at(group).sampleName;
     return text;
 }
 
@@ -47,12 +46,12 @@ ProfileRow MakeRow(const ScoredCase& scoredCase, SubscaleSlot slot, char decimal
     const SubscaleResult& result = scoredCase.results[SlotIndex(slot)];
     ProfileRow row;
     // The caption names the scale.
-    row.name = DescribeScale(scoredCase.scale).slot(slot).name;
+    row.name = scoredCase.scale->slot(slot).name;
     row.entered = result.entered;
     if (!result.entered) return row;
     // The report's own rule and helper, so every number reads as in the report.
     const int decimals =
-        ResultLineFormat(scoredCase.scale, slot, result.prPercent) == ResultLineForm::OneDecimal ? 1 : 0;
+        ResultLineFormat(*scoredCase.scale, slot, result.prPercent) == ResultLineForm::OneDecimal ? 1 : 0;
     const double lower = result.lowerProportion * 100;
     const double upper = result.upperProportion * 100;
     row.rawScore = FormatInteger(result.rawScore, 0);
@@ -70,9 +69,9 @@ ProfileRow MakeRow(const ScoredCase& scoredCase, SubscaleSlot slot, char decimal
 ProfileChart MakeProfileChart(const ScoredCase& scoredCase, char decimalSeparator) {
     const std::string level = LevelText(scoredCase.intervalLevel, decimalSeparator);
     ProfileChart chart;
-    chart.scaleName = DescribeScale(scoredCase.scale).title;
+    chart.scaleName = scoredCase.scale->title;
     chart.caption = chart.scaleName + " profile against the " +
-                    NormsText(scoredCase.scale, scoredCase.gender) + ": percentile ranks with " + level +
+                    NormsText(*scoredCase.scale, scoredCase.group) + ": percentile ranks with " + level +
                     "% interval estimates, " + MethodNames[static_cast<std::size_t>(scoredCase.method)];
     chart.intervalHeading = level + "% interval";
     chart.axisMin = ProfileAxisMark(0).position;
@@ -81,7 +80,7 @@ ProfileChart MakeProfileChart(const ScoredCase& scoredCase, char decimalSeparato
         chart.ticks.push_back({FormatFixed(tick.percent, 0, tick.decimals, decimalSeparator),
                                ProfileAxisMark(tick.percent).position});
     }
-    const ScaleDescription& scale = DescribeScale(scoredCase.scale);
+    const ScaleDescription& scale = *scoredCase.scale;
     for (const SubscaleSlot slot : AllSlots) {
         if (scale.slot(slot).present) chart.rows.push_back(MakeRow(scoredCase, slot, decimalSeparator));
     }

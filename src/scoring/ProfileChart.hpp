@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engines/IntervalEngines.hpp"
-#include "norms/ScaleNorms.hpp"
+#include "norms/ScaleCatalogue.hpp"
 #include "scoring/PercentileRank.hpp"
 #include "scoring/ProfileAxis.hpp"
 
@@ -14,8 +14,8 @@ namespace varnel {
 
 // What a profile needs of one computed case.
 struct ScoredCase {
-    ScaleKind scale = ScaleKind::DassFull;
-    PatientGender gender = PatientGender::Female;  // HADS only
+    SharedScale scale = BuiltInScale(ScaleKind::DassFull);
+    std::size_t group = 0;  // the normative group: for the HADS, the gender
     IntervalMethod method = IntervalMethod::Bayesian;
     double intervalLevel = 95;  // percent
     CaseResults results;        // slot 1 at index 0; slot 4 is the composite

@@ -23,18 +23,17 @@ std::string Blanks(std::size_t count) {
 
 }  // namespace
 
-ResultLineForm ResultLineFormat(ScaleKind scale, SubscaleSlot slot, double pr) {
-    const bool lowRanksOfConcern = DescribeScale(scale).slot(slot).lowRanksOfConcern;
+ResultLineForm ResultLineFormat(const ScaleDescription& scale, SubscaleSlot slot, double pr) {
+    const bool lowRanksOfConcern = scale.slot(slot).lowRanksOfConcern;
     if (pr > 99 || (lowRanksOfConcern && pr < 1)) return ResultLineForm::OneDecimal;
     return ResultLineForm::WholeNumber;
 }
 
-std::string ResultLabel(ScaleKind scale, SubscaleSlot slot) {
-    const ScaleDescription& described = DescribeScale(scale);
-    return " " + described.title + " " + described.slot(slot).name;
+std::string ResultLabel(const ScaleDescription& scale, SubscaleSlot slot) {
+    return " " + scale.title + " " + scale.slot(slot).name;
 }
 
-std::string ResultLine(ScaleKind scale, SubscaleSlot slot, const SubscaleResult& result,
+std::string ResultLine(const ScaleDescription& scale, SubscaleSlot slot, const SubscaleResult& result,
                        char decimalSeparator) {
     const std::string label = ResultLabel(scale, slot);
     if (!result.entered) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "norms/ScaleNorms.hpp"
+#include "norms/ScaleCatalogue.hpp"
 #include "scoring/PercentileRank.hpp"
 
 namespace varnel {
@@ -13,14 +13,14 @@ enum class ResultLineForm { WholeNumber, OneDecimal };
 
 // One decimal when the PR is above 99 (and, on the PANAS Positive Affectivity
 // line, below 1); both comparisons strict and on the unrounded PR.
-ResultLineForm ResultLineFormat(ScaleKind scale, SubscaleSlot slot, double pr);
+ResultLineForm ResultLineFormat(const ScaleDescription& scale, SubscaleSlot slot, double pr);
 
 // The label the report lists a slot under, starting with one blank: " DASS-21 Stress".
-std::string ResultLabel(ScaleKind scale, SubscaleSlot slot);
+std::string ResultLabel(const ScaleDescription& scale, SubscaleSlot slot);
 
 // The slot's line: the dashes of a slot not entered, else the numbers in the
 // form ResultLineFormat picks.
-std::string ResultLine(ScaleKind scale, SubscaleSlot slot, const SubscaleResult& result,
+std::string ResultLine(const ScaleDescription& scale, SubscaleSlot slot, const SubscaleResult& result,
                        char decimalSeparator);
 
 }  // namespace varnel

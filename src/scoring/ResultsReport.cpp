@@ -40,7 +40,7 @@ void AppendNotes(Lines& lines, const ReportInput& input) {
 }
 
 void AppendSummary(Lines& lines, const ReportInput& input) {
-    const std::vector<std::string_view> summary = SummaryStatisticLines(input.scale, input.gender);
+    const std::vector<std::string_view> summary = SummaryStatisticLines(*input.scale, input.group);
     lines.emplace_back(summary.front());
     lines.emplace_back(RuleLine);
     lines.emplace_back(
@@ -61,11 +61,11 @@ void AppendResults(Lines& lines, const ReportInput& input, char decimalSeparator
         "  Scale                          Raw Score         Percentile            ( 95% CI on PR )     ");
     lines.emplace_back("                                                    Rank (PR) ");
     lines.emplace_back(RuleLine);
-    const ScaleDescription& scale = DescribeScale(input.scale);
+    const ScaleDescription& scale = *input.scale;
     for (const SubscaleSlot slot : AllSlots) {
         if (!scale.slot(slot).present) continue;
         if (slot == SubscaleSlot::Composite) lines.emplace_back("");  // the composite stands apart
-        lines.push_back(ResultLine(input.scale, slot, input.results[SlotIndex(slot)], decimalSeparator));
+        lines.push_back(ResultLine(scale, slot, input.results[SlotIndex(slot)], decimalSeparator));
     }
     lines.emplace_back(RuleLine);
 }
@@ -82,7 +82,8 @@ std::vector<std::string> WriteResultsReport(const ReportInput& input, bool resul
     lines.emplace_back("");
     if (input.listSummary) AppendSummary(lines, input);
     AppendResults(lines, input, decimalSeparator);
-    for (const std::string& line : DescribeScale(input.scale).reportNote) lines.push_back(line);
+    for (const std::string& line : input.scale->reportNote) lines.push_back(line);
+    for (const std::string& line : input.scale->citation) lines.push_back(line);
     lines.emplace_back(" ");
     lines.emplace_back(" ");
     return lines;

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "norms/ScaleNorms.hpp"
+#include "norms/ScaleCatalogue.hpp"
 #include "scoring/PercentileRank.hpp"
 
 namespace varnel {
 
 struct ReportInput {
-    ScaleKind scale = ScaleKind::DassFull;
-    PatientGender gender = PatientGender::Female;  // HADS only
-    bool listSummary = true;                       // "List" rather than "Suppress listing"
+    SharedScale scale = BuiltInScale(ScaleKind::DassFull);
+    std::size_t group = 0;    // the normative group: for the HADS, the gender
+    bool listSummary = true;  // "List" rather than "Suppress listing"
     std::string notesCaption = "User's Notes:";
     std::vector<std::string> notesLines;  // the notes as the notes field shows them
     CaseResults results;                  // slot 1 at index 0; slot 4 is the composite

@@ -6,13 +6,10 @@
 
 namespace varnel {
 
-std::vector<std::string_view> SummaryStatisticLines(ScaleKind scale, PatientGender gender) {
-    const ScaleDescription& described = DescribeScale(scale);
-    std::vector<std::string_view> lines(described.summaryLines.begin(), described.summaryLines.end());
-    if (described.genderSelectsNorms) {
-        const auto& byGender = described.genderSummaryLines.at(static_cast<std::size_t>(gender));
-        lines.insert(lines.end(), byGender.begin(), byGender.end());
-    }
+std::vector<std::string_view> SummaryStatisticLines(const ScaleDescription& scale, std::size_t group) {
+    std::vector<std::string_view> lines(scale.summaryLines.begin(), scale.summaryLines.end());
+    const auto& groupLines = scale.groups.at(group).summaryLines;
+    lines.insert(lines.end(), groupLines.begin(), groupLines.end());
     return lines;
 }
 

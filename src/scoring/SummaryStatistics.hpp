@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "norms/ScaleNorms.hpp"
+#include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
 
-// The scale's title line, then its statistic lines with their empty lines; for
-// the HADS followed by the lines of the gender (Male: male lines, else female).
-std::vector<std::string_view> SummaryStatisticLines(ScaleKind scale, PatientGender gender);
+// The scale's title line, then its statistic lines with their empty lines,
+// followed by the lines of the normative group (for the HADS, the gender's).
+std::vector<std::string_view> SummaryStatisticLines(const ScaleDescription& scale, std::size_t group);
 
 }  // namespace varnel

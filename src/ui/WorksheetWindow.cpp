@@ -118,9 +118,9 @@ void WorksheetWindow::onScaleChosen() {
         m_scoreFields[row]->setVisible(used);
         if (used) m_scoreCaptions[row]->setText(ToQString(scale.subscales[row].caption));
     }
-    m_presentSlots = PresentSlots(scale.kind);
-    m_genderSelector->setEnabled(scale.genderSelectsNorms);
-    if (!scale.genderSelectsNorms) m_scoreFields[0]->setFocus();
+    m_presentSlots = PresentSlots(selectedScale());
+    m_genderSelector->setEnabled(scale.groupSelectsNorms());
+    if (!scale.groupSelectsNorms()) m_scoreFields[0]->setFocus();
 }
 
 void WorksheetWindow::onClearDataClicked() {
@@ -154,10 +154,11 @@ void WorksheetWindow::reportDataFileFailure(const QString& error) {
 
 WorksheetEntries WorksheetWindow::worksheetEntries() const {
     WorksheetEntries entries;
-    entries.scale = selectedScale();
-    entries.genderSelectorEnabled = m_genderSelector->isEnabled();
+    entries.scale = BuiltInScale(selectedScale());
+    // The gender selector's items are the HADS's groups, in order.
+    entries.groupSelectorEnabled = m_genderSelector->isEnabled();
     if (m_genderSelector->itemIndex() >= 0)
-        entries.gender = static_cast<PatientGender>(m_genderSelector->itemIndex());
+        entries.group = static_cast<std::size_t>(m_genderSelector->itemIndex());
     for (int row = 0; row < 3; ++row) {
         entries.fieldTexts[row] = ToStdString(m_scoreFields[row]->text());
         entries.fieldCaptions[row] = ToStdString(m_scoreCaptions[row]->text());

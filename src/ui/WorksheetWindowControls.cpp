@@ -86,7 +86,7 @@ void WorksheetWindow::createControls() {
 
 void WorksheetWindow::createSelectors(QFrame* panel) {
     QStringList scaleItems;
-    for (const ScaleDescription& scale : ScaleCatalogue()) scaleItems.append(ToQString(scale.selectorItem));
+    for (const SharedScale& scale : ScaleCatalogue()) scaleItems.append(ToQString(scale->selectorItem));
     m_scaleSelector = m_design.place(
         CreateRadioGroup("RadioGroup1", QStringLiteral("Select scale.."), scaleItems, 0, panel),
         {8, 8, 161, 169});

@@ -60,18 +60,26 @@ val LimitLength(const std::string& text) {
     return out;
 }
 
+// The scales the page offers, by the scale selector's item index: the
+// built-in ones first.
+std::vector<SharedScale>& PageScales() {
+    static std::vector<SharedScale> scales(ScaleCatalogue().begin(), ScaleCatalogue().end());
+    return scales;
+}
+
 // The scales in the order of the scale selector: its item, the captions of
 // the fields in use, and whether a gender selects the norms.
 val Scales() {
     val scales = val::array();
-    for (const ScaleDescription& scale : ScaleCatalogue()) {
+    for (const SharedScale& shared : PageScales()) {
+        const ScaleDescription& scale = *shared;
         std::vector<std::string> captions;
         for (int field = 0; field < scale.fieldCount; ++field)
             captions.push_back(scale.subscales[static_cast<std::size_t>(field)].caption);
         val item = val::object();
         item.set("item", scale.selectorItem);
         item.set("captions", StringArray(captions));
-        item.set("genderSelectsNorms", scale.genderSelectsNorms);
+        item.set("genderSelectsNorms", scale.groupSelectsNorms());
         scales.call<void>("push", item);
     }
     return scales;
@@ -83,10 +91,10 @@ val StartCaptions() {
 
 WorksheetEntries EntriesOf(const val& page) {
     WorksheetEntries entries;
-    entries.scale = static_cast<ScaleKind>(page["scale"].as<int>());
-    entries.genderSelectorEnabled = page["genderEnabled"].as<bool>();
+    entries.scale = PageScales().at(page["scale"].as<std::size_t>());
+    entries.groupSelectorEnabled = page["genderEnabled"].as<bool>();
     const int gender = page["gender"].as<int>();
-    if (gender >= 0) entries.gender = static_cast<PatientGender>(gender);
+    if (gender >= 0) entries.group = static_cast<std::size_t>(gender);
     entries.fieldTexts = FieldTexts(page["texts"]);
     entries.fieldCaptions = FieldTexts(page["captions"]);
     return entries;

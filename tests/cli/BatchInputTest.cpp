@@ -88,7 +88,7 @@ TEST(BatchInput, InputThatBreaksPartWayIsAFailureNotAShorterFile) {
     std::ostringstream err;
     BatchOptions options;
     options.input = "-";
-    options.scale = ScaleKind::Sad;
+    options.scale = BuiltInScale(ScaleKind::Sad);
     options.output = output;
     options.blockBytes = 9;  // the failure comes between two reads
     EXPECT_EQ(RunBatch(options, {}, {in, out, err}), 2);

@@ -36,16 +36,16 @@ std::string MixedStudy(std::size_t rows, unsigned seed) {
 
 std::string WholeFileOutput(const std::string& csv, ScaleKind scale) {
     const CsvTable table = ReadCsvTable(csv);
-    const BatchColumns columns = ResolveBatchColumns(table.header, scale);
+    const BatchColumns columns = ResolveBatchColumns(table.header, DescribeScale(scale));
     BatchRequest request;
-    request.scale = scale;
+    request.scale = BuiltInScale(scale);
     return FormatBatchCsv(table, request, ScoreBatchRows(table.rows, columns, request, {1, nullptr}));
 }
 
 int StreamOutput(const std::string& csv, std::size_t blockBytes, unsigned threads, std::string& output) {
     BatchOptions options;
     options.input = "-";
-    options.scale = ScaleKind::Hads;
+    options.scale = BuiltInScale(ScaleKind::Hads);
     options.blockBytes = blockBytes;
     options.quiet = true;
     std::istringstream in(csv);
@@ -80,7 +80,7 @@ TEST(BatchStream, ReportsTheFirstBadRecordInFileOrder) {
     for (const unsigned threads : {1u, 4u}) {
         BatchOptions options;
         options.input = "-";
-        options.scale = ScaleKind::Hads;
+        options.scale = BuiltInScale(ScaleKind::Hads);
         options.blockBytes = 512;
         std::istringstream in(csv);
         std::ostringstream out;

@@ -205,7 +205,7 @@ TEST(BatchScoring, ThreadsChangeNoBitOfTheResults) {
     columns.score = {0, 1, 2};
     for (const IntervalMethod method :
          {IntervalMethod::Bayesian, IntervalMethod::Classical, IntervalMethod::MidP}) {
-        const BatchRequest request{ScaleKind::DassFull, method, 95, ""};
+        const BatchRequest request{BuiltInScale(ScaleKind::DassFull), method, 95, ""};
         const BatchScores single = ScoreBatchRows(rows, columns, request, {1, nullptr});
         const BatchScores pooled = ScoreBatchRows(rows, columns, request, {4, nullptr});
         EXPECT_LT(single.distinctInputs, rows.size() * 4);

@@ -87,9 +87,9 @@ private:
 inline WorksheetEntries Worksheet(ScaleKind scale, std::optional<PatientGender> gender,
                                   const std::array<std::string, 3>& texts) {
     WorksheetEntries entries;
-    entries.scale = scale;
-    entries.genderSelectorEnabled = DescribeScale(scale).genderSelectsNorms;
-    entries.gender = gender;
+    entries.scale = BuiltInScale(scale);
+    entries.groupSelectorEnabled = DescribeScale(scale).groupSelectsNorms();
+    if (gender) entries.group = static_cast<std::size_t>(*gender);
     entries.fieldTexts = texts;
     for (std::size_t i = 0; i < texts.size(); ++i)
         entries.fieldCaptions[i] = DescribeScale(scale).subscales[i].caption;
@@ -104,8 +104,10 @@ inline std::variant<CaseResults, UserMessage> WorksheetRun(ScaleKind scale,
                                                            char decimalSeparator = '.') {
     const auto checked = CheckWorksheetEntries(Worksheet(scale, gender, texts), decimalSeparator);
     if (const auto* message = std::get_if<UserMessage>(&checked)) return *message;
-    return ScoreCase(scale, gender.value_or(PatientGender::Female), std::get<CheckedEntries>(checked), method,
-                     level);
+    const ScaleDescription& described = DescribeScale(scale);
+    const std::size_t group =
+        described.groupSelectsNorms() ? GenderGroup(gender.value_or(PatientGender::Female)) : 0;
+    return ScoreCase(described, group, std::get<CheckedEntries>(checked), method, level);
 }
 
 inline std::uint64_t Bits(double x) {

@@ -108,7 +108,8 @@ TEST(JsonOutput, TableHoldsEveryRow) {
     const Json object = Json::parse(run.out);
     EXPECT_EQ(object.at("gender"), "female");
     EXPECT_EQ(object.at("sample_size").get<int>(), 2205);
-    const TableRequest request{ScaleKind::Hads, PatientGender::Female, IntervalMethod::Bayesian, 90};
+    const TableRequest request{BuiltInScale(ScaleKind::Hads), GenderGroup(PatientGender::Female),
+                               IntervalMethod::Bayesian, 90};
     const std::vector<TableRow> rows = BuildConversionTable(request);
     std::size_t next = 0;
     for (const Json& subscale : object.at("subscales")) {

@@ -16,8 +16,8 @@ std::string WorksheetReport(ScaleKind scale, std::optional<PatientGender> gender
                             bool list, const std::vector<std::string>& notes, char decimalSeparator) {
     const auto run = WorksheetRun(scale, gender, texts, method, level, decimalSeparator);
     ReportInput input;
-    input.scale = scale;
-    input.gender = gender.value_or(PatientGender::Female);
+    input.scale = BuiltInScale(scale);
+    input.group = GenderGroup(gender.value_or(PatientGender::Female));
     input.listSummary = list;
     input.notesLines = notes;
     input.results = std::get<CaseResults>(run);

@@ -133,7 +133,7 @@ TEST(StatFileMessages, TheFirstWriteErrorIsTheOneReported) {
     table.columns = {id};
     table.rows.assign(2000, std::vector<StatValue>(1));
     const std::vector<BatchRow> rows(table.rows.size());
-    const BatchRequest request{ScaleKind::Sad, IntervalMethod::Bayesian, 95, ""};
+    const BatchRequest request{BuiltInScale(ScaleKind::Sad), IntervalMethod::Bayesian, 95, ""};
     for (const DataFormat format : {DataFormat::Sav, DataFormat::Dta}) {
         int writes = 0;
         const auto failing = [&writes](std::string_view) {

@@ -25,7 +25,7 @@ std::array<std::string, 3> FieldsFor(ScaleKind scale, std::size_t slot, std::int
     }
     const int fields = (scale == ScaleKind::DassFull || scale == ScaleKind::Dass21) ? 3 : 2;
     for (int i = 0; i < fields; ++i) {
-        const std::int32_t part = std::min(raw, DescribeScale(scale).highestRawScore());
+        const std::int32_t part = std::min(raw, DescribeScale(scale).subscales.at(i).highestScore);
         texts[static_cast<std::size_t>(i)] = std::to_string(part);
         raw -= part;
     }
@@ -33,7 +33,13 @@ std::array<std::string, 3> FieldsFor(ScaleKind scale, std::size_t slot, std::int
 }
 
 TEST(ConversionTable, RowsEqualSingleCaseScoring) {
-    const std::vector<TableRequest> requests = {
+    struct Case {
+        ScaleKind scale;
+        PatientGender gender;
+        IntervalMethod method;
+        Real level;
+    };
+    const Case cases[] = {
         {ScaleKind::DassFull, PatientGender::Female, IntervalMethod::Bayesian, 95},
         {ScaleKind::Dass21, PatientGender::Female, IntervalMethod::Classical, 90},
         {ScaleKind::Hads, PatientGender::Male, IntervalMethod::MidP, 95},
@@ -41,9 +47,9 @@ TEST(ConversionTable, RowsEqualSingleCaseScoring) {
         {ScaleKind::Panas, PatientGender::Female, IntervalMethod::Bayesian, 95},
         {ScaleKind::Sad, PatientGender::Female, IntervalMethod::MidP, 90},
     };
-    for (const TableRequest& request : requests) {
-        ScaleNorms norms;
-        LoadScaleNorms(norms, request.scale, request.gender);
+    for (const Case& c : cases) {
+        const TableRequest request{BuiltInScale(c.scale), GenderGroup(c.gender), c.method, c.level};
+        const ScaleNorms& norms = request.scale->norms(request.group);
         const std::vector<TableRow> rows =
             BuildConversionTable(request, ParallelRunner({2, nullptr}, "Computing intervals"));
         std::size_t next = 0;
@@ -54,13 +60,11 @@ TEST(ConversionTable, RowsEqualSingleCaseScoring) {
                 EXPECT_EQ(SlotIndex(rows[next].slot), k);
                 EXPECT_EQ(rows[next].result.rawScore, raw);
                 if (raw % 5 != 0 && raw != norms.highestScore[k]) continue;  // a sample is enough
-                const auto worksheet =
-                    WorksheetRun(request.scale, request.gender, FieldsFor(request.scale, k, raw),
-                                 request.method, request.intervalLevel);
+                const auto worksheet = WorksheetRun(c.scale, c.gender, FieldsFor(c.scale, k, raw),
+                                                    request.method, request.intervalLevel);
                 testing::ExpectSameResult(rows[next].result, std::get<CaseResults>(worksheet)[k],
-                                          "scale " + std::to_string(static_cast<int>(request.scale)) +
-                                              " slot " + std::to_string(k + 1) + " raw " +
-                                              std::to_string(raw));
+                                          "scale " + request.scale->key + " slot " + std::to_string(k + 1) +
+                                              " raw " + std::to_string(raw));
             }
         }
         EXPECT_EQ(next, rows.size());
@@ -103,8 +107,8 @@ TEST(TableCommand, CsvHoldsTheTableWithAPoint) {
     const CsvTable csv = ReadCsvTable(run.out);
     EXPECT_EQ(csv.header, (std::vector<std::string>{"subscale", "raw", "count_at", "count_below", "pr",
                                                     "lower", "upper"}));
-    const std::vector<TableRow> rows =
-        BuildConversionTable({ScaleKind::Panas, PatientGender::Female, IntervalMethod::Bayesian, 90});
+    const std::vector<TableRow> rows = BuildConversionTable(
+        {BuiltInScale(ScaleKind::Panas), GenderGroup(PatientGender::Female), IntervalMethod::Bayesian, 90});
     ASSERT_EQ(csv.rows.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const SubscaleResult& r = rows[i].result;

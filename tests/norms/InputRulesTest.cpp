@@ -3,6 +3,7 @@
 #include <string>
 
 #include "norms/InputRules.hpp"
+#include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
 namespace {
@@ -120,7 +121,8 @@ TEST(CheckRawScoreRange, BoundsBelongToTheRangeAndFailuresShowTheValue) {
         {ScaleKind::Sad, -5, false, "-5.000", sad},
     };
     for (const Case& c : cases) {
-        const RangeCheck check = CheckRawScoreRange(Caption, c.value, c.scale, '.');
+        const RangeCheck check =
+            CheckRawScoreRange(Caption, c.value, DescribeScale(c.scale).subscales[0], '.');
         EXPECT_EQ(check.inRange, c.inRange) << static_cast<int>(c.scale) << " " << c.value;
         const std::string message =
             c.inRange ? "" : "INPUT ERROR\r(  " + Caption + "  " + c.shown + "  )\r" + c.range;
@@ -129,8 +131,9 @@ TEST(CheckRawScoreRange, BoundsBelongToTheRangeAndFailuresShowTheValue) {
 }
 
 TEST(CheckRawScoreRange, UsesTheGivenDecimalSeparator) {
-    EXPECT_EQ(CheckRawScoreRange("Label:", 42.5, ScaleKind::DassFull, ',').warning,
-              "INPUT ERROR\r(  Label:  42,500  )\rThe valid range for DASS raw scores is from 0 to 42  ");
+    EXPECT_EQ(
+        CheckRawScoreRange("Label:", 42.5, DescribeScale(ScaleKind::DassFull).subscales[1], ',').warning,
+        "INPUT ERROR\r(  Label:  42,500  )\rThe valid range for DASS raw scores is from 0 to 42  ");
 }
 
 }  // namespace

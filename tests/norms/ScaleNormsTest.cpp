@@ -25,10 +25,10 @@ constexpr Load Loads[] = {
     {ScaleKind::Sad, PatientGender::Male, 758, {true, true, false, true}, "sAD"},
 };
 
-ScaleNorms Loaded(ScaleKind scale, PatientGender gender) {
-    ScaleNorms norms;
-    LoadScaleNorms(norms, scale, gender);
-    return norms;
+// A gender picks the norms of the HADS only; the other scales have one group.
+const ScaleNorms& Loaded(ScaleKind scale, PatientGender gender) {
+    const ScaleDescription& described = DescribeScale(scale);
+    return described.norms(described.groupSelectsNorms() ? GenderGroup(gender) : 0);
 }
 
 double WeightedSum(const ScaleNorms& norms, int k) {
@@ -110,28 +110,6 @@ TEST(ScaleNorms, OnlyTheHadsDependsOnGender) {
     EXPECT_EQ(female.sampleSize, male.sampleSize);
 }
 
-// Every present slot's range must read the same whatever was loaded before.
-TEST(ScaleNorms, LoadingAfterAnotherScaleGivesTheSameContents) {
-    for (const Load& before : Loads) {
-        for (const Load& load : Loads) {
-            ScaleNorms norms = Loaded(before.scale, before.gender);
-            LoadScaleNorms(norms, load.scale, load.gender);
-            const ScaleNorms fresh = Loaded(load.scale, load.gender);
-            EXPECT_EQ(norms.sampleSize, fresh.sampleSize);
-            EXPECT_EQ(norms.present, fresh.present);
-            for (int k = 0; k < SlotCount; ++k) {
-                if (!fresh.present[k]) continue;
-                EXPECT_EQ(norms.lowestScore[k], fresh.lowestScore[k]);
-                EXPECT_EQ(norms.highestScore[k], fresh.highestScore[k]);
-                for (int s = fresh.lowestScore[k]; s <= fresh.highestScore[k]; ++s) {
-                    ASSERT_EQ(norms.frequencies[k][s], fresh.frequencies[k][s])
-                        << load.name << " after " << before.name << ", slot " << k + 1 << ", score " << s;
-                }
-            }
-        }
-    }
-}
-
 TEST(ScaleNorms, RawScoreRangeOfTheFields) {
     struct Case {
         ScaleKind scale;
@@ -143,8 +121,11 @@ TEST(ScaleNorms, RawScoreRangeOfTheFields) {
                           {ScaleKind::Panas, 10, 50},
                           {ScaleKind::Sad, 0, 21}};
     for (const Case& c : cases) {
-        EXPECT_EQ(DescribeScale(c.scale).lowestRawScore(), c.lowest);
-        EXPECT_EQ(DescribeScale(c.scale).highestRawScore(), c.highest);
+        for (int field = 0; field < DescribeScale(c.scale).fieldCount; ++field) {
+            const SubscaleDescription& subscale = DescribeScale(c.scale).subscales.at(field);
+            EXPECT_EQ(subscale.lowestScore, c.lowest);
+            EXPECT_EQ(subscale.highestScore, c.highest);
+        }
     }
 }
 
@@ -155,11 +136,12 @@ TEST(ScaleCatalogue, ThirdFieldOnlyForTheDassForms) {
               "Raw score on the DASS-21 Stress scale:");
     EXPECT_EQ(DescribeScale(ScaleKind::Panas).subscales[0].caption,
               "Raw score on the PANAS Positive Affect scale:");
-    for (const ScaleDescription& scale : ScaleCatalogue()) {
-        const bool dass = scale.kind == ScaleKind::DassFull || scale.kind == ScaleKind::Dass21;
+    for (const SharedScale& shared : ScaleCatalogue()) {
+        const ScaleDescription& scale = *shared;
+        const bool dass = scale.builtIn == ScaleKind::DassFull || scale.builtIn == ScaleKind::Dass21;
         EXPECT_EQ(scale.fieldCount, dass ? 3 : 2) << scale.title;
         EXPECT_EQ(scale.subscales[2].caption.empty(), !dass) << scale.title;
-        EXPECT_EQ(scale.genderSelectsNorms, scale.kind == ScaleKind::Hads) << scale.title;
+        EXPECT_EQ(scale.groupSelectsNorms(), scale.builtIn == ScaleKind::Hads) << scale.title;
     }
 }
 
@@ -184,7 +166,9 @@ TEST(ScaleCatalogue, CaptionsAndRangeMessagesAsPublished) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DescribeScale(c.scale).subscales[0].caption, c.firstCaption);
-        EXPECT_EQ(DescribeScale(c.scale).rangeMessage, c.rangeMessage);
+        for (int field = 0; field < DescribeScale(c.scale).fieldCount; ++field) {
+            EXPECT_EQ(DescribeScale(c.scale).subscales.at(field).rangeMessage, c.rangeMessage);
+        }
     }
     EXPECT_EQ(DescribeScale(ScaleKind::DassFull).subscales[1].caption,
               "Raw score on full-length DASS Anxiety scale:");

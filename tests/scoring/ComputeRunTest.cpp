@@ -9,7 +9,7 @@ namespace {
 
 WorksheetEntries Worksheet(ScaleKind scale, std::array<std::string, 3> texts) {
     WorksheetEntries entries;
-    entries.scale = scale;
+    entries.scale = BuiltInScale(scale);
     entries.fieldTexts = std::move(texts);
     for (std::size_t i = 0; i < 3; ++i) entries.fieldCaptions[i] = DescribeScale(scale).subscales[i].caption;
     return entries;
@@ -28,14 +28,14 @@ CheckedEntries EntriesOf(const std::variant<CheckedEntries, UserMessage>& outcom
 
 TEST(CheckWorksheetEntries, HadsWithoutGenderGivesOnlyTheGenderMessage) {
     WorksheetEntries entries = Worksheet(ScaleKind::Hads, {"abc", "99", ""});
-    entries.genderSelectorEnabled = true;
+    entries.groupSelectorEnabled = true;
     const UserMessage message = MessageOf(CheckWorksheetEntries(entries, '.'));
     EXPECT_EQ(message.kind, UserMessage::Kind::Information);
     EXPECT_EQ(message.title, "Information");
     EXPECT_EQ(message.text, "You must specify the individual's gender when scoring the HADS");
     EXPECT_EQ(message.focusField, -1);
 
-    entries.gender = PatientGender::Female;
+    entries.group = GenderGroup(PatientGender::Female);
     EXPECT_EQ(MessageOf(CheckWorksheetEntries(entries, '.')).focusField, 0);
 }
 
@@ -113,9 +113,8 @@ TEST(ScoreCase, DassRunMatchesDirectScoringAndEngineCalls) {
     entries.entered = {true, true, true};
     entries.values = {5.7, 0, 20.5};
     const CaseResults results =
-        ScoreCase(ScaleKind::DassFull, PatientGender::Male, entries, IntervalMethod::Classical, 90);
-    ScaleNorms norms;
-    LoadScaleNorms(norms, ScaleKind::DassFull, PatientGender::Female);
+        ScoreCase(DescribeScale(ScaleKind::DassFull), 0, entries, IntervalMethod::Classical, 90);
+    const ScaleNorms& norms = DescribeScale(ScaleKind::DassFull).norms(GenderGroup(PatientGender::Female));
     const std::array<std::int32_t, 4> raw = {5, 0, 20, 25};
     for (std::size_t k = 0; k < 4; ++k) {
         ASSERT_TRUE(results[k].entered) << k;
@@ -136,7 +135,8 @@ TEST(ScoreCase, PanasPrsIndependentOfMethodAndLevel) {
     entries.entered = {true, true, false};
     entries.values = {31, 17, 0};
     const auto score = [&](IntervalMethod method, Real level) {
-        return ScoreCase(ScaleKind::Panas, PatientGender::Female, entries, method, level);
+        return ScoreCase(DescribeScale(ScaleKind::Panas), GenderGroup(PatientGender::Female), entries, method,
+                         level);
     };
     const CaseResults reference = score(IntervalMethod::Bayesian, 95);
     for (IntervalMethod method :
@@ -159,8 +159,8 @@ TEST(ScoreCase, BlankSlotsAndMissingCompositeAreNotScored) {
     CheckedEntries entries;
     entries.entered = {true, false, true};  // a third value has no slot on the HADS
     entries.values = {7.9, 0, 30};
-    const CaseResults results =
-        ScoreCase(ScaleKind::Hads, PatientGender::Male, entries, IntervalMethod::Bayesian, 95);
+    const CaseResults results = ScoreCase(DescribeScale(ScaleKind::Hads), GenderGroup(PatientGender::Male),
+                                          entries, IntervalMethod::Bayesian, 95);
     EXPECT_TRUE(results[0].entered);
     EXPECT_EQ(results[0].rawScore, 7);
     EXPECT_GT(results[0].upperProportion, results[0].lowerProportion);
@@ -169,8 +169,7 @@ TEST(ScoreCase, BlankSlotsAndMissingCompositeAreNotScored) {
         EXPECT_EQ(results[k].prPercent, 0) << k;
     }
     // The male norms were used.
-    ScaleNorms male;
-    LoadScaleNorms(male, ScaleKind::Hads, PatientGender::Male);
+    const ScaleNorms& male = DescribeScale(ScaleKind::Hads).norms(GenderGroup(PatientGender::Male));
     EXPECT_EQ(results[0].prPercent, ScoreSubscale(male, SubscaleSlot::First, 7).prPercent);
 }
 
@@ -179,7 +178,7 @@ TEST(ScoreCase, BlankSlotsAndMissingCompositeAreNotScored) {
 // its scores and the scored case, with an unchosen gender read as Female.
 TEST(Compute, MessageOrTheReportOfTheScoredCase) {
     WorksheetEntries entries = Worksheet(ScaleKind::Hads, {"7", "9", ""});
-    entries.genderSelectorEnabled = true;
+    entries.groupSelectorEnabled = true;
     ComputeOptions options;
     options.method = IntervalMethod::MidP;
     options.intervalLevel = 90;
@@ -193,19 +192,19 @@ TEST(Compute, MessageOrTheReportOfTheScoredCase) {
 
     for (const auto& [chosen, loaded] : {std::pair{PatientGender::Male, PatientGender::Male},
                                          std::pair{PatientGender::Female, PatientGender::Female}}) {
-        entries.gender = chosen;
+        entries.group = GenderGroup(chosen);
         const auto computed = Compute(entries, options);
         ASSERT_TRUE(std::holds_alternative<ComputedCase>(computed));
         const ComputedCase& result = std::get<ComputedCase>(computed);
         ReportInput report;
-        report.scale = ScaleKind::Hads;
-        report.gender = loaded;
+        report.scale = BuiltInScale(ScaleKind::Hads);
+        report.group = GenderGroup(loaded);
         report.listSummary = false;
         report.notesLines = options.notesLines;
-        report.results = ScoreCase(ScaleKind::Hads, loaded, EntriesOf(CheckWorksheetEntries(entries, ',')),
-                                   IntervalMethod::MidP, 90);
+        report.results = ScoreCase(DescribeScale(ScaleKind::Hads), GenderGroup(loaded),
+                                   EntriesOf(CheckWorksheetEntries(entries, ',')), IntervalMethod::MidP, 90);
         EXPECT_EQ(result.reportLines, WriteResultsReport(report, false, ','));
-        EXPECT_EQ(result.scored.gender, loaded);
+        EXPECT_EQ(result.scored.group, GenderGroup(loaded));
         EXPECT_EQ(result.scored.method, IntervalMethod::MidP);
         EXPECT_EQ(result.scored.intervalLevel, 90);
         EXPECT_EQ(result.scored.results[3].rawScore, 16);
@@ -215,7 +214,7 @@ TEST(Compute, MessageOrTheReportOfTheScoredCase) {
     // The gender selector off (any scale but the HADS): no gender means Female.
     const auto dass = Compute(Worksheet(ScaleKind::DassFull, {"5", "", ""}), options);
     ASSERT_TRUE(std::holds_alternative<ComputedCase>(dass));
-    EXPECT_EQ(std::get<ComputedCase>(dass).scored.gender, PatientGender::Female);
+    EXPECT_EQ(std::get<ComputedCase>(dass).scored.group, GenderGroup(PatientGender::Female));
     EXPECT_FALSE(std::get<ComputedCase>(dass).scored.results[3].entered);
 }
 

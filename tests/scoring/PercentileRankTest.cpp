@@ -6,8 +6,7 @@ namespace varnel {
 namespace {
 
 ScaleNorms Loaded(ScaleKind scale) {
-    ScaleNorms norms;
-    LoadScaleNorms(norms, scale, PatientGender::Female);
+    const ScaleNorms& norms = DescribeScale(scale).norms(GenderGroup(PatientGender::Female));
     return norms;
 }
 
@@ -43,8 +42,7 @@ TEST(ScoreSubscale, ScoreAboveEveryObservedScoreIsExactlyOneHundred) {
 }
 
 TEST(ScoreSubscale, UsesTheLoadedGendersSampleSize) {
-    ScaleNorms male;
-    LoadScaleNorms(male, ScaleKind::Hads, PatientGender::Male);
+    const ScaleNorms& male = DescribeScale(ScaleKind::Hads).norms(GenderGroup(PatientGender::Male));
     const SubscaleScore score = ScoreSubscale(male, SubscaleSlot::First, 0);
     EXPECT_EQ(score.countAt, 169);
     EXPECT_DOUBLE_EQ(score.prPercent, 169.0 / 2 / 1617 * 100);
@@ -82,7 +80,7 @@ TEST(CompositeFormed, RulePerScale) {
         {ScaleKind::Panas, Entered(true, true, true), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CompositeFormed(c.scale, c.results), c.formed) << static_cast<int>(c.scale);
+        EXPECT_EQ(CompositeFormed(DescribeScale(c.scale), c.results), c.formed) << static_cast<int>(c.scale);
 }
 
 TEST(CompositeRawScore, SumsTheTruncatedScoresOfEnteredSlots) {

@@ -16,7 +16,7 @@ SubscaleResult Scored(std::int32_t raw, double pr, double lower, double upper) {
 
 ScoredCase Case(ScaleKind scale, CaseResults results, PatientGender gender = PatientGender::Female,
                 IntervalMethod method = IntervalMethod::Bayesian, double level = 95) {
-    return {scale, gender, method, level, results};
+    return {BuiltInScale(scale), GenderGroup(gender), method, level, results};
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -128,7 +128,7 @@ TEST(ProfileChart, NumbersEqualTheReportLine) {
         const auto chartRow = *std::find_if(chart.rows.begin(), chart.rows.end(),
                                             [](const ProfileRow& r) { return r.entered; });
         const std::vector<std::string> reported =
-            Words(ResultLine(row.scale, row.slot, row.result, row.separator));
+            Words(ResultLine(DescribeScale(row.scale), row.slot, row.result, row.separator));
         const std::vector<std::string> numbers(reported.end() - 5, reported.end());
         EXPECT_EQ(numbers, (std::vector<std::string>{chartRow.rawScore, chartRow.pr, chartRow.lower, "to",
                                                      chartRow.upper}))
@@ -186,8 +186,8 @@ TEST(ProfileChart, ScoredCaseMarkersLieWithinTheirBars) {
     CheckedEntries entries;
     entries.entered = {true, true, false};
     entries.values = {7, 9, 0};
-    const CaseResults results =
-        ScoreCase(ScaleKind::Hads, PatientGender::Female, entries, IntervalMethod::Bayesian, 95);
+    const CaseResults results = ScoreCase(DescribeScale(ScaleKind::Hads), GenderGroup(PatientGender::Female),
+                                          entries, IntervalMethod::Bayesian, 95);
     const ProfileChart chart = MakeProfileChart(Case(ScaleKind::Hads, results), '.');
     ASSERT_EQ(chart.rows.size(), 3U);
     for (const ProfileRow& row : chart.rows) {

@@ -39,8 +39,8 @@ const SubscaleResult NotEntered{false, 33, 0, 0, 50, 0.4, 0.6};
 ReportInput Report(ScaleKind scale, bool listSummary, std::vector<std::string> notes, CaseResults results,
                    PatientGender gender = PatientGender::Female) {
     ReportInput input;
-    input.scale = scale;
-    input.gender = gender;
+    input.scale = BuiltInScale(scale);
+    input.group = GenderGroup(gender);
     input.listSummary = listSummary;
     input.notesLines = std::move(notes);
     input.results = results;
@@ -98,15 +98,15 @@ TEST(WriteResultsReport, SecondReportOpensWithTheSeparator) {
 
 TEST(WriteResultsReport, AllFieldsBlank) {
     ReportInput input;
-    input.scale = ScaleKind::Dass21;
+    input.scale = BuiltInScale(ScaleKind::Dass21);
     input.results = {NotEntered, NotEntered, NotEntered, NotEntered};
     ExpectSameLines(WriteResultsReport(input, true, '.'), "dass21_all_blank.txt");
 }
 
 TEST(WriteResultsReport, HadsFemaleListsTheFemaleLines) {
     ReportInput input;
-    input.scale = ScaleKind::Hads;
-    input.gender = PatientGender::Female;
+    input.scale = BuiltInScale(ScaleKind::Hads);
+    input.group = GenderGroup(PatientGender::Female);
     const std::vector<std::string> lines = WriteResultsReport(input, true, '.');
     const std::string female =
         " HADS Depression (FEMALES ONLY)    3.81            3            3.30      0-18           ";
@@ -138,7 +138,7 @@ TEST(ResultLineFormat, StrictThresholds) {
         {ScaleKind::Hads, First, 98.6, WholeNumber},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ResultLineFormat(c.scale, c.slot, c.pr), c.form)
+        EXPECT_EQ(ResultLineFormat(DescribeScale(c.scale), c.slot, c.pr), c.form)
             << static_cast<int>(c.scale) << " " << c.pr;
     }
 }

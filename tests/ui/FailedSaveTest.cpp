@@ -118,8 +118,8 @@ class FailedSaveTest : public QObject {
             case Writer::ProfilePicture: {
                 ProfileWindow profile;
                 const SubscaleResult scored{true, 7, 0, 0, 83.5, 0.80, 0.86};
-                profile.setCases({{{ScaleKind::Hads,
-                                    PatientGender::Female,
+                profile.setCases({{{BuiltInScale(ScaleKind::Hads),
+                                    GenderGroup(PatientGender::Female),
                                     IntervalMethod::Bayesian,
                                     95,
                                     {scored, scored, SubscaleResult{}, scored}},

@@ -43,16 +43,16 @@ SubscaleResult Scored(std::int32_t raw, double pr, double lower, double upper) {
 // DASS-21 with Anxiety blank, so no composite; Stress near the top with its
 // upper limit at 1, beyond the axis.
 ScoredCase DassCase() {
-    return {ScaleKind::Dass21,
-            PatientGender::Female,
+    return {BuiltInScale(ScaleKind::Dass21),
+            GenderGroup(PatientGender::Female),
             IntervalMethod::Bayesian,
             95,
             {Scored(8, 50, 0.40, 0.60), SubscaleResult{}, Scored(20, 99.5, 0.984, 1.0), SubscaleResult{}}};
 }
 
 ScoredCase HadsCase() {
-    return {ScaleKind::Hads,
-            PatientGender::Male,
+    return {BuiltInScale(ScaleKind::Hads),
+            GenderGroup(PatientGender::Male),
             IntervalMethod::Classical,
             90,
             {Scored(7, 83.5, 0.80, 0.86), Scored(9, 71.1, 0.66, 0.75), SubscaleResult{},

@@ -192,8 +192,8 @@ private slots:
         useFont();
         const SubscaleResult scored{true, 20, 0, 0, 99.5, 0.984, 1.0};
         ProfileWindow profile;
-        profile.setCases({{{ScaleKind::Dass21,
-                            PatientGender::Female,
+        profile.setCases({{{BuiltInScale(ScaleKind::Dass21),
+                            GenderGroup(PatientGender::Female),
                             IntervalMethod::MidP,
                             90,
                             {scored, scored, scored, scored}},

@@ -90,10 +90,10 @@ class WorksheetTest : public QObject {
             checked.values[row] = texts.value(row).toDouble();
         }
         ReportInput input;
-        input.scale = scale;
-        input.gender = gender == 1 ? PatientGender::Male : PatientGender::Female;
+        input.scale = BuiltInScale(scale);
+        input.group = gender == 1 && input.scale->groupSelectsNorms() ? GenderGroup(PatientGender::Male) : 0;
         for (const QString& line : notesLines) input.notesLines.push_back(line.toStdString());
-        input.results = ScoreCase(scale, input.gender, checked, static_cast<IntervalMethod>(method),
+        input.results = ScoreCase(*input.scale, input.group, checked, static_cast<IntervalMethod>(method),
                                   IntervalLevelFromIndex(level));
         return Joined(WriteResultsReport(input, textEmpty, SystemDecimalSeparator()));
     }

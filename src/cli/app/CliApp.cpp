@@ -308,13 +308,20 @@ void AddTable(CLI::App& app, Commands& commands) {
     commands.tableCommand = table;
 }
 
+// The gender is the HADS's group; the other scales have no groups and ignore it.
+std::optional<std::size_t> GroupOf(const Choices& choices, const ScaleDescription& scale) {
+    if (!choices.gender || !scale.groupSelectsNorms()) return std::nullopt;
+    return GenderGroup(*choices.gender);
+}
+
 int RunChosenCommand(Commands& commands, const CliContext& context) {
     Choices& choices = commands.choices;
+    const SharedScale& scale = BuiltInScale(choices.scale);
     const WorkOptions work{context.threads, context.progress ? &context.err : nullptr};
     if (commands.reportCommand->parsed()) {
         ReportOptions& report = commands.report;
-        report.scale = choices.scale;
-        report.gender = choices.gender;
+        report.scale = scale;
+        report.group = GroupOf(choices, *scale);
         report.method = choices.method;
         report.level = choices.level;
         report.listSummary = !commands.suppress;
@@ -322,7 +329,7 @@ int RunChosenCommand(Commands& commands, const CliContext& context) {
     }
     if (commands.batchCommand->parsed()) {
         BatchOptions& batch = commands.batch;
-        batch.scale = choices.scale;
+        batch.scale = scale;
         batch.method = choices.method;
         batch.level = choices.level;
         if (commands.batchCommand->count("--output") > 0) {
@@ -333,7 +340,7 @@ int RunChosenCommand(Commands& commands, const CliContext& context) {
         }
         return RunBatch(batch, work, {context.in, context.out, context.err});
     }
-    const TableOptions table{choices.scale, choices.gender, choices.method, choices.level,
+    const TableOptions table{scale, GroupOf(choices, *scale), choices.method, choices.level,
                              commands.tableFormat};
     return RunTable(table, work, context.decimalSeparator, context.out, context.err);
 }

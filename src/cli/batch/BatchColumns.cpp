@@ -9,8 +9,6 @@ namespace varnel {
 
 namespace {
 
-constexpr std::string_view GenderColumn = "gender";
-
 int FindColumn(const std::vector<std::string>& header, const std::string& name) {
     const std::string wanted = ToLowerAscii(TrimBlanks(name));
     int found = -1;
@@ -33,31 +31,29 @@ const std::string& MappedName(const ColumnNameMap& names, const std::string& key
 
 }  // namespace
 
-std::vector<std::string> ScaleColumnKeys(ScaleKind scale) {
-    const ScaleDescription& choice = DescribeScale(scale);
+std::vector<std::string> ScaleColumnKeys(const ScaleDescription& choice) {
     std::vector<std::string> keys;
     for (int i = 0; i < choice.fieldCount; ++i) {
         keys.push_back(choice.subscales[static_cast<std::size_t>(i)].columnKey);
     }
-    if (choice.genderSelectsNorms) {
-        keys.emplace_back(GenderColumn);
+    if (choice.groupSelectsNorms()) {
+        keys.push_back(ToLowerAscii(choice.groupingName));
     }
     return keys;
 }
 
-void CheckColumnNameMap(const ColumnNameMap& names, ScaleKind scale) {
+void CheckColumnNameMap(const ColumnNameMap& names, const ScaleDescription& scale) {
     const std::vector<std::string> keys = ScaleColumnKeys(scale);
     for (const auto& [key, name] : names) {
         if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
-            throw BatchInputError("--column " + key + "=" + name + ": the " + DescribeScale(scale).title +
-                                  " reads no \"" + key + "\" column; its columns are " + JoinNames(keys));
+            throw BatchInputError("--column " + key + "=" + name + ": the " + scale.title + " reads no \"" +
+                                  key + "\" column; its columns are " + JoinNames(keys));
         }
     }
 }
 
-BatchColumns ResolveBatchColumns(const std::vector<std::string>& header, ScaleKind scale,
+BatchColumns ResolveBatchColumns(const std::vector<std::string>& header, const ScaleDescription& choice,
                                  const ColumnNameMap& names) {
-    const ScaleDescription& choice = DescribeScale(scale);
     BatchColumns columns;
     std::vector<std::string> needed;
     std::vector<std::string> missing;
@@ -70,12 +66,12 @@ BatchColumns ResolveBatchColumns(const std::vector<std::string>& header, ScaleKi
         }
         return column;
     };
-    const std::vector<std::string> keys = ScaleColumnKeys(scale);
+    const std::vector<std::string> keys = ScaleColumnKeys(choice);
     for (int i = 0; i < choice.fieldCount; ++i) {
         columns.score[static_cast<std::size_t>(i)] = find(keys[static_cast<std::size_t>(i)]);
     }
-    if (choice.genderSelectsNorms) {
-        columns.gender = find(keys.back());
+    if (choice.groupSelectsNorms()) {
+        columns.group = find(keys.back());
     }
     if (!missing.empty()) {
         throw BatchInputError("no \"" + missing.front() + "\" column in the header row; the " + choice.title +

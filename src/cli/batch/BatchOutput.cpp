@@ -31,9 +31,9 @@ void AppendResultCells(std::string& out, const BatchRow& row, std::size_t k, cha
 
 }  // namespace
 
-std::vector<std::size_t> ScaleSlots(ScaleKind scale) {
+std::vector<std::size_t> ScaleSlots(const ScaleDescription& scale) {
     std::vector<std::size_t> slots;
-    const ScaleDescription& described = DescribeScale(scale);
+    const ScaleDescription& described = scale;
     for (std::size_t k = 0; k < SlotCount; ++k) {
         if (described.subscales[k].present) {
             slots.push_back(k);
@@ -42,19 +42,18 @@ std::vector<std::size_t> ScaleSlots(ScaleKind scale) {
     return slots;
 }
 
-std::vector<std::string> ResultColumnNames(ScaleKind scale, std::string_view prefix) {
+std::vector<std::string> ResultColumnNames(const ScaleDescription& scale, std::string_view prefix) {
     std::vector<std::string> names;
     for (const std::size_t k : ScaleSlots(scale)) {
         for (const std::string_view suffix : ResultSuffixes) {
-            names.push_back(std::string(prefix) + DescribeScale(scale).subscales[k].columnKey +
-                            std::string(suffix));
+            names.push_back(std::string(prefix) + scale.subscales[k].columnKey + std::string(suffix));
         }
     }
     names.push_back(std::string(prefix) + std::string(ErrorColumn));
     return names;
 }
 
-void CheckResultColumnsFree(const std::vector<std::string>& inputHeader, ScaleKind scale,
+void CheckResultColumnsFree(const std::vector<std::string>& inputHeader, const ScaleDescription& scale,
                             std::string_view prefix) {
     std::set<std::string> taken;
     for (const std::string& name : inputHeader) {
@@ -71,7 +70,7 @@ void CheckResultColumnsFree(const std::vector<std::string>& inputHeader, ScaleKi
 void AppendBatchHeader(std::string& out, const std::vector<std::string>& inputHeader,
                        const BatchRequest& request, std::string_view lineEnd, char delimiter) {
     std::vector<std::string> header = inputHeader;
-    for (std::string& name : ResultColumnNames(request.scale, request.outputPrefix)) {
+    for (std::string& name : ResultColumnNames(*request.scale, request.outputPrefix)) {
         header.push_back(std::move(name));
     }
     AppendCsvRow(out, header, lineEnd, delimiter);
@@ -95,7 +94,7 @@ void AppendBatchRow(std::string& out, const std::vector<std::string>& cells, con
 
 std::string FormatBatchCsv(const CsvTable& input, const BatchRequest& request, const BatchScores& scores) {
     const std::string_view lineEnd = input.crlf ? "\r\n" : "\n";
-    const std::vector<std::size_t> slots = ScaleSlots(request.scale);
+    const std::vector<std::size_t> slots = ScaleSlots(*request.scale);
     std::string out;
     AppendBatchHeader(out, input.header, request, lineEnd);
     for (std::size_t r = 0; r < input.rows.size(); ++r) {
@@ -105,7 +104,7 @@ std::string FormatBatchCsv(const CsvTable& input, const BatchRequest& request, c
 }
 
 std::string ResultColumnLabel(const BatchRequest& request, std::size_t slot, int what) {
-    const ScaleDescription& choice = DescribeScale(request.scale);
+    const ScaleDescription& choice = *request.scale;
     const std::string subject = choice.title + " " + choice.subscales.at(slot).name + ": ";
     const std::string level = std::to_string(static_cast<int>(request.intervalLevel));
     const std::string method = " (" + std::string(MethodTitle(request.method)) + ")";

@@ -16,7 +16,7 @@
 namespace varnel {
 
 // The slots of the scale (0-based), in output order.
-std::vector<std::size_t> ScaleSlots(ScaleKind scale);
+std::vector<std::size_t> ScaleSlots(const ScaleDescription& scale);
 
 // The variable label of the error column in the statistical files and data
 // frames a run writes.
@@ -24,7 +24,7 @@ inline constexpr std::string_view ErrorColumnLabel = "Entry error";
 
 // The names of the columns a run adds, each behind the prefix: raw score,
 // PR, lower and upper limit of every slot, then the error column.
-std::vector<std::string> ResultColumnNames(ScaleKind scale, std::string_view prefix);
+std::vector<std::string> ResultColumnNames(const ScaleDescription& scale, std::string_view prefix);
 
 // The variable label of a result column, e.g. "DASS-21 Depression: lower
 // 95% limit (Bayesian)". what is 0 to 3: raw score, PR, lower, upper limit.
@@ -32,7 +32,7 @@ std::string ResultColumnLabel(const BatchRequest& request, std::size_t slot, int
 
 // Throws BatchInputError when a column the run adds is already in the input
 // (any case, as SPSS compares names): typically a file scored before.
-void CheckResultColumnsFree(const std::vector<std::string>& inputHeader, ScaleKind scale,
+void CheckResultColumnsFree(const std::vector<std::string>& inputHeader, const ScaleDescription& scale,
                             std::string_view prefix);
 
 void AppendBatchHeader(std::string& out, const std::vector<std::string>& inputHeader,

@@ -20,10 +20,10 @@ constexpr char BatchDecimalSeparator = '.';
 
 BatchRowScorer::BatchRowScorer(const BatchColumns& columns, const BatchRequest& request)
     : m_columns(columns), m_request(request), m_intervals(request.method, request.intervalLevel) {
-    LoadScaleNorms(m_norms[0], request.scale, PatientGender::Female);
-    LoadScaleNorms(m_norms[1], request.scale, PatientGender::Male);
-    for (std::size_t gender = 0; gender < m_norms.size(); ++gender) {
-        const ScaleNorms& norms = m_norms[gender];
+    const ScaleDescription& scale = *request.scale;
+    m_cacheIndex.resize(scale.groups.size());
+    for (std::size_t group = 0; group < scale.groups.size(); ++group) {
+        const ScaleNorms& norms = scale.norms(group);
         for (const SubscaleSlot slot : AllSlots) {
             if (!norms.present[SlotIndex(slot)]) continue;
             for (std::int32_t raw = norms.lowestScore[SlotIndex(slot)];
@@ -31,16 +31,14 @@ BatchRowScorer::BatchRowScorer(const BatchColumns& columns, const BatchRequest& 
                 SubscaleResult result;
                 result.rawScore = raw;
                 ScoreSlotCounts(norms, slot, result);
-                m_cacheIndex[gender][SlotIndex(slot)].push_back(
-                    m_intervals.add(EngineInputOf(norms, result)));
+                m_cacheIndex[group][SlotIndex(slot)].push_back(m_intervals.add(EngineInputOf(norms, result)));
             }
         }
     }
     m_cells.resize(m_intervals.size());
     m_cellsReady = std::make_unique<std::once_flag[]>(m_intervals.size());
     m_blankEntries.scale = request.scale;
-    const ScaleDescription& scale = DescribeScale(request.scale);
-    m_blankEntries.genderSelectorEnabled = scale.genderSelectsNorms;
+    m_blankEntries.groupSelectorEnabled = scale.groupSelectsNorms();
     for (std::size_t i = 0; i < m_blankEntries.fieldCaptions.size(); ++i) {
         m_blankEntries.fieldCaptions[i] = scale.subscales[i].caption;
     }
@@ -48,7 +46,7 @@ BatchRowScorer::BatchRowScorer(const BatchColumns& columns, const BatchRequest& 
 
 void BatchRowScorer::score(const std::vector<std::string>& cells, WorksheetEntries& entries, BatchRow& row) {
     row = BatchRow{};
-    if (!readGender(cells, entries, row.error)) {
+    if (!readGroup(cells, entries, row.error)) {
         return;
     }
     for (std::size_t i = 0; i < m_columns.score.size(); ++i) {
@@ -63,7 +61,7 @@ void BatchRowScorer::score(const std::vector<std::string>& cells, WorksheetEntri
         row.blankField = row.blankField || blank;
         entries.fieldTexts[i] = blank ? std::string() : cell;
     }
-    if (const std::optional<UserMessage> message = CheckGenderChosen(entries)) {
+    if (const std::optional<UserMessage> message = CheckGroupChosen(entries)) {
         row.error = MessageOneLine(message->text);
         return;
     }
@@ -79,12 +77,12 @@ void BatchRowScorer::scoreFields(const WorksheetEntries& entries, BatchRow& row)
             row.error += (row.error.empty() ? "" : "; ") + MessageOneLine(failure->text);
         }
     }
-    const std::size_t gender = entries.gender == PatientGender::Male ? 1 : 0;
-    row.results = ScoreCaseCounts(m_norms[gender], m_request.scale, checks.passed);
+    const std::size_t group = NormGroupOf(entries);
+    row.results = ScoreCaseCounts(m_request.scale->norms(group), *m_request.scale, checks.passed);
     for (const SubscaleSlot slot : AllSlots) {
         SubscaleResult& result = row.results[SlotIndex(slot)];
         if (result.entered) {
-            const IntervalCells& cells = cellsOf(gender, slot, result);
+            const IntervalCells& cells = cellsOf(group, slot, result);
             row.cells[SlotIndex(slot)] = &cells;
             ApplyLimits(result, cells.limits);
             row.partlyScored = !row.error.empty();
@@ -140,11 +138,12 @@ std::string TallyLine(const BatchTally& tally) {
 
 // The first thread to need an input computes it while the others that need
 // the same one wait; a failed computation leaves the entry to the next one.
-const IntervalCells& BatchRowScorer::cellsOf(std::size_t gender, SubscaleSlot slot,
+const IntervalCells& BatchRowScorer::cellsOf(std::size_t group, SubscaleSlot slot,
                                              const SubscaleResult& result) {
-    const std::size_t lowest = static_cast<std::size_t>(m_norms[gender].lowestScore[SlotIndex(slot)]);
+    const std::size_t lowest =
+        static_cast<std::size_t>(m_request.scale->norms(group).lowestScore[SlotIndex(slot)]);
     const std::size_t index =
-        m_cacheIndex[gender][SlotIndex(slot)].at(static_cast<std::size_t>(result.rawScore) - lowest);
+        m_cacheIndex[group][SlotIndex(slot)].at(static_cast<std::size_t>(result.rawScore) - lowest);
     IntervalCells& cells = m_cells[index];
     std::call_once(m_cellsReady[index], [&] {
         cells.limits = m_intervals.compute(index);
@@ -161,23 +160,19 @@ std::string PercentCell(double percent) {
     return FormatFixed(percent, 0, PercentDecimals, '.');
 }
 
-// False (with the message) for a gender cell that names no gender.
-bool BatchRowScorer::readGender(const std::vector<std::string>& cells, WorksheetEntries& entries,
-                                std::string& error) const {
-    if (m_columns.gender < 0) {
+// False (with the message) for a group cell that names no group.
+bool BatchRowScorer::readGroup(const std::vector<std::string>& cells, WorksheetEntries& entries,
+                               std::string& error) const {
+    if (m_columns.group < 0) {
         return true;
     }
-    const std::string& cell = cells[static_cast<std::size_t>(m_columns.gender)];
-    entries.gender = ParseGender(cell);
-    if (!entries.gender && !IsMissingCode(cell)) {
-        error = MessageOneLine(UnknownGenderMessage(cell));
+    const std::string& cell = cells[static_cast<std::size_t>(m_columns.group)];
+    entries.group = m_request.scale->groupNamed(cell);
+    if (!entries.group && !IsMissingCode(cell)) {
+        error = MessageOneLine(m_request.scale->unknownGroupText(cell));
         return false;
     }
     return true;
-}
-
-std::string UnknownGenderMessage(const std::string& cell) {
-    return "Unknown gender \"" + cell + "\": use female, male, f or m";
 }
 
 }  // namespace varnel

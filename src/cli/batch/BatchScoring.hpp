@@ -18,7 +18,7 @@
 namespace varnel {
 
 struct BatchRequest {
-    ScaleKind scale = ScaleKind::DassFull;
+    SharedScale scale = BuiltInScale(ScaleKind::DassFull);
     IntervalMethod method = IntervalMethod::Bayesian;
     Real intervalLevel = 95;
     std::string outputPrefix;  // put before the name of every column the run adds
@@ -74,25 +74,26 @@ public:
     // Scores one row (as wide as the header) into row, using entries.
     void score(const std::vector<std::string>& cells, WorksheetEntries& entries, BatchRow& row);
 
+    const ScaleDescription& scale() const { return *m_request.scale; }
+
     // Engine inputs computed so far.
     std::size_t distinctInputs() const { return m_computed.load(); }
 
 private:
-    bool readGender(const std::vector<std::string>& cells, WorksheetEntries& entries,
-                    std::string& error) const;
+    bool readGroup(const std::vector<std::string>& cells, WorksheetEntries& entries,
+                   std::string& error) const;
     void scoreFields(const WorksheetEntries& entries, BatchRow& row);
 
-    const IntervalCells& cellsOf(std::size_t gender, SubscaleSlot slot, const SubscaleResult& result);
+    const IntervalCells& cellsOf(std::size_t group, SubscaleSlot slot, const SubscaleResult& result);
 
     BatchColumns m_columns;
     BatchRequest m_request;
-    std::array<ScaleNorms, 2> m_norms{};  // female, male
     WorksheetEntries m_blankEntries;
     // Every engine input the scale's norms can give is added to the cache at
     // the start (adding costs no engine call); m_cacheIndex finds it by
-    // gender, slot and raw score.
+    // normative group, slot and raw score.
     IntervalCache m_intervals;
-    std::array<std::array<std::vector<std::size_t>, SlotCount>, 2> m_cacheIndex;
+    std::vector<std::array<std::vector<std::size_t>, SlotCount>> m_cacheIndex;
     std::vector<IntervalCells> m_cells;  // by cache index
     std::unique_ptr<std::once_flag[]> m_cellsReady;
     std::atomic<std::size_t> m_computed{0};
@@ -106,8 +107,5 @@ struct BatchScores {
 
 // A percentage cell: four decimals and a point, whatever the locale.
 std::string PercentCell(double percent);
-
-// The message of a HADS row whose gender cell holds something unknown.
-std::string UnknownGenderMessage(const std::string& cell);
 
 }  // namespace varnel

@@ -35,7 +35,7 @@ public:
           m_width(head.header.size()),
           m_lineEnd(head.crlf ? "\r\n" : "\n"),
           m_delimiter(reader.delimiter()),
-          m_slots(ScaleSlots(request.scale)),
+          m_slots(ScaleSlots(*request.scale)),
           m_scorer(columns, request),
           m_write(write) {
         AppendBatchHeader(m_header, head.header, request, m_lineEnd, m_delimiter);

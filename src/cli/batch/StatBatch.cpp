@@ -34,12 +34,14 @@ std::string DisplayText(const StatColumn& column, const StatValue& value) {
 }
 
 // A value as the entry rules read it: every kind of missing is blank, and
-// the stored value is what counts. Only a gender whose value says nothing by
-// itself (a code 1 labelled "Female") reads as its label; a score never does.
-std::string EntryText(const StatTable& table, const StatColumn& column, const StatValue& value, bool gender) {
+// the stored value is what counts. Only a group (a gender) whose value says
+// nothing by itself (a code 1 labelled "Female") reads as its label; a score
+// never does. groups is the scale for the group column, else nullptr.
+std::string EntryText(const StatTable& table, const StatColumn& column, const StatValue& value,
+                      const ScaleDescription* groups) {
     if (IsMissingValue(column, value)) return "";
     std::string stored = column.isText() ? value.text : NumberText(value.number);
-    if (gender && !ParseGender(stored)) {
+    if (groups != nullptr && !groups->groupNamed(stored)) {
         if (const std::string* label = ValueLabel(table, column, value)) return *label;
     }
     return stored;
@@ -49,7 +51,7 @@ std::string EntryText(const StatTable& table, const StatColumn& column, const St
 std::vector<BatchRow> ScoreRows(const StatTable& table, const BatchColumns& columns, BatchRowScorer& scorer,
                                 const WorkOptions& work) {
     std::vector<int> used(columns.score.begin(), columns.score.end());
-    used.push_back(columns.gender);
+    used.push_back(columns.group);
     std::vector<BatchRow> rows(table.rows.size());
     std::optional<ProgressBar> bar;
     if (work.progress != nullptr) {
@@ -66,8 +68,9 @@ std::vector<BatchRow> ScoreRows(const StatTable& table, const BatchColumns& colu
                                   for (const int c : used) {
                                       if (c < 0) continue;
                                       const auto column = static_cast<std::size_t>(c);
-                                      cells[column] = EntryText(table, table.columns[column],
-                                                                table.rows[r][column], c == columns.gender);
+                                      cells[column] =
+                                          EntryText(table, table.columns[column], table.rows[r][column],
+                                                    c == columns.group ? &scorer.scale() : nullptr);
                                   }
                                   scorer.score(cells, entries, rows[r]);
                               }
@@ -84,7 +87,7 @@ std::vector<BatchRow> ScoreRows(const StatTable& table, const BatchColumns& colu
 
 void WriteCsv(const StatTable& table, const std::vector<BatchRow>& rows, const BatchRequest& request,
               const std::function<void(std::string_view)>& write) {
-    const std::vector<std::size_t> slots = ScaleSlots(request.scale);
+    const std::vector<std::size_t> slots = ScaleSlots(*request.scale);
     std::string out;
     AppendBatchHeader(out, ColumnNames(table), request, StatCsvLineEnd);
     std::vector<std::string> cells(table.columns.size());

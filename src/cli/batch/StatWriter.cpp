@@ -299,9 +299,9 @@ private:
     }
 
     void addResultColumns(const std::vector<BatchRow>& rows) {
-        const std::vector<std::string> names = ResultColumnNames(m_request.scale, m_request.outputPrefix);
+        const std::vector<std::string> names = ResultColumnNames(*m_request.scale, m_request.outputPrefix);
         std::size_t n = 0;
-        for (const std::size_t k : ScaleSlots(m_request.scale)) {
+        for (const std::size_t k : ScaleSlots(*m_request.scale)) {
             for (int what = 0; what < 4; ++what) {
                 readstat_variable_t* variable =
                     readstat_add_variable(m_writer, names[n++].c_str(), READSTAT_TYPE_DOUBLE, 0);
@@ -369,7 +369,7 @@ private:
     // The numbers as the CSV output prints them, so both hold the same.
     void writeResults(const BatchRow& row) {
         std::size_t v = 0;
-        for (const std::size_t k : ScaleSlots(m_request.scale)) {
+        for (const std::size_t k : ScaleSlots(*m_request.scale)) {
             const IntervalCells* cells = row.cells[k];
             for (int what = 0; what < 4; ++what, ++v) {
                 if (cells == nullptr) {

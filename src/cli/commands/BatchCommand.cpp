@@ -114,8 +114,8 @@ BatchRequest RequestOf(const BatchOptions& options) {
 
 // The columns the run reads, and none of those it adds already there.
 BatchColumns ColumnsOf(const std::vector<std::string>& header, const BatchOptions& options) {
-    BatchColumns columns = ResolveBatchColumns(header, options.scale, options.columnNames);
-    CheckResultColumnsFree(header, options.scale, options.outputPrefix);
+    BatchColumns columns = ResolveBatchColumns(header, *options.scale, options.columnNames);
+    CheckResultColumnsFree(header, *options.scale, options.outputPrefix);
     return columns;
 }
 
@@ -267,7 +267,7 @@ StatBatchFormats FormatsOf(const BatchOptions& options, const BatchStreams& stre
 
 BatchTally Score(const BatchOptions& options, const WorkOptions& work, const BatchStreams& streams) {
     try {
-        CheckColumnNameMap(options.columnNames, options.scale);
+        CheckColumnNameMap(options.columnNames, *options.scale);
     } catch (const BatchInputError& wrong) {
         throw FileError(wrong.what());
     }

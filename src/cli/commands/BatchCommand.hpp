@@ -11,13 +11,13 @@
 #include "cli/batch/StatWriter.hpp"
 #include "cli/formats/DataFormat.hpp"
 #include "cli/work/ParallelWork.hpp"
-#include "norms/ScaleNorms.hpp"
+#include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
 
 struct BatchOptions {
     std::string input;  // a file name, or "-" for standard input
-    ScaleKind scale = ScaleKind::DassFull;
+    SharedScale scale = BuiltInScale(ScaleKind::DassFull);
     std::optional<std::string> output;  // standard output when empty or "-"
     IntervalMethod method = IntervalMethod::Bayesian;
     int level = 95;

@@ -23,20 +23,18 @@ std::string_view MethodKey(IntervalMethod method) {
 
 Json Settings(const CaseSettings& settings) {
     Json object;
-    const ScaleDescription& scale = DescribeScale(settings.scale);
+    const ScaleDescription& scale = *settings.scale;
     object["scale"] = scale.key;
-    if (scale.genderSelectsNorms) {
-        object["gender"] = settings.gender ? Json(GenderName(*settings.gender)) : Json();
+    if (scale.groupSelectsNorms()) {
+        object[scale.groupingName] = settings.group ? Json(scale.groups.at(*settings.group).label) : Json();
     }
     object["method"] = MethodKey(settings.method);
     object["level"] = settings.level;
     return object;
 }
 
-int SampleSize(ScaleKind scale, PatientGender gender) {
-    ScaleNorms norms;
-    LoadScaleNorms(norms, scale, gender);
-    return norms.sampleSize;
+std::int32_t SampleSize(const ScaleDescription& scale, std::optional<std::size_t> group) {
+    return scale.norms(group.value_or(scale.defaultGroup.value_or(0))).sampleSize;
 }
 
 void AddNumbers(Json& object, const SubscaleResult& result) {
@@ -59,8 +57,8 @@ Json Subscale(const ScaleDescription& choice, std::size_t slot) {
 
 std::string CaseJson(const CaseSettings& settings, const CaseResults& results) {
     Json object = Settings(settings);
-    object["sample_size"] = SampleSize(settings.scale, settings.gender.value_or(PatientGender::Female));
-    const ScaleDescription& choice = DescribeScale(settings.scale);
+    object["sample_size"] = SampleSize(*settings.scale, settings.group);
+    const ScaleDescription& choice = *settings.scale;
     Json subscales = Json::array();
     for (std::size_t k = 0; k < SlotCount; ++k) {
         if (!choice.subscales[k].present) {
@@ -88,9 +86,9 @@ std::string RejectedCaseJson(const CaseSettings& settings, const std::string& me
 
 std::string TableJson(const TableRequest& request, const std::vector<TableRow>& rows) {
     Json object =
-        Settings({request.scale, request.gender, request.method, static_cast<int>(request.intervalLevel)});
-    object["sample_size"] = SampleSize(request.scale, request.gender);
-    const ScaleDescription& choice = DescribeScale(request.scale);
+        Settings({request.scale, request.group, request.method, static_cast<int>(request.intervalLevel)});
+    object["sample_size"] = SampleSize(*request.scale, request.group);
+    const ScaleDescription& choice = *request.scale;
     Json subscales = Json::array();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i == 0 || rows[i].slot != rows[i - 1].slot) {

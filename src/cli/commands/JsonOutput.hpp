@@ -14,13 +14,14 @@ namespace varnel {
 
 // What a case was scored against.
 struct CaseSettings {
-    ScaleKind scale = ScaleKind::DassFull;
-    std::optional<PatientGender> gender;
+    SharedScale scale = BuiltInScale(ScaleKind::DassFull);
+    std::optional<std::size_t> group;  // the normative group (the HADS: the gender)
     IntervalMethod method = IntervalMethod::Bayesian;
     int level = 95;
 };
 
-// One object on one line: scale, gender (HADS only), method, level,
+// One object on one line: scale, the group under the grouping's name (the
+// HADS: gender) where the scale has groups, method, level,
 // sample_size, and subscales, one per slot of the scale (the composite
 // included) with raw, count_at, count_below, pr, lower and upper, all null
 // for a blank field.
@@ -30,7 +31,8 @@ std::string CaseJson(const CaseSettings& settings, const CaseResults& results);
 // its lines separated by line feeds, in place of sample_size and subscales.
 std::string RejectedCaseJson(const CaseSettings& settings, const std::string& message);
 
-// One object on one line: scale, gender (HADS only), method, level,
+// One object on one line: scale, the group under the grouping's name (the
+// HADS: gender) where the scale has groups, method, level,
 // sample_size, and subscales, each with its rows from the lowest raw score up.
 std::string TableJson(const TableRequest& request, const std::vector<TableRow>& rows);
 

@@ -42,9 +42,9 @@ std::string ScoreCountMessage(const ScaleDescription& scale) {
 WorksheetEntries EntriesOf(const ReportOptions& options, const std::vector<std::string>& scores) {
     WorksheetEntries entries;
     entries.scale = options.scale;
-    const ScaleDescription& scale = DescribeScale(options.scale);
-    entries.genderSelectorEnabled = scale.genderSelectsNorms;
-    entries.gender = options.gender;
+    const ScaleDescription& scale = *options.scale;
+    entries.groupSelectorEnabled = scale.groupSelectsNorms();
+    entries.group = options.group;
     for (std::size_t i = 0; i < scores.size(); ++i) {
         entries.fieldTexts[i] = scores[i];
         entries.fieldCaptions[i] = scale.subscales[i].caption;
@@ -53,7 +53,7 @@ WorksheetEntries EntriesOf(const ReportOptions& options, const std::vector<std::
 }
 
 CaseSettings SettingsOf(const ReportOptions& options) {
-    return {options.scale, options.gender, options.method, options.level};
+    return {options.scale, options.group, options.method, options.level};
 }
 
 int Reject(const ReportOptions& options, const std::string& message, std::string_view textPrefix,
@@ -69,7 +69,7 @@ int Reject(const ReportOptions& options, const std::string& message, std::string
 }  // namespace
 
 int RunReport(const ReportOptions& options, char decimalSeparator, std::ostream& out, std::ostream& err) {
-    const ScaleDescription& scale = DescribeScale(options.scale);
+    const ScaleDescription& scale = *options.scale;
     const std::vector<std::string> scores = SplitScores(options.scores);
     if (static_cast<int>(scores.size()) != scale.fieldCount) {
         return Reject(options, ScoreCountMessage(scale), "varnel-score: ", out, err);

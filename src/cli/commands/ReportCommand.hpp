@@ -9,14 +9,14 @@
 
 #include "cli/commands/OutputFormat.hpp"
 #include "engines/IntervalEngines.hpp"
-#include "norms/ScaleNorms.hpp"
+#include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
 
 struct ReportOptions {
-    ScaleKind scale = ScaleKind::DassFull;
-    std::string scores;  // "A,B[,C]"; an empty item is a blank field
-    std::optional<PatientGender> gender;
+    SharedScale scale = BuiltInScale(ScaleKind::DassFull);
+    std::string scores;                // "A,B[,C]"; an empty item is a blank field
+    std::optional<std::size_t> group;  // the normative group (the HADS: the gender)
     IntervalMethod method = IntervalMethod::Bayesian;
     int level = 95;
     bool listSummary = true;

@@ -15,26 +15,27 @@ namespace {
 
 constexpr int EntryErrorExit = 2;
 
-// The worksheet's own message for a run without a gender where the gender
-// selects the norms.
-std::string GenderMessage(ScaleKind scale) {
+// The worksheet's own message for a run without a group where the scale's
+// groups have no default.
+std::optional<std::string> GroupMessage(const TableOptions& options) {
     WorksheetEntries entries;
-    entries.scale = scale;
-    entries.genderSelectorEnabled = true;
-    const auto checked = CheckWorksheetEntries(entries, '.');
-    return std::get<UserMessage>(checked).text;
+    entries.scale = options.scale;
+    entries.groupSelectorEnabled = options.scale->groupSelectsNorms();
+    entries.group = options.group;
+    if (const std::optional<UserMessage> message = CheckGroupChosen(entries)) return message->text;
+    return std::nullopt;
 }
 
 }  // namespace
 
 int RunTable(const TableOptions& options, const WorkOptions& work, char decimalSeparator, std::ostream& out,
              std::ostream& err) {
-    if (DescribeScale(options.scale).genderSelectsNorms && !options.gender) {
-        err << MessageLines(GenderMessage(options.scale)) << '\n';
+    if (const std::optional<std::string> message = GroupMessage(options)) {
+        err << MessageLines(*message) << '\n';
         return EntryErrorExit;
     }
-    const TableRequest request{options.scale, options.gender.value_or(PatientGender::Female), options.method,
-                               static_cast<Real>(options.level)};
+    const TableRequest request{options.scale, options.group.value_or(options.scale->defaultGroup.value_or(0)),
+                               options.method, static_cast<Real>(options.level)};
     const std::vector<TableRow> rows =
         BuildConversionTable(request, ParallelRunner(work, "Computing intervals"));
     switch (options.format) {

@@ -6,20 +6,21 @@
 
 #include "cli/commands/OutputFormat.hpp"
 #include "cli/work/ParallelWork.hpp"
-#include "norms/ScaleNorms.hpp"
+#include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
 
 struct TableOptions {
-    ScaleKind scale = ScaleKind::DassFull;
-    std::optional<PatientGender> gender;  // needed for the HADS
+    SharedScale scale = BuiltInScale(ScaleKind::DassFull);
+    std::optional<std::size_t>
+        group;  // the normative group, where the scale has groups (the HADS: the gender)
     IntervalMethod method = IntervalMethod::Bayesian;
     int level = 95;
     OutputFormat format = OutputFormat::Text;
 };
 
-// Prints the table and returns 0; the HADS without a gender prints the
-// worksheet's gender message to err and returns 2.
+// Prints the table and returns 0; a scale with groups and no group chosen
+// (the HADS without a gender) prints the worksheet's message to err and returns 2.
 int RunTable(const TableOptions& options, const WorkOptions& work, char decimalSeparator, std::ostream& out,
              std::ostream& err);
 

@@ -28,12 +28,11 @@ Cells RowCells(std::string_view subscale, const SubscaleResult& result, char dec
 }
 
 std::string TitleLine(const TableRequest& request) {
-    ScaleNorms norms;
-    LoadScaleNorms(norms, request.scale, request.gender);
-    const ScaleDescription& scale = DescribeScale(request.scale);
+    const ScaleDescription& scale = *request.scale;
+    const ScaleNorms& norms = scale.norms(request.group);
     std::string title = scale.title + " conversion table";
-    if (scale.genderSelectsNorms) {
-        title += ", " + std::string(GenderName(request.gender)) + " norms";
+    if (scale.groupSelectsNorms()) {
+        title += ", " + scale.groups.at(request.group).label + " norms";
     }
     return title + ": " + std::string(MethodTitle(request.method)) + " " +
            std::to_string(static_cast<int>(request.intervalLevel)) +
@@ -57,7 +56,7 @@ void AppendAligned(std::string& out, const Cells& cells, const std::array<std::s
 
 std::string FormatTableText(const TableRequest& request, const std::vector<TableRow>& rows,
                             char decimalSeparator) {
-    const ScaleDescription& scale = DescribeScale(request.scale);
+    const ScaleDescription& scale = *request.scale;
     const Cells heads = {"Subscale", "Raw", "Count at", "Count below", "PR", "Lower", "Upper"};
     std::vector<Cells> body;
     for (const TableRow& row : rows) {
@@ -82,7 +81,7 @@ std::string FormatTableText(const TableRequest& request, const std::vector<Table
 }
 
 std::string FormatTableCsv(const TableRequest& request, const std::vector<TableRow>& rows) {
-    const ScaleDescription& scale = DescribeScale(request.scale);
+    const ScaleDescription& scale = *request.scale;
     std::string out;
     AppendCsvRow(out, {"subscale", "raw", "count_at", "count_below", "pr", "lower", "upper"}, "\n");
     for (const TableRow& row : rows) {

@@ -8,7 +8,7 @@ namespace varnel {
 const std::map<std::string, ScaleKind>& ScaleKeys() {
     static const std::map<std::string, ScaleKind> Keys = [] {
         std::map<std::string, ScaleKind> map;
-        for (const ScaleDescription& scale : ScaleCatalogue()) map.emplace(scale.key, scale.kind);
+        for (const SharedScale& scale : ScaleCatalogue()) map.emplace(scale->key, *scale->builtIn);
         return map;
     }();
     return Keys;
@@ -19,7 +19,7 @@ std::string ScaleKeyList(std::string_view lastJoin) {
     std::string list;
     for (std::size_t i = 0; i < scales.size(); ++i) {
         if (i > 0) list += i + 1 == scales.size() ? lastJoin : std::string_view(", ");
-        list += scales[i].key;
+        list += scales[i]->key;
     }
     return list;
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "engines/IntervalEngines.hpp"
-#include "norms/ScaleNorms.hpp"
+#include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
 
