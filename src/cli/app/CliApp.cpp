@@ -2,18 +2,22 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "cli/batch/StatWriter.hpp"
 #include "cli/commands/BatchCommand.hpp"
+#include "cli/commands/NormsCommand.hpp"
 #include "cli/commands/ReportCommand.hpp"
 #include "cli/commands/TableCommand.hpp"
+#include "cli/files/FileError.hpp"
 #include "cli/formats/DataFormat.hpp"
 #include "cli/text/AsciiText.hpp"
 #include "cli/text/MessageText.hpp"
 #include "cli/text/OptionNames.hpp"
+#include "norms/NormsFile.hpp"
 
 namespace varnel {
 
@@ -25,7 +29,8 @@ constexpr int InternalErrorExit = 3;
 
 constexpr const char* ToolDescription =
     "Converts raw scores on the DASS, DASS-21, HADS, PANAS and sAD into percentile ranks with\n"
-    "interval estimates, with the norms, entry rules, engines and report of the Varnel_PRs worksheet.";
+    "interval estimates, with the norms, entry rules, engines and report of the Varnel_PRs worksheet;\n"
+    "any other scale with its normative frequency tables in a norms file (--norms, varnel-score norms).";
 constexpr const char* ExitCodes =
     "Exit codes: 0 done; 1 batch rows with errors (see their error column); 2 bad entries,\n"
     "an unusable input file, output that cannot be written, or bad arguments; 3 an unexpected\n"
@@ -35,8 +40,10 @@ constexpr std::size_t HelpNameWidth = 34;
 
 // Options that every command shares.
 struct Choices {
-    ScaleKind scale = ScaleKind::DassFull;
+    ScaleKind scale = ScaleKind::DassFull;  // with --scale
+    std::optional<std::string> normsFile;   // with --norms
     std::optional<PatientGender> gender;
+    std::optional<std::string> group;  // with --group
     IntervalMethod method = IntervalMethod::Bayesian;
     int level = 95;
 };
@@ -61,20 +68,48 @@ const std::map<std::string, int>& LevelKeys() {
     return Keys;
 }
 
+// --scale or --norms, one of the two (checked once parsed: CheckScaleChosen).
 void AddScale(CLI::App& command, Choices& choices) {
-    command.add_option("--scale", choices.scale, "Scale: " + ScaleKeyList(" or "))
-        ->required()
+    command.add_option("--scale", choices.scale, "Built-in scale: " + ScaleKeyList(" or "))
         ->type_name("SCALE")
         ->transform(NamedChoice(ScaleKeys(), ScaleKeyList(", ")));
+    command
+        .add_option_function<std::string>(
+            "--norms", [&choices](const std::string& file) { choices.normsFile = file; },
+            "In place of --scale: a scale of your own with its norms,\n"
+            "from a norms file (varnel-score norms export/build)")
+        ->type_name("FILE");
 }
 
-void AddGender(CLI::App& command, Choices& choices) {
+// Exactly one of --scale and --norms, with a message that says so.
+void CheckScaleChosen(const CLI::App& command) {
+    const bool builtIn = command.count("--scale") > 0;
+    const bool file = command.count("--norms") > 0;
+    if (!builtIn && !file) {
+        throw CLI::ValidationError("--scale or --norms is required: a built-in scale (" + ScaleKeyList(", ") +
+                                   ") or a norms file");
+    }
+    if (builtIn && file) {
+        throw CLI::ValidationError("--scale and --norms exclude each other: give one of the two");
+    }
+}
+
+void AddGroup(CLI::App& command, Choices& choices) {
+    CLI::Option* gender =
+        command
+            .add_option_function<int>(
+                "--gender", [&choices](int gender) { choices.gender = static_cast<PatientGender>(gender); },
+                "Gender for the HADS norms: female or male (f, m); the\nsame as --group")
+            ->type_name("GENDER")
+            ->transform(NamedChoice(GenderKeys(), "female, male, f, m"));
     command
-        .add_option_function<int>(
-            "--gender", [&choices](int gender) { choices.gender = static_cast<PatientGender>(gender); },
-            "Gender for the HADS norms: female or male (f, m)")
-        ->type_name("GENDER")
-        ->transform(NamedChoice(GenderKeys(), "female, male, f, m"));
+        .add_option_function<std::string>(
+            "--group", [&choices](const std::string& group) { choices.group = group; },
+            "The normative group, where the scale has groups: a\n"
+            "group's label or one of its codes, any case (the HADS:\n"
+            "female, male, f or m)")
+        ->type_name("NAME")
+        ->excludes(gender);
 }
 
 void AddInterval(CLI::App& command, Choices& choices) {
@@ -105,10 +140,14 @@ struct Commands {
     BatchOptions batch;
     std::string output;
     std::string inputEncoding;
+    std::string groupColumn;
     OutputFormat tableFormat = OutputFormat::Text;
+    NormsBuildOptions build;
     CLI::App* reportCommand = nullptr;
     CLI::App* batchCommand = nullptr;
     CLI::App* tableCommand = nullptr;
+    CLI::App* exportCommand = nullptr;
+    CLI::App* buildCommand = nullptr;
 };
 
 void AddReport(CLI::App& app, Commands& commands) {
@@ -121,7 +160,7 @@ void AddReport(CLI::App& app, Commands& commands) {
                      "score (12,,20) is a blank field")
         ->required()
         ->type_name("A,B[,C]");
-    AddGender(*report, commands.choices);
+    AddGroup(*report, commands.choices);
     AddInterval(*report, commands.choices);
     CLI::Option* list =
         report->add_flag("--list")->description("List the normative summary statistics (default)");
@@ -158,6 +197,8 @@ constexpr const char* BatchFooter =
     "positive and negative (PANAS); the HADS also needs a gender column (female, male, f or m;\n"
     "in a statistical file also a code labelled Female or Male). A study's own names are given\n"
     "with --column, one for each column: --column depression=dass_d --column gender=sex.\n"
+    "A scale from a norms file (--norms) reads the columns named by its subscales' keys and,\n"
+    "where it has groups, the column named as its grouping; --group-column names another.\n"
     "Every input column is carried through, followed by <slot>_raw, <slot>_pr, <slot>_lower and\n"
     "<slot>_upper for every slot of the scale, GPD included (percent, four decimals, a point as\n"
     "decimal separator), and error; --prefix puts a text before each of these names, so that\n"
@@ -212,15 +253,33 @@ const std::map<std::string, char>& DelimiterKeys() {
 }
 
 // "depression=dass_d" into the map, by the key in lower case.
-void AddColumnName(BatchOptions& batch, const std::string& pair) {
+void AddColumnName(ColumnNameMap& names, const std::string& pair) {
     const std::size_t equals = pair.find('=');
     if (equals == std::string::npos || equals == 0 || equals + 1 == pair.size()) {
         throw CLI::ValidationError("--column", "\"" + pair + "\" is not KEY=NAME (depression=dass_d)");
     }
     const std::string key = ToLowerAscii(pair.substr(0, equals));
-    if (!batch.columnNames.emplace(key, pair.substr(equals + 1)).second) {
+    if (!names.emplace(key, pair.substr(equals + 1)).second) {
         throw CLI::ValidationError("--column", "the column for \"" + key + "\" is named twice");
     }
+}
+
+void AddInputFormat(CLI::App& command, std::optional<DataFormat>& format) {
+    command
+        .add_option_function<int>(
+            "--input-format", [&format](int chosen) { format = static_cast<DataFormat>(chosen); },
+            "Read INPUT as csv, sav, zsav, por, dta, sas7bdat or xpt\n(default: by its extension, else csv)")
+        ->type_name("FORMAT")
+        ->transform(NamedChoice(DataFormatKeys(), "csv, sav, zsav, por, dta, sas7bdat, xpt"));
+}
+
+void AddDelimiter(CLI::App& command, std::optional<char>& delimiter) {
+    command
+        .add_option_function<int>(
+            "--delimiter", [&delimiter](int chosen) { delimiter = static_cast<char>(chosen); },
+            "Of a CSV input: comma, semicolon or tab (default: by its\nheader row)")
+        ->type_name("DELIMITER")
+        ->transform(NamedChoice(DelimiterKeys(), "comma, semicolon, tab"));
 }
 
 void AddBatch(CLI::App& app, Commands& commands) {
@@ -235,13 +294,7 @@ void AddBatch(CLI::App& app, Commands& commands) {
         ->add_option("-o,--output", commands.output,
                      "Write the result to this file; without it, or with -, to\nstandard output")
         ->type_name("OUTPUT");
-    batch
-        ->add_option_function<int>(
-            "--input-format",
-            [&commands](int format) { commands.batch.inputFormat = static_cast<DataFormat>(format); },
-            "Read INPUT as csv, sav, zsav, por, dta, sas7bdat or xpt\n(default: by its extension, else csv)")
-        ->type_name("FORMAT")
-        ->transform(NamedChoice(DataFormatKeys(), "csv, sav, zsav, por, dta, sas7bdat, xpt"));
+    AddInputFormat(*batch, commands.batch.inputFormat);
     batch
         ->add_option_function<int>(
             "--output-format",
@@ -253,7 +306,7 @@ void AddBatch(CLI::App& app, Commands& commands) {
         ->add_option_function<std::vector<std::string>>(
             "--column",
             [&commands](const std::vector<std::string>& pairs) {
-                for (const std::string& pair : pairs) AddColumnName(commands.batch, pair);
+                for (const std::string& pair : pairs) AddColumnName(commands.batch.columnNames, pair);
             },
             "The study's own name of a column the scale reads, case\nignored; repeat it for each column")
         ->type_name("KEY=NAME")
@@ -263,12 +316,12 @@ void AddBatch(CLI::App& app, Commands& commands) {
                      "Put PREFIX before the name of every column the run adds")
         ->type_name("PREFIX");
     batch
-        ->add_option_function<int>(
-            "--delimiter",
-            [&commands](int delimiter) { commands.batch.delimiter = static_cast<char>(delimiter); },
-            "Of a CSV input: comma, semicolon or tab (default: by its\nheader row)")
-        ->type_name("DELIMITER")
-        ->transform(NamedChoice(DelimiterKeys(), "comma, semicolon, tab"));
+        ->add_option("--group-column", commands.groupColumn,
+                     "The column that names each row's normative group, where\n"
+                     "the scale has groups: the same as --column <grouping>=\n"
+                     "COLUMN (the HADS: --column gender=COLUMN)")
+        ->type_name("COLUMN");
+    AddDelimiter(*batch, commands.batch.delimiter);
     batch->add_flag("-q,--quiet", commands.batch.quiet,
                     "No closing line counting the rows, and no notes, on\nstandard error");
     batch
@@ -298,7 +351,7 @@ void AddTable(CLI::App& app, Commands& commands) {
     CLI::App* table =
         app.add_subcommand("table", "Print the conversion table of a scale: counts, PR and limits");
     AddScale(*table, commands.choices);
-    AddGender(*table, commands.choices);
+    AddGroup(*table, commands.choices);
     AddInterval(*table, commands.choices);
     table
         ->add_option("--format", commands.tableFormat,
@@ -308,16 +361,194 @@ void AddTable(CLI::App& app, Commands& commands) {
     commands.tableCommand = table;
 }
 
-// The gender is the HADS's group; the other scales have no groups and ignore it.
-std::optional<std::size_t> GroupOf(const Choices& choices, const ScaleDescription& scale) {
-    if (!choices.gender || !scale.groupSelectsNorms()) return std::nullopt;
-    return GenderGroup(*choices.gender);
+constexpr const char* NormsFooter =
+    "A norms file describes a scale with its normative frequency tables as JSON (README.md,\n"
+    "\"Norms files\"); report, table and batch take one with --norms FILE in place of --scale.\n"
+    "\n"
+    "Examples:\n"
+    "  varnel-score norms export --scale dass21 -o dass21.json\n"
+    "  varnel-score norms build study.csv --like dass21 -o mine.json --reliability depression=0.91\n"
+    "  varnel-score table --norms mine.json\n"
+    "  varnel-score report --norms mine.json --scores 12,8,15\n"
+    "  varnel-score batch study.csv --norms mine.json -o scored.csv";
+
+constexpr const char* BuildFooter =
+    "Every row whose scores are all whole numbers within their subscales' ranges is counted,\n"
+    "the composite (where the scale has one) as their sum. A row with a blank score (empty, or\n"
+    "a missing-value code such as ., NA or -, or missing in a statistical file) is left out as\n"
+    "a whole, so that every table of a group adds up to its sample size; with --group-column,\n"
+    "so is a row with a blank group. Any other score (3.5, 99 on a 0-21 subscale) stops the\n"
+    "build with a message naming its row and column, and nothing is written. With\n"
+    "--group-column each distinct code (any case) is a group, labelled as first written, in the\n"
+    "order of the rows that first name them; a code labelled in a statistical file (1 labelled\n"
+    "Female) makes the group \"Female\" with the code 1. The file's \"statistics\" hold the mean,\n"
+    "median, SD (n - 1) and observed lowest and highest score of the whole sample; a reliability\n"
+    "only where --reliability gives it. The key and title default to <like>-own and\n"
+    "\"<LIKE TITLE> own\". A line on standard error tells how many rows were counted and left out\n"
+    "(--quiet leaves it out).";
+
+// "depression=0.91" into the map, by the key in lower case.
+void AddReliability(NormsBuildPlan& plan, const std::string& pair) {
+    const std::size_t equals = pair.find('=');
+    const std::string number = equals == std::string::npos ? std::string() : pair.substr(equals + 1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (equals == 0 || number.empty() || error != std::errc() || end != number.data() + number.size()) {
+        throw CLI::ValidationError("--reliability", "\"" + pair + "\" is not SUBSCALE=R (depression=0.91)");
+    }
+    const std::string key = ToLowerAscii(pair.substr(0, equals));
+    if (!plan.reliability.emplace(key, value).second) {
+        throw CLI::ValidationError("--reliability", "the reliability of \"" + key + "\" is given twice");
+    }
 }
 
-int RunChosenCommand(Commands& commands, const CliContext& context) {
+void AddOutput(CLI::App& command, Commands& commands, const std::string& what) {
+    command.add_option("-o,--output", commands.output, what + "; without it, or with -, to\nstandard output")
+        ->type_name("FILE");
+}
+
+void AddBuildNames(CLI::App& build, NormsBuildPlan& plan) {
+    build
+        .add_option_function<std::string>(
+            "--key", [&plan](const std::string& key) { plan.key = key; },
+            "The scale's key in the file (default: <like>-own)")
+        ->type_name("KEY");
+    build
+        .add_option_function<std::string>(
+            "--title", [&plan](const std::string& title) { plan.title = title; },
+            "The scale's title in reports (default: \"<LIKE TITLE> own\");\n"
+            "\"TITLE SUBSCALE\" must fit the report's 30 characters")
+        ->type_name("TITLE");
+    build
+        .add_option_function<std::vector<std::string>>(
+            "--reliability",
+            [&plan](const std::vector<std::string>& pairs) {
+                for (const std::string& pair : pairs) AddReliability(plan, pair);
+            },
+            "A subscale's (or the composite's) reliability, 0 to 1, for\n"
+            "the report's summary; repeat it for each. Never computed")
+        ->type_name("SUBSCALE=R")
+        ->take_all();
+}
+
+void AddBuild(CLI::App& norms, Commands& commands) {
+    CLI::App* build = norms.add_subcommand("build", "Count a study's raw scores into a norms file");
+    NormsBuildOptions& options = commands.build;
+    build
+        ->add_option("study", options.study.input,
+                     "The normative sample: CSV, SPSS, Stata or SAS file, as\n"
+                     "batch reads them; - reads standard input (CSV only)")
+        ->required()
+        ->type_name("STUDY");
+    build
+        ->add_option("--like", options.plan.like,
+                     "Take the subscales (names, keys, ranges, composite) of this\n"
+                     "built-in scale: " +
+                         ScaleKeyList(" or "))
+        ->required()
+        ->type_name("SCALE")
+        ->transform(NamedChoice(ScaleKeys(), ScaleKeyList(", ")));
+    AddOutput(*build, commands, "Write the norms file here");
+    build->get_option("--output")->required();
+    build
+        ->add_option_function<std::string>(
+            "--group-column", [&options](const std::string& column) { options.plan.groupColumn = column; },
+            "A group per distinct code in this column (such as sex); the\n"
+            "column's name becomes the grouping's")
+        ->type_name("COLUMN");
+    AddBuildNames(*build, options.plan);
+    build
+        ->add_option_function<std::vector<std::string>>(
+            "--column",
+            [&options](const std::vector<std::string>& pairs) {
+                for (const std::string& pair : pairs) AddColumnName(options.plan.columnNames, pair);
+            },
+            "The study's own name of a subscale's column, case ignored;\nrepeat it for each column")
+        ->type_name("KEY=NAME")
+        ->take_all();
+    AddInputFormat(*build, options.study.format);
+    AddDelimiter(*build, options.study.delimiter);
+    build
+        ->add_option_function<std::string>(
+            "--input-encoding",
+            [&options](const std::string& encoding) { options.study.encoding = encoding; },
+            "Encoding of the text of a file that declares none (as for\nbatch)")
+        ->type_name("ENCODING");
+    build->add_flag("-q,--quiet", options.study.quiet, "No line counting the rows on standard error");
+    build->footer(BuildFooter);
+    commands.buildCommand = build;
+}
+
+void AddNorms(CLI::App& app, Commands& commands) {
+    CLI::App* norms = app.add_subcommand("norms", "Write a scale as a norms file, or count a study into one");
+    norms->require_subcommand(1);
+    norms->footer(NormsFooter);
+    CLI::App* exporter = norms->add_subcommand(
+        "export", "Write a built-in scale (or a norms file, read and checked) as a norms file");
+    AddScale(*exporter, commands.choices);
+    AddOutput(*exporter, commands, "Write the norms file here");
+    commands.exportCommand = exporter;
+    AddBuild(*norms, commands);
+}
+
+// An argument that does not fit the scale chosen, or a norms file that
+// cannot be used: one line on standard error and exit code 2.
+class ChoiceRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+SharedScale ChosenScale(const Choices& choices) {
+    if (!choices.normsFile) return BuiltInScale(choices.scale);
+    try {
+        return ReadNormsScale(*choices.normsFile);
+    } catch (const NormsFileError& refused) {
+        throw ChoiceRefused(refused.what());
+    } catch (const FileError& refused) {
+        throw ChoiceRefused(refused.what());
+    }
+}
+
+std::size_t GroupNamed(const ScaleDescription& scale, const std::string& name) {
+    const std::optional<std::size_t> group = scale.groupNamed(name);
+    if (!group) throw ChoiceRefused(MessageLines(scale.unknownGroupText(name)));
+    return *group;
+}
+
+// The group of --group, or of --gender (which scales without groups ignore).
+std::optional<std::size_t> GroupOf(const Choices& choices, const ScaleDescription& scale) {
+    if (choices.group) {
+        if (!scale.groupSelectsNorms()) {
+            throw ChoiceRefused("--group " + *choices.group + ": the " + scale.title + " has no groups");
+        }
+        return GroupNamed(scale, *choices.group);
+    }
+    if (!choices.gender || !scale.groupSelectsNorms()) return std::nullopt;
+    return GroupNamed(scale, std::string(GenderName(*choices.gender)));
+}
+
+// --group-column COLUMN is --column <grouping>=COLUMN.
+void AddGroupColumn(const std::string& column, BatchOptions& batch) {
+    const ScaleDescription& scale = *batch.scale;
+    if (!scale.groupSelectsNorms()) {
+        throw ChoiceRefused("--group-column " + column + ": the " + scale.title + " has no groups");
+    }
+    const std::string key = ToLowerAscii(scale.groupingName);
+    if (!batch.columnNames.emplace(key, column).second) {
+        throw ChoiceRefused("--group-column " + column + ": the column for \"" + key +
+                            "\" is already named by --column");
+    }
+}
+
+int RunWithScale(Commands& commands, const CliContext& context) {
     Choices& choices = commands.choices;
-    const SharedScale& scale = BuiltInScale(choices.scale);
+    const SharedScale scale = ChosenScale(choices);
     const WorkOptions work{context.threads, context.progress ? &context.err : nullptr};
+    if (commands.exportCommand->parsed()) {
+        NormsExportOptions exported{scale, std::nullopt};
+        if (commands.exportCommand->count("--output") > 0) exported.output = commands.output;
+        return RunNormsExport(exported, context.out, context.err);
+    }
     if (commands.reportCommand->parsed()) {
         ReportOptions& report = commands.report;
         report.scale = scale;
@@ -332,6 +563,7 @@ int RunChosenCommand(Commands& commands, const CliContext& context) {
         batch.scale = scale;
         batch.method = choices.method;
         batch.level = choices.level;
+        if (commands.batchCommand->count("--group-column") > 0) AddGroupColumn(commands.groupColumn, batch);
         if (commands.batchCommand->count("--output") > 0) {
             batch.output = commands.output;
         }
@@ -345,6 +577,28 @@ int RunChosenCommand(Commands& commands, const CliContext& context) {
     return RunTable(table, work, context.decimalSeparator, context.out, context.err);
 }
 
+int RunChosenCommand(Commands& commands, const CliContext& context) {
+    if (commands.buildCommand->parsed()) {
+        if (commands.buildCommand->count("--output") > 0) commands.build.output = commands.output;
+        return RunNormsBuild(commands.build, context.in, context.out, context.err);
+    }
+    try {
+        return RunWithScale(commands, context);
+    } catch (const ChoiceRefused& refused) {
+        context.err << "varnel-score: " << PrintableText(refused.what()) << '\n';
+        return UsageExit;
+    }
+}
+
+// The command that ran, where it takes --scale or --norms.
+const CLI::App* ScaleCommand(const Commands& commands) {
+    for (const CLI::App* command :
+         {commands.reportCommand, commands.batchCommand, commands.tableCommand, commands.exportCommand}) {
+        if (command->parsed()) return command;
+    }
+    return nullptr;
+}
+
 int ParseAndRun(int argc, const char* const* argv, const CliContext& context) {
     CLI::App app(ToolDescription, "varnel-score");
     app.set_version_flag("--version", std::string("varnel-score ") + VARNEL_VERSION);
@@ -355,8 +609,10 @@ int ParseAndRun(int argc, const char* const* argv, const CliContext& context) {
     AddReport(app, commands);
     AddBatch(app, commands);
     AddTable(app, commands);
+    AddNorms(app, commands);
     try {
         app.parse(argc, argv);
+        if (const CLI::App* command = ScaleCommand(commands)) CheckScaleChosen(*command);
     } catch (const CLI::ParseError& error) {
         return app.exit(error, context.out, context.err) == 0 ? 0 : UsageExit;
     }

@@ -9,6 +9,13 @@ namespace varnel {
 
 namespace {
 
+const std::string& MappedName(const ColumnNameMap& names, const std::string& key) {
+    const auto found = names.find(key);
+    return found == names.end() ? key : found->second;
+}
+
+}  // namespace
+
 int FindColumn(const std::vector<std::string>& header, const std::string& name) {
     const std::string wanted = ToLowerAscii(TrimBlanks(name));
     int found = -1;
@@ -23,13 +30,6 @@ int FindColumn(const std::vector<std::string>& header, const std::string& name) 
     }
     return found;
 }
-
-const std::string& MappedName(const ColumnNameMap& names, const std::string& key) {
-    const auto found = names.find(key);
-    return found == names.end() ? key : found->second;
-}
-
-}  // namespace
 
 std::vector<std::string> ScaleColumnKeys(const ScaleDescription& choice) {
     std::vector<std::string> keys;

@@ -33,6 +33,10 @@ void CheckColumnNameMap(const ColumnNameMap& names, const ScaleDescription& scal
 BatchColumns ResolveBatchColumns(const std::vector<std::string>& header, const ScaleDescription& scale,
                                  const ColumnNameMap& names = {});
 
+// The column named `name` (case and surrounding blanks ignored); -1 when
+// there is none. Throws BatchInputError when two columns have the name.
+int FindColumn(const std::vector<std::string>& header, const std::string& name);
+
 // "a, b and c"
 std::string JoinNames(const std::vector<std::string>& names);
 

@@ -33,20 +33,6 @@ std::string DisplayText(const StatColumn& column, const StatValue& value) {
     return NumberText(value.number);
 }
 
-// A value as the entry rules read it: every kind of missing is blank, and
-// the stored value is what counts. Only a group (a gender) whose value says
-// nothing by itself (a code 1 labelled "Female") reads as its label; a score
-// never does. groups is the scale for the group column, else nullptr.
-std::string EntryText(const StatTable& table, const StatColumn& column, const StatValue& value,
-                      const ScaleDescription* groups) {
-    if (IsMissingValue(column, value)) return "";
-    std::string stored = column.isText() ? value.text : NumberText(value.number);
-    if (groups != nullptr && !groups->groupNamed(stored)) {
-        if (const std::string* label = ValueLabel(table, column, value)) return *label;
-    }
-    return stored;
-}
-
 // The rows point to cells that the scorer owns.
 std::vector<BatchRow> ScoreRows(const StatTable& table, const BatchColumns& columns, BatchRowScorer& scorer,
                                 const WorkOptions& work) {
@@ -69,8 +55,8 @@ std::vector<BatchRow> ScoreRows(const StatTable& table, const BatchColumns& colu
                                       if (c < 0) continue;
                                       const auto column = static_cast<std::size_t>(c);
                                       cells[column] =
-                                          EntryText(table, table.columns[column], table.rows[r][column],
-                                                    c == columns.group ? &scorer.scale() : nullptr);
+                                          StatEntryText(table, table.columns[column], table.rows[r][column],
+                                                        c == columns.group ? &scorer.scale() : nullptr);
                                   }
                                   scorer.score(cells, entries, rows[r]);
                               }
@@ -150,6 +136,16 @@ void MakeNumberColumn(StatTable& table, std::size_t c) {
 }
 
 }  // namespace
+
+std::string StatEntryText(const StatTable& table, const StatColumn& column, const StatValue& value,
+                          const ScaleDescription* groups) {
+    if (IsMissingValue(column, value)) return "";
+    std::string stored = column.isText() ? value.text : NumberText(value.number);
+    if (groups != nullptr && !groups->groupNamed(stored)) {
+        if (const std::string* label = ValueLabel(table, column, value)) return *label;
+    }
+    return stored;
+}
 
 StatTable StatTableOfCsv(const CsvTable& csv) {
     StatTable table;

@@ -1,10 +1,5 @@
 #include "cli/commands/BatchCommand.hpp"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <new>
@@ -13,12 +8,11 @@
 #include "cli/batch/BatchStream.hpp"
 #include "cli/batch/StatBatch.hpp"
 #include "cli/batch/StatWriter.hpp"
+#include "cli/batch/StudyInput.hpp"
 #include "cli/files/FileError.hpp"
 #include "cli/files/OutputFile.hpp"
 #include "cli/formats/CsvReader.hpp"
 #include "cli/formats/StatDates.hpp"
-#include "cli/formats/StatReader.hpp"
-#include "cli/formats/TextEncoding.hpp"
 #include "cli/text/AsciiText.hpp"
 #include "cli/text/MessageText.hpp"
 
@@ -35,39 +29,6 @@ class StandardOutputFailed : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-std::string Located(const std::string& name, const std::string& what) {
-    return (name == StandardStream ? std::string("standard input") : name) + ": " + what;
-}
-
-// The input stream and its size in bytes (0 when unknown).
-struct Input {
-    std::unique_ptr<std::ifstream> file;
-    std::istream* stream = nullptr;
-    std::size_t bytes = 0;
-};
-
-Input OpenInput(const std::string& name, std::istream& standardInput) {
-    Input input;
-    if (name == StandardStream) {
-        input.stream = &standardInput;
-        return input;
-    }
-    std::error_code ignored;
-    if (std::filesystem::is_directory(name, ignored)) {
-        throw SystemError("cannot read", name, EISDIR);
-    }
-    input.file = std::make_unique<std::ifstream>(name, std::ios::binary);
-    if (!*input.file) {
-        throw SystemError("cannot read", name, errno);
-    }
-    struct stat status {};
-    if (::stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-        input.bytes = static_cast<std::size_t>(status.st_size);
-    }
-    input.stream = input.file.get();
-    return input;
-}
 
 using Writer = std::function<void(std::string_view)>;
 
@@ -104,6 +65,10 @@ private:
     std::unique_ptr<OutputFile> m_file;
 };
 
+StudySource SourceOf(const BatchOptions& options) {
+    return {options.input, options.inputFormat, options.delimiter, options.inputEncoding, options.quiet};
+}
+
 std::string OutputName(const BatchOptions& options) {
     return options.output && *options.output != StandardStream ? *options.output : "standard output";
 }
@@ -120,7 +85,7 @@ BatchColumns ColumnsOf(const std::vector<std::string>& header, const BatchOption
 }
 
 // A CSV file read, scored and written in blocks.
-BatchTally StreamCsv(const BatchOptions& options, const WorkOptions& work, const Input& input,
+BatchTally StreamCsv(const BatchOptions& options, const WorkOptions& work, const StudyInput& input,
                      std::ostream& out) {
     CsvBlockReader reader(*input.stream, options.blockBytes, options.delimiter);
     BatchHead head;
@@ -148,55 +113,14 @@ BatchTally StreamCsv(const BatchOptions& options, const WorkOptions& work, const
     return tally;
 }
 
-// The whole CSV text, read through the same limits as a streamed one.
-CsvTable ReadWholeCsv(std::istream& in, std::optional<char> delimiter) {
-    CsvBlockReader reader(in, DefaultBatchBlockBytes, delimiter);
-    std::string text;
-    CsvBlock block;
-    while (reader.next(block)) {
-        text += block.text;
-    }
-    return ReadCsvTable(text, reader.delimiter());
-}
-
-StatTable ReadStatisticalFile(const std::string& path, DataFormat format) {
-    if (format != DataFormat::Por) {
-        return ReadStatFile(path, format);
-    }
-    try {
-        return ReadStatFile(path, format);
-    } catch (const BatchInputError& refused) {
-        // The library reads SPSS's own portable files, not all of PSPP's.
-        throw BatchInputError(
-            std::string(refused.what()) +
-            "; a portable file that cannot be read here (as PSPP writes them) can be opened in "
-            "PSPP and saved as .sav, which varnel-score reads");
-    }
-}
-
-StatTable ReadTable(const BatchOptions& options, DataFormat format, const Input& input) {
-    StatTable table;
-    if (format == DataFormat::Csv) {
-        table = StatTableOfCsv(ReadWholeCsv(*input.stream, options.delimiter));
-    } else if (options.input == StandardStream) {
-        throw BatchInputError("a " + std::string(DataFormatTitle(format)) +
-                              " file cannot be read from standard input: name the file");
-    } else {
-        table = ReadStatisticalFile(options.input, format);
-    }
-    // Whatever the input held, every text goes on as UTF-8.
-    TextToUtf8(table, table.declaresEncoding ? std::nullopt : options.inputEncoding);
-    return table;
-}
-
 // A statistical package's file in or out: read, scored and written whole.
-BatchTally ScoreWhole(const BatchOptions& options, const WorkOptions& work, const Input& input,
+BatchTally ScoreWhole(const BatchOptions& options, const WorkOptions& work, const StudyInput& input,
                       StatBatchFormats formats, const BatchStreams& streams) {
     StatTable table;
     BatchColumns columns;
     std::vector<std::string> warnings;
     try {
-        table = ReadTable(options, formats.input, input);
+        table = ReadStudyTable(SourceOf(options), formats.input, input);
         columns = ColumnsOf(ColumnNames(table), options);
         warnings = ConvertDates(table, formats.input, formats.output);
     } catch (const std::runtime_error& malformed) {
@@ -214,29 +138,6 @@ BatchTally ScoreWhole(const BatchOptions& options, const WorkOptions& work, cons
     }
     output.commit();
     return tally;
-}
-
-// The input's format: as asked, else by its first bytes where they tell,
-// else by its extension. A note says when the content overrules the name.
-DataFormat InputFormatOf(const BatchOptions& options, const BatchStreams& streams) {
-    if (options.inputFormat) {
-        return *options.inputFormat;
-    }
-    if (options.input == StandardStream) {
-        return DataFormat::Csv;
-    }
-    const DataFormat byName = DataFormatOfPath(options.input);
-    const std::optional<DataFormat> byContent = DataFormatOfContent(ReadFileStart(options.input));
-    if (!byContent || *byContent == byName) {
-        return byName;
-    }
-    if (!options.quiet) {
-        streams.err << "varnel-score: "
-                    << Located(options.input, "a " + std::string(DataFormatTitle(*byContent)) +
-                                                  " file by its content; read as one")
-                    << '\n';
-    }
-    return *byContent;
 }
 
 StatBatchFormats FormatsOf(const BatchOptions& options, const BatchStreams& streams) {
@@ -261,7 +162,7 @@ StatBatchFormats FormatsOf(const BatchOptions& options, const BatchStreams& stre
                         std::string(DataFormatTitle(formats.output)) +
                         " is read only; write .csv, .sav or .dta");
     }
-    formats.input = InputFormatOf(options, streams);
+    formats.input = StudyFormatOf(SourceOf(options), streams.err);
     return formats;
 }
 
@@ -272,7 +173,7 @@ BatchTally Score(const BatchOptions& options, const WorkOptions& work, const Bat
         throw FileError(wrong.what());
     }
     const StatBatchFormats formats = FormatsOf(options, streams);
-    const Input input = OpenInput(options.input, streams.in);
+    const StudyInput input = OpenStudy(options.input, streams.in);
     return formats.input == DataFormat::Csv && formats.output == DataFormat::Csv
                ? StreamCsv(options, work, input, streams.out)
                : ScoreWhole(options, work, input, formats, streams);

@@ -1,0 +1,103 @@
+#include "cli/commands/NormsCommand.hpp"
+
+#include <memory>
+
+#include "cli/files/FileError.hpp"
+#include "cli/files/WholeFiles.hpp"
+#include "cli/text/MessageText.hpp"
+#include "norms/NormsFile.hpp"
+
+namespace varnel {
+
+namespace {
+
+constexpr int UnusableInputExit = 2;
+constexpr int InternalErrorExit = 3;
+constexpr std::string_view StandardStream = "-";
+
+// A file that appears complete or not at all, or standard output.
+void WriteOutput(const std::optional<std::string>& output, const std::string& text, std::ostream& out) {
+    if (output && *output != StandardStream) {
+        WriteFileAtomically(*output, text);
+    } else {
+        out << text << std::flush;
+    }
+}
+
+int Refuse(std::ostream& err, const std::string& message) {
+    err << "varnel-score: " << PrintableText(message) << '\n';
+    return UnusableInputExit;
+}
+
+std::string Count(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// "120 rows read: 112 counted in 2 groups, 8 left out (a blank or missing score or group)"
+std::string BuildLine(const BuiltNorms& built) {
+    std::string line = Count(built.rowsUsed + built.rowsLeftOut, "row", "rows") +
+                       " read: " + std::to_string(built.rowsUsed) + " counted";
+    if (built.groups > 1) line += " in " + std::to_string(built.groups) + " groups";
+    return line + ", " + std::to_string(built.rowsLeftOut) + " left out (a blank or missing score or group)";
+}
+
+BuiltNorms BuildFromStudy(const NormsBuildOptions& options, std::istream& in, std::ostream& err) {
+    const std::string& input = options.study.input;
+    StatTable study;
+    try {
+        const DataFormat format = StudyFormatOf(options.study, err);
+        study = ReadStudyTable(options.study, format, OpenStudy(input, in));
+    } catch (const FileError&) {
+        throw;
+    } catch (const std::runtime_error& malformed) {
+        throw FileError(Located(input, malformed.what()));
+    }
+    try {
+        return BuildNorms(study, options.plan);
+    } catch (const NormsBuildError& refused) {
+        throw FileError(Located(input, refused.what()));
+    }
+}
+
+}  // namespace
+
+SharedScale ReadNormsScale(const std::string& path) {
+    return std::make_shared<const ScaleDescription>(ReadNormsFile(ReadWholeFile(path), path));
+}
+
+int RunNormsExport(const NormsExportOptions& options, std::ostream& out, std::ostream& err) {
+    try {
+        WriteOutput(options.output, WriteNormsFile(*options.scale), out);
+    } catch (const FileError& error) {
+        return Refuse(err, error.what());
+    }
+    return 0;
+}
+
+int RunNormsBuild(const NormsBuildOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+    BuiltNorms built;
+    try {
+        CheckNormsBuildPlan(options.plan);
+        built = BuildFromStudy(options, in, err);
+    } catch (const NormsBuildError& refused) {
+        return Refuse(err, refused.what());
+    } catch (const FileError& refused) {
+        return Refuse(err, refused.what());
+    }
+    // What was built must read as any user's file does; if not, the fault is ours.
+    try {
+        ReadNormsFile(built.text, options.output.value_or("standard output"));
+    } catch (const NormsFileError& fault) {
+        err << "varnel-score: the norms built do not read back: " << PrintableText(fault.what()) << '\n';
+        return InternalErrorExit;
+    }
+    try {
+        WriteOutput(options.output, built.text, out);
+    } catch (const FileError& error) {
+        return Refuse(err, error.what());
+    }
+    if (!options.study.quiet) err << "varnel-score: " << BuildLine(built) << '\n';
+    return 0;
+}
+
+}  // namespace varnel

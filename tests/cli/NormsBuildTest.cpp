@@ -1,0 +1,226 @@
+// `norms build`: a study counted into a norms file (counts, groups,
+// statistics worked out by hand for a tiny study), refused cells, and the
+// file built scoring that study in batch, table and report.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "CliTestSupport.hpp"
+#include "cli/files/WholeFiles.hpp"
+#include "cli/formats/CsvReader.hpp"
+
+namespace varnel {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using testing::RunTool;
+using testing::ScratchFolder;
+
+// Like the sAD: depression and anxiety 0-21, their sum gpd 0-42. Rows 4,
+// 5 and 7 have a blank score or group.
+constexpr const char* TinyStudy =
+    "id,dep,anxiety,sex\n"
+    "1,1,2,f\n"
+    "2,3,0,m\n"
+    "3,1,4,F\n"
+    "4,,2,f\n"
+    "5,NA,1,m\n"
+    "6,5,5,m\n"
+    "7,2,1,\n"
+    "8,0,0,f\n";
+
+std::vector<std::int64_t> CountsFrom(std::vector<std::int64_t> head, std::size_t size) {
+    head.resize(size, 0);
+    return head;
+}
+
+struct Built {
+    testing::ToolRun run;
+    Json file;
+};
+
+Built Build(const ScratchFolder& folder, const std::vector<std::string>& more) {
+    const std::string study = folder.File("study.csv");
+    WriteFileAtomically(study, TinyStudy);
+    const std::string output = folder.File("mine.json");
+    std::vector<std::string> args = {"norms", "build", study,      "--like",        "sad",
+                                     "-o",    output,  "--column", "depression=DEP"};
+    args.insert(args.end(), more.begin(), more.end());
+    Built built{RunTool(args), {}};
+    if (built.run.code == 0) built.file = Json::parse(ReadWholeFile(output));
+    return built;
+}
+
+TEST(NormsBuild, CountsEachGroupsRowsWithEveryScore) {
+    ScratchFolder folder;
+    const Built built = Build(
+        folder, {"--group-column", "Sex", "--reliability", "depression=0.85", "--reliability", "GPD=0.9"});
+    ASSERT_EQ(built.run.code, 0) << built.run.err;
+    EXPECT_EQ(built.run.err,
+              "varnel-score: 8 rows read: 5 counted in 2 groups, 3 left out (a blank or missing "
+              "score or group)\n");
+    const Json& file = built.file;
+    EXPECT_EQ(file["key"], "sad-own");
+    EXPECT_EQ(file["title"], "sAD own");
+    EXPECT_EQ(file["grouping"], Json({{"name", "sex"}}));
+    ASSERT_EQ(file["groups"].size(), 2u);
+    const Json& women = file["groups"][0];
+    const Json& men = file["groups"][1];
+    EXPECT_EQ(women["label"], "f");  // as first written; "F" counts with it
+    EXPECT_EQ(women["sampleSize"], 3);
+    EXPECT_EQ(women["counts"]["depression"].get<std::vector<std::int64_t>>(), CountsFrom({1, 2}, 22));
+    EXPECT_EQ(women["counts"]["anxiety"].get<std::vector<std::int64_t>>(), CountsFrom({1, 0, 1, 0, 1}, 22));
+    EXPECT_EQ(women["counts"]["gpd"].get<std::vector<std::int64_t>>(), CountsFrom({1, 0, 0, 1, 0, 1}, 43));
+    EXPECT_EQ(men["label"], "m");
+    EXPECT_EQ(men["sampleSize"], 2);
+    EXPECT_EQ(men["counts"]["depression"].get<std::vector<std::int64_t>>(),
+              CountsFrom({0, 0, 0, 1, 0, 1}, 22));
+    EXPECT_EQ(men["counts"]["gpd"].get<std::vector<std::int64_t>>(),
+              CountsFrom({0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1}, 43));
+
+    // Depression 0 1 1 3 5, anxiety 0 0 2 4 5, gpd 0 3 3 5 10.
+    const Json& stats = file["statistics"];
+    EXPECT_EQ(stats["depression"]["mean"], 2.0);
+    EXPECT_EQ(stats["depression"]["median"], 1.0);
+    EXPECT_EQ(stats["depression"]["sd"], 2.0);  // (4 + 1 + 1 + 1 + 9) / 4 = 4
+    EXPECT_EQ(stats["depression"]["lowestObserved"], 0);
+    EXPECT_EQ(stats["depression"]["highestObserved"], 5);
+    EXPECT_EQ(stats["depression"]["reliability"], 0.85);
+    EXPECT_DOUBLE_EQ(stats["anxiety"]["mean"].get<double>(), 2.2);
+    EXPECT_EQ(stats["anxiety"]["median"], 2.0);
+    EXPECT_DOUBLE_EQ(stats["anxiety"]["sd"].get<double>(), std::sqrt(5.2));
+    EXPECT_FALSE(stats["anxiety"].contains("reliability"));  // never made up
+    EXPECT_DOUBLE_EQ(stats["gpd"]["mean"].get<double>(), 4.2);
+    EXPECT_EQ(stats["gpd"]["median"], 3.0);
+    EXPECT_DOUBLE_EQ(stats["gpd"]["sd"].get<double>(), std::sqrt(13.7));
+    EXPECT_EQ(stats["gpd"]["highestObserved"], 10);
+    EXPECT_EQ(stats["gpd"]["reliability"], 0.9);
+}
+
+TEST(NormsBuild, WithoutGroupColumnEveryRowWithItsScoresCounts) {
+    ScratchFolder folder;
+    const Built built = Build(folder, {"--key", "Mine", "--title", "My sAD", "-q"});
+    ASSERT_EQ(built.run.code, 0) << built.run.err;
+    EXPECT_EQ(built.run.err, "");
+    EXPECT_EQ(built.file["key"], "Mine");
+    EXPECT_EQ(built.file["title"], "My sAD");
+    EXPECT_FALSE(built.file.contains("grouping"));
+    ASSERT_EQ(built.file["groups"].size(), 1u);
+    EXPECT_FALSE(built.file["groups"][0].contains("label"));
+    EXPECT_EQ(built.file["groups"][0]["sampleSize"], 6);
+    // Depression 0 1 1 2 3 5: the middle two averaged.
+    EXPECT_EQ(built.file["statistics"]["depression"]["median"], 1.5);
+}
+
+TEST(NormsBuild, RefusesWhatCannotBeCounted) {
+    const struct {
+        std::string study;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"depression,anxiety\n1,2\n3.5,1\n",
+         {},
+         "row 2, column depression: \"3.5\" is not a whole number from 0 to 21"},
+        {"depression,anxiety\n1,2\n3,22\n",
+         {},
+         "row 2, column anxiety: \"22\" is not a whole number from 0 to 21"},
+        {"depression,anxiety\n1,\n,2\n", {}, "no row has every score: there is nothing to count"},
+        {"depression,anxiety,sex\n1,2,f\n2,2,F\n",
+         {"--group-column", "sex"},
+         "every row counted is in the one group"},
+        {"depression,anxiety\n1,2\n",
+         {"--group-column", "sex"},
+         "--group-column sex: no column of that name"},
+        {"depression\n1\n", {}, "no \"anxiety\" column in the header row"},
+        {"depression,anxiety\n1,2\n",
+         {"--reliability", "stress=0.8"},
+         "--reliability stress: the sAD has no such subscale"},
+        {"depression,anxiety\n1,2\n",
+         {"--reliability", "gpd=1.2"},
+         "--reliability gpd: a reliability is a number from 0 to 1"},
+        {"depression,anxiety\n1,2\n",
+         {"--title", "A title far too long for it"},
+         "--title \"A title far too long for it\": "},
+        {"depression,anxiety\n1,2\n", {"--key", "1st"}, "--key \"1st\": a key is"},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        const std::string study = folder.File("study.csv");
+        WriteFileAtomically(study, c.study);
+        std::vector<std::string> args = {
+            "norms", "build", study, "--like", "sad", "-o", folder.File("out.json")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = RunTool(args);
+        EXPECT_EQ(run.code, 2) << c.message;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.rfind("varnel-score: ", 0), 0) << run.err;
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"study.csv"}) << c.message;
+    }
+}
+
+TEST(NormsBuild, TheFileBuiltScoresItsStudy) {
+    ScratchFolder folder;
+    const Built built = Build(folder, {"--group-column", "sex"});
+    ASSERT_EQ(built.run.code, 0) << built.run.err;
+    const std::string norms = folder.File("mine.json");
+    const std::string study = folder.File("study.csv");
+
+    const auto batch = RunTool({"batch", study, "--norms", norms, "--column", "depression=dep", "-q"});
+    EXPECT_EQ(batch.code, 1) << batch.err;  // row 7 names no group
+    const CsvTable scored = ReadCsvTable(batch.out);
+    ASSERT_EQ(scored.rows.size(), 8u);
+    const auto column = [&](const std::string& name) {
+        return static_cast<std::size_t>(std::find(scored.header.begin(), scored.header.end(), name) -
+                                        scored.header.begin());
+    };
+    // Row 1, a woman with depression 1: one of three below, two at it.
+    EXPECT_EQ(scored.rows[0][column("depression_pr")], "66.6667");
+    // Row 6, a man with depression 5: one below, one at it.
+    EXPECT_EQ(scored.rows[5][column("depression_pr")], "75.0000");
+    EXPECT_EQ(scored.rows[5][column("gpd_pr")], "75.0000");
+    EXPECT_NE(scored.rows[6][column("error")].find("You must specify the individual's sex"),
+              std::string::npos)
+        << scored.rows[6][column("error")];
+
+    const auto table = RunTool({"table", "--norms", norms, "--group", "M", "--format", "csv"});
+    ASSERT_EQ(table.code, 0) << table.err;
+    EXPECT_NE(table.out.find("depression,5,1,1,75.0000,"), std::string::npos) << table.out;
+
+    const auto report = RunTool({"report", "--norms", norms, "--group", "f", "--scores", "1,2"});
+    ASSERT_EQ(report.code, 0) << report.err;
+    EXPECT_NE(report.out.find("sAD own Depression"), std::string::npos) << report.out;
+    EXPECT_NE(report.out.find(" Summary statistics for sAD own normative sample (N= 5) :"), std::string::npos)
+        << report.out;
+}
+
+TEST(NormsBuild, StatisticalFilesAreReadAsBatchReadsThem) {
+    ScratchFolder folder;
+    // depression 98 and 99 are user-missing (rows 3 and 7); gender F and M
+    // are labelled Frau and Mann.
+    const std::string study = std::string(VARNEL_CLI_TEST_DATA) + "/pspp_study.sav";
+    const std::string norms = folder.File("pspp.json");
+    const auto built =
+        RunTool({"norms", "build", study, "--like", "dass21", "--group-column", "gender", "-o", norms});
+    ASSERT_EQ(built.code, 0) << built.err;
+    EXPECT_EQ(built.err,
+              "varnel-score: 12 rows read: 10 counted in 2 groups, 2 left out (a blank or missing "
+              "score or group)\n");
+    const Json file = Json::parse(ReadWholeFile(norms));
+    ASSERT_EQ(file["groups"].size(), 2u);
+    EXPECT_EQ(file["groups"][0]["label"], "Frau");
+    EXPECT_EQ(file["groups"][0]["codes"], Json::array({"F"}));
+    EXPECT_EQ(file["groups"][0]["sampleSize"], 4);
+    EXPECT_EQ(file["groups"][1]["label"], "Mann");
+    EXPECT_EQ(file["groups"][1]["sampleSize"], 6);
+    // Every row of the study is scored by its own norms, by either name of its group.
+    const auto batch = RunTool({"batch", study, "--norms", norms});
+    EXPECT_EQ(batch.code, 0) << batch.err;
+    EXPECT_NE(batch.err.find("12 rows read: 10 scored in full, 2 with a blank field, 0 with an error"),
+              std::string::npos)
+        << batch.err;
+}
+
+}  // namespace
+}  // namespace varnel
