@@ -98,7 +98,7 @@ TEST(Executable, VersionAndUsage) {
     const ToolRun usage = RunExecutable("table", folder);
     EXPECT_EQ(usage.code, 2);
     EXPECT_EQ(usage.out, "");
-    EXPECT_NE(usage.err.find("--scale is required"), std::string::npos) << usage.err;
+    EXPECT_NE(usage.err.find("--scale or --norms is required"), std::string::npos) << usage.err;
 }
 
 }  // namespace

@@ -95,21 +95,19 @@ void CheckScaleChosen(const CLI::App& command) {
 }
 
 void AddGroup(CLI::App& command, Choices& choices) {
-    CLI::Option* gender =
-        command
-            .add_option_function<int>(
-                "--gender", [&choices](int gender) { choices.gender = static_cast<PatientGender>(gender); },
-                "Gender for the HADS norms: female or male (f, m); the\nsame as --group")
-            ->type_name("GENDER")
-            ->transform(NamedChoice(GenderKeys(), "female, male, f, m"));
+    command
+        .add_option_function<int>(
+            "--gender", [&choices](int gender) { choices.gender = static_cast<PatientGender>(gender); },
+            "Gender for the HADS norms: female or male (f, m); the\nsame as --group")
+        ->type_name("GENDER")
+        ->transform(NamedChoice(GenderKeys(), "female, male, f, m"));
     command
         .add_option_function<std::string>(
             "--group", [&choices](const std::string& group) { choices.group = group; },
             "The normative group, where the scale has groups: a\n"
             "group's label or one of its codes, any case (the HADS:\n"
             "female, male, f or m)")
-        ->type_name("NAME")
-        ->excludes(gender);
+        ->type_name("NAME");
 }
 
 void AddInterval(CLI::App& command, Choices& choices) {
@@ -264,11 +262,12 @@ void AddColumnName(ColumnNameMap& names, const std::string& pair) {
     }
 }
 
-void AddInputFormat(CLI::App& command, std::optional<DataFormat>& format) {
+void AddInputFormat(CLI::App& command, std::optional<DataFormat>& format, const std::string& input) {
     command
         .add_option_function<int>(
             "--input-format", [&format](int chosen) { format = static_cast<DataFormat>(chosen); },
-            "Read INPUT as csv, sav, zsav, por, dta, sas7bdat or xpt\n(default: by its extension, else csv)")
+            "Read " + input +
+                " as csv, sav, zsav, por, dta, sas7bdat or xpt\n(default: by its extension, else csv)")
         ->type_name("FORMAT")
         ->transform(NamedChoice(DataFormatKeys(), "csv, sav, zsav, por, dta, sas7bdat, xpt"));
 }
@@ -294,7 +293,7 @@ void AddBatch(CLI::App& app, Commands& commands) {
         ->add_option("-o,--output", commands.output,
                      "Write the result to this file; without it, or with -, to\nstandard output")
         ->type_name("OUTPUT");
-    AddInputFormat(*batch, commands.batch.inputFormat);
+    AddInputFormat(*batch, commands.batch.inputFormat, "INPUT");
     batch
         ->add_option_function<int>(
             "--output-format",
@@ -402,9 +401,8 @@ void AddReliability(NormsBuildPlan& plan, const std::string& pair) {
     }
 }
 
-void AddOutput(CLI::App& command, Commands& commands, const std::string& what) {
-    command.add_option("-o,--output", commands.output, what + "; without it, or with -, to\nstandard output")
-        ->type_name("FILE");
+CLI::Option* AddOutput(CLI::App& command, Commands& commands, const std::string& what) {
+    return command.add_option("-o,--output", commands.output, what)->type_name("FILE");
 }
 
 void AddBuildNames(CLI::App& build, NormsBuildPlan& plan) {
@@ -448,8 +446,7 @@ void AddBuild(CLI::App& norms, Commands& commands) {
         ->required()
         ->type_name("SCALE")
         ->transform(NamedChoice(ScaleKeys(), ScaleKeyList(", ")));
-    AddOutput(*build, commands, "Write the norms file here");
-    build->get_option("--output")->required();
+    AddOutput(*build, commands, "Write the norms file here; - writes it to standard output")->required();
     build
         ->add_option_function<std::string>(
             "--group-column", [&options](const std::string& column) { options.plan.groupColumn = column; },
@@ -466,7 +463,7 @@ void AddBuild(CLI::App& norms, Commands& commands) {
             "The study's own name of a subscale's column, case ignored;\nrepeat it for each column")
         ->type_name("KEY=NAME")
         ->take_all();
-    AddInputFormat(*build, options.study.format);
+    AddInputFormat(*build, options.study.format, "STUDY");
     AddDelimiter(*build, options.study.delimiter);
     build
         ->add_option_function<std::string>(
@@ -486,7 +483,7 @@ void AddNorms(CLI::App& app, Commands& commands) {
     CLI::App* exporter = norms->add_subcommand(
         "export", "Write a built-in scale (or a norms file, read and checked) as a norms file");
     AddScale(*exporter, commands.choices);
-    AddOutput(*exporter, commands, "Write the norms file here");
+    AddOutput(*exporter, commands, "Write the norms file here; without it, or with -, to\nstandard output");
     commands.exportCommand = exporter;
     AddBuild(*norms, commands);
 }
@@ -517,6 +514,9 @@ std::size_t GroupNamed(const ScaleDescription& scale, const std::string& name) {
 
 // The group of --group, or of --gender (which scales without groups ignore).
 std::optional<std::size_t> GroupOf(const Choices& choices, const ScaleDescription& scale) {
+    if (choices.group && choices.gender) {
+        throw ChoiceRefused("--group and --gender name the same thing: give one of the two");
+    }
     if (choices.group) {
         if (!scale.groupSelectsNorms()) {
             throw ChoiceRefused("--group " + *choices.group + ": the " + scale.title + " has no groups");
