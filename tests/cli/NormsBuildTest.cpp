@@ -214,6 +214,11 @@ TEST(NormsBuild, StatisticalFilesAreReadAsBatchReadsThem) {
     EXPECT_EQ(file["groups"][0]["sampleSize"], 4);
     EXPECT_EQ(file["groups"][1]["label"], "Mann");
     EXPECT_EQ(file["groups"][1]["sampleSize"], 6);
+    // --gender names the group coded F as --group does.
+    const auto women = RunTool({"table", "--norms", norms, "--group", "frau"});
+    ASSERT_EQ(women.code, 0) << women.err;
+    EXPECT_EQ(RunTool({"table", "--norms", norms, "--gender", "female"}).out, women.out);
+    EXPECT_NE(RunTool({"table", "--norms", norms, "--group", "m"}).out, women.out);
     // Every row of the study is scored by its own norms, by either name of its group.
     const auto batch = RunTool({"batch", study, "--norms", norms});
     EXPECT_EQ(batch.code, 0) << batch.err;

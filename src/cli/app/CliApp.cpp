@@ -524,7 +524,10 @@ std::optional<std::size_t> GroupOf(const Choices& choices, const ScaleDescriptio
         return GroupNamed(scale, *choices.group);
     }
     if (!choices.gender || !scale.groupSelectsNorms()) return std::nullopt;
-    return GroupNamed(scale, std::string(GenderName(*choices.gender)));
+    // A file's groups may be coded f and m only: either spelling names them.
+    const std::string gender(GenderName(*choices.gender));
+    const std::optional<std::size_t> group = scale.groupNamed(gender);
+    return group ? *group : GroupNamed(scale, gender.substr(0, 1));
 }
 
 // --group-column COLUMN is --column <grouping>=COLUMN.
