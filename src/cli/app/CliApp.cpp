@@ -7,17 +7,16 @@
 #include <optional>
 #include <string>
 
+#include "cli/app/ScaleChoice.hpp"
 #include "cli/batch/StatWriter.hpp"
 #include "cli/commands/BatchCommand.hpp"
 #include "cli/commands/NormsCommand.hpp"
 #include "cli/commands/ReportCommand.hpp"
 #include "cli/commands/TableCommand.hpp"
-#include "cli/files/FileError.hpp"
 #include "cli/formats/DataFormat.hpp"
 #include "cli/text/AsciiText.hpp"
 #include "cli/text/MessageText.hpp"
 #include "cli/text/OptionNames.hpp"
-#include "norms/NormsFile.hpp"
 
 namespace varnel {
 
@@ -40,10 +39,7 @@ constexpr std::size_t HelpNameWidth = 34;
 
 // Options that every command shares.
 struct Choices {
-    ScaleKind scale = ScaleKind::DassFull;  // with --scale
-    std::optional<std::string> normsFile;   // with --norms
-    std::optional<PatientGender> gender;
-    std::optional<std::string> group;  // with --group
+    ScaleChoice scale;
     IntervalMethod method = IntervalMethod::Bayesian;
     int level = 95;
 };
@@ -70,12 +66,12 @@ const std::map<std::string, int>& LevelKeys() {
 
 // --scale or --norms, one of the two (checked once parsed: CheckScaleChosen).
 void AddScale(CLI::App& command, Choices& choices) {
-    command.add_option("--scale", choices.scale, "Built-in scale: " + ScaleKeyList(" or "))
+    command.add_option("--scale", choices.scale.builtIn, "Built-in scale: " + ScaleKeyList(" or "))
         ->type_name("SCALE")
         ->transform(NamedChoice(ScaleKeys(), ScaleKeyList(", ")));
     command
         .add_option_function<std::string>(
-            "--norms", [&choices](const std::string& file) { choices.normsFile = file; },
+            "--norms", [&choices](const std::string& file) { choices.scale.normsFile = file; },
             "In place of --scale: a scale of your own with its norms,\n"
             "from a norms file (varnel-score norms export/build)")
         ->type_name("FILE");
@@ -97,13 +93,13 @@ void CheckScaleChosen(const CLI::App& command) {
 void AddGroup(CLI::App& command, Choices& choices) {
     command
         .add_option_function<int>(
-            "--gender", [&choices](int gender) { choices.gender = static_cast<PatientGender>(gender); },
+            "--gender", [&choices](int gender) { choices.scale.gender = static_cast<PatientGender>(gender); },
             "Gender for the HADS norms: female or male (f, m); the\nsame as --group")
         ->type_name("GENDER")
         ->transform(NamedChoice(GenderKeys(), "female, male, f, m"));
     command
         .add_option_function<std::string>(
-            "--group", [&choices](const std::string& group) { choices.group = group; },
+            "--group", [&choices](const std::string& group) { choices.scale.group = group; },
             "The normative group, where the scale has groups: a\n"
             "group's label or one of its codes, any case (the HADS:\n"
             "female, male, f or m)")
@@ -488,64 +484,9 @@ void AddNorms(CLI::App& app, Commands& commands) {
     AddBuild(*norms, commands);
 }
 
-// An argument that does not fit the scale chosen, or a norms file that
-// cannot be used: one line on standard error and exit code 2.
-class ChoiceRefused : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-SharedScale ChosenScale(const Choices& choices) {
-    if (!choices.normsFile) return BuiltInScale(choices.scale);
-    try {
-        return ReadNormsScale(*choices.normsFile);
-    } catch (const NormsFileError& refused) {
-        throw ChoiceRefused(refused.what());
-    } catch (const FileError& refused) {
-        throw ChoiceRefused(refused.what());
-    }
-}
-
-std::size_t GroupNamed(const ScaleDescription& scale, const std::string& name) {
-    const std::optional<std::size_t> group = scale.groupNamed(name);
-    if (!group) throw ChoiceRefused(MessageLines(scale.unknownGroupText(name)));
-    return *group;
-}
-
-// The group of --group, or of --gender (which scales without groups ignore).
-std::optional<std::size_t> GroupOf(const Choices& choices, const ScaleDescription& scale) {
-    if (choices.group && choices.gender) {
-        throw ChoiceRefused("--group and --gender name the same thing: give one of the two");
-    }
-    if (choices.group) {
-        if (!scale.groupSelectsNorms()) {
-            throw ChoiceRefused("--group " + *choices.group + ": the " + scale.title + " has no groups");
-        }
-        return GroupNamed(scale, *choices.group);
-    }
-    if (!choices.gender || !scale.groupSelectsNorms()) return std::nullopt;
-    // A file's groups may be coded f and m only: either spelling names them.
-    const std::string gender(GenderName(*choices.gender));
-    const std::optional<std::size_t> group = scale.groupNamed(gender);
-    return group ? *group : GroupNamed(scale, gender.substr(0, 1));
-}
-
-// --group-column COLUMN is --column <grouping>=COLUMN.
-void AddGroupColumn(const std::string& column, BatchOptions& batch) {
-    const ScaleDescription& scale = *batch.scale;
-    if (!scale.groupSelectsNorms()) {
-        throw ChoiceRefused("--group-column " + column + ": the " + scale.title + " has no groups");
-    }
-    const std::string key = ToLowerAscii(scale.groupingName);
-    if (!batch.columnNames.emplace(key, column).second) {
-        throw ChoiceRefused("--group-column " + column + ": the column for \"" + key +
-                            "\" is already named by --column");
-    }
-}
-
 int RunWithScale(Commands& commands, const CliContext& context) {
     Choices& choices = commands.choices;
-    const SharedScale scale = ChosenScale(choices);
+    const SharedScale scale = ChosenScale(choices.scale);
     const WorkOptions work{context.threads, context.progress ? &context.err : nullptr};
     if (commands.exportCommand->parsed()) {
         NormsExportOptions exported{scale, std::nullopt};
@@ -555,7 +496,7 @@ int RunWithScale(Commands& commands, const CliContext& context) {
     if (commands.reportCommand->parsed()) {
         ReportOptions& report = commands.report;
         report.scale = scale;
-        report.group = GroupOf(choices, *scale);
+        report.group = ChosenGroup(choices.scale, *scale);
         report.method = choices.method;
         report.level = choices.level;
         report.listSummary = !commands.suppress;
@@ -566,7 +507,8 @@ int RunWithScale(Commands& commands, const CliContext& context) {
         batch.scale = scale;
         batch.method = choices.method;
         batch.level = choices.level;
-        if (commands.batchCommand->count("--group-column") > 0) AddGroupColumn(commands.groupColumn, batch);
+        if (commands.batchCommand->count("--group-column") > 0)
+            AddGroupColumn(commands.groupColumn, *scale, batch.columnNames);
         if (commands.batchCommand->count("--output") > 0) {
             batch.output = commands.output;
         }
@@ -575,7 +517,7 @@ int RunWithScale(Commands& commands, const CliContext& context) {
         }
         return RunBatch(batch, work, {context.in, context.out, context.err});
     }
-    const TableOptions table{scale, GroupOf(choices, *scale), choices.method, choices.level,
+    const TableOptions table{scale, ChosenGroup(choices.scale, *scale), choices.method, choices.level,
                              commands.tableFormat};
     return RunTable(table, work, context.decimalSeparator, context.out, context.err);
 }
