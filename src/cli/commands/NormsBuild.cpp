@@ -115,6 +115,10 @@ Columns FindColumns(const StatTable& study, const ScaleDescription& shape, const
         throw NormsBuildError("--group-column " + *plan.groupColumn +
                               ": no column of that name in the study");
     }
+    if (HasControlCharacter(study.columns[static_cast<std::size_t>(columns.group)].name)) {
+        throw NormsBuildError("--group-column " + *plan.groupColumn +
+                              ": the column's name, which names the grouping, holds control characters");
+    }
     const bool scoreColumn =
         std::find(columns.score.begin(), columns.score.end(), columns.group) != columns.score.end();
     if (scoreColumn || SlotKeyed(shape, TrimBlanks(*plan.groupColumn))) {
