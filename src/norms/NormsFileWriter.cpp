@@ -164,4 +164,10 @@ std::string WriteNormsFile(const ScaleDescription& scale) {
     return out + "\n";
 }
 
+std::string LayOutAsNormsFile(std::string_view json) {
+    std::string out;
+    Write(out, Json::parse(json), 0);
+    return out + "\n";
+}
+
 }  // namespace varnel

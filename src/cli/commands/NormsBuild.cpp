@@ -353,40 +353,6 @@ Json Statistics(const ScaleDescription& shape, const std::vector<GroupTally>& gr
     return object;
 }
 
-// Every list of numbers (a slot's counts) on one line, so that a slot reads
-// as one row.
-std::string NumberListsOnOneLine(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        out += c;
-        if (inString) {
-            if (c == '\\') {
-                out += text[++i];
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        inString = c == '"';
-        const std::size_t close = c == '[' ? text.find_first_not_of("0123456789.eE+-, \n", i + 1) : 0;
-        if (close == std::string::npos || close == 0 || text[close] != ']') continue;
-        bool first = true;
-        for (std::size_t at = i + 1; at < close; first = false) {
-            const std::size_t end = std::min(text.find(',', at), close);
-            const std::size_t start = text.find_first_not_of(" \n", at);
-            if (start >= end) break;
-            const std::size_t last = text.find_last_not_of(" \n", end - 1);
-            out += (first ? "" : ", ") + text.substr(start, last + 1 - start);
-            at = end + 1;
-        }
-        i = close - 1;
-    }
-    return out;
-}
-
 }  // namespace
 
 std::string OwnNormsKey(const ScaleDescription& like) {
@@ -454,7 +420,7 @@ BuiltNorms BuildNorms(const StatTable& study, const NormsBuildPlan& plan) {
     root["groups"] = Groups(shape, groups);
     root["statistics"] = Statistics(shape, groups, plan);
     BuiltNorms built;
-    built.text = NumberListsOnOneLine(root.dump(2, ' ', false, Json::error_handler_t::replace)) + "\n";
+    built.text = LayOutAsNormsFile(root.dump(-1, ' ', false, Json::error_handler_t::replace));
     built.rowsUsed = counter.used();
     built.rowsLeftOut = counter.leftOut();
     built.groups = groups.size();
