@@ -96,7 +96,7 @@ std::string GroupItem(std::string label) {
 
 // The scales in the order of the scale selector: its item, the norms file it
 // came from, the captions of the fields in use, and, where a group selects
-// the norms, the group selector's caption and items.
+// the norms, the group selector's caption, items and default item.
 val Scales() {
     val scales = val::array();
     for (const PageScale& page : PageScales()) {
@@ -115,6 +115,7 @@ val Scales() {
         item.set("genderSelectsNorms", scale.groupSelectsNorms());
         item.set("groupCaption", "Patient's " + scale.groupingName + " is...");
         item.set("groups", StringArray(groups));
+        item.set("defaultGroup", scale.defaultGroup ? static_cast<int>(*scale.defaultGroup) : -1);
         scales.call<void>("push", item);
     }
     return scales;

@@ -206,8 +206,9 @@ function setScaleItems(scales, checkedIndex) {
   }));
 }
 
-// The group selector names the chosen scale's groups; where it already does
-// (the HADS after the HADS), the chosen group stays chosen.
+// The group selector names the chosen scale's groups, its default group
+// chosen where it has one; where it already names them (the HADS after the
+// HADS), the chosen group stays chosen.
 function setGroupItems(scale) {
   const group = byId('RadioGroup2');
   group.disabled = !scale.genderSelectsNorms;
@@ -216,7 +217,8 @@ function setGroupItems(scale) {
   const shown = Array.from(group.querySelectorAll('label'), (label) => label.textContent.trim());
   if (legend.textContent === scale.groupCaption && shown.join('\n') === scale.groups.join('\n')) return;
   legend.textContent = scale.groupCaption;
-  group.replaceChildren(legend, ...scale.groups.map((item, index) => radioItem('RadioGroup2', index, false, item)));
+  group.replaceChildren(legend,
+    ...scale.groups.map((item, index) => radioItem('RadioGroup2', index, index === scale.defaultGroup, item)));
 }
 
 function showScale(scale) {

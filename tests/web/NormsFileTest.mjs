@@ -140,6 +140,18 @@ describe('scales of the user\'s own', () => {
     assert.match(await page.inputValue('#memoResults'), /CALM normative sample/);
   });
 
+  test('a scale\'s default group is chosen in the group selector', async () => {
+    await startOver();
+    const text = readFileSync(join(Fixtures, 'age-groups.json'), 'utf8')
+      .replace('"name": "age group"', '"name": "age group", "default": "60+"');
+    await loadNormsFile(page, { name: 'age-default.json', text }, 'CALM');
+    assert.equal(await page.locator('#RadioGroup2 input:checked').getAttribute('value'), '2');
+    await page.fill('#txtInput1', '1');
+    await page.click('#cmdCompute');
+    await page.locator('#frmTemplateResults').waitFor({ state: 'visible' });
+    assert.deepEqual((await caseRows())[0].slice(0, 3), ['Calm', '1', '13']);
+  });
+
   test('a scale with one subscale shows one field', async () => {
     await startOver();
     await chooseItem(page, 'RadioGroup1', ScaleKeys.indexOf('hads'));
