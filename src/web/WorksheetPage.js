@@ -260,7 +260,9 @@ async function onNormsFileChosen(event) {
   const scale = outcome.scales[outcome.index];
   setScaleItems(outcome.scales, outcome.index);
   showScale(scale);
-  if (scale.genderSelectsNorms) byId('RadioGroup2').querySelector('input').focus();
+  // A case of a scale with groups names its group first.
+  const groups = byId('RadioGroup2');
+  if (scale.genderSelectsNorms) (groups.querySelector('input:checked') || groups.querySelector('input')).focus();
   else byId('txtInput1').focus();
 }
 

@@ -146,6 +146,8 @@ describe('scales of the user\'s own', () => {
       .replace('"name": "age group"', '"name": "age group", "default": "60+"');
     await loadNormsFile(page, { name: 'age-default.json', text }, 'CALM');
     assert.equal(await page.locator('#RadioGroup2 input:checked').getAttribute('value'), '2');
+    assert.deepEqual(await page.evaluate(() => [document.activeElement.name, document.activeElement.value]),
+      ['RadioGroup2', '2']);
     await page.fill('#txtInput1', '1');
     await page.click('#cmdCompute');
     await page.locator('#frmTemplateResults').waitFor({ state: 'visible' });
