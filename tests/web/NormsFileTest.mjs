@@ -79,6 +79,9 @@ describe('a built-in scale written as a norms file', () => {
     { file: 'dass21.json', item: 'DASS-21', scale: 'dass21', scores: ['3', '', '12'], method: 'midp', suppress: true },
     { file: 'hads.json', item: 'HADS', scale: 'hads', gender: 'female', scores: ['7', '9'], method: 'classical' },
     { file: 'hads.json', item: 'HADS', scale: 'hads', gender: 'male', scores: ['0', '21'], notes: 'a\nb' },
+    // Low ranks of concern get a decimal; the sAD's summary names its published N.
+    { file: 'panas.json', item: 'PANAS', scale: 'panas', scores: ['11', ''], method: 'midp' },
+    { file: 'sad.json', item: 'sAD', scale: 'sad', scores: ['3', '4'], method: 'classical', level: 90 },
   ];
   for (const c of Cases) {
     test(`${c.file} ${c.gender ?? ''} ${c.scores.join(',')} reports as the built-in ${c.scale}`, async () => {
