@@ -205,10 +205,13 @@ describe('the control', () => {
     assert.equal(await button.count(), 1);
     assert.match(await button.evaluate((b) => b.ariaDescribedByElements?.[0]?.textContent
       ?? document.getElementById(b.getAttribute('aria-describedby')).textContent), /never sent anywhere/);
+    // Listening first: the browser intercepts file choosers only once it has been told to.
+    const chooserShown = page.waitForEvent('filechooser');
     await page.locator('#RadioGroup1 input:checked').focus();
     await page.keyboard.press('Tab');
     assert.equal(await focusedId(page), 'cmdNormsFile');
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Enter')]);
+    await page.keyboard.press('Enter');
+    const chooser = await chooserShown;
     assert.equal(chooser.isMultiple(), false);
     assert.equal(await chooser.element().getAttribute('accept'), '.json,application/json');
   });
