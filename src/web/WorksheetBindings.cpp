@@ -3,15 +3,19 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "norms/InputRules.hpp"
+#include "norms/NormsFile.hpp"
 #include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
 #include "scoring/ProfileChart.hpp"
@@ -60,29 +64,94 @@ val LimitLength(const std::string& text) {
     return out;
 }
 
+// A scale the page offers, and the norms file it came from (empty for a
+// built-in one).
+struct PageScale {
+    SharedScale scale;
+    std::string fileName;
+};
+
 // The scales the page offers, by the scale selector's item index: the
-// built-in ones first.
-std::vector<SharedScale>& PageScales() {
-    static std::vector<SharedScale> scales(ScaleCatalogue().begin(), ScaleCatalogue().end());
+// built-in ones first, then those of the norms files loaded.
+std::vector<PageScale>& PageScales() {
+    static std::vector<PageScale> scales = [] {
+        std::vector<PageScale> builtIn;
+        for (const SharedScale& scale : ScaleCatalogue()) builtIn.push_back({scale, {}});
+        return builtIn;
+    }();
     return scales;
 }
 
-// The scales in the order of the scale selector: its item, the captions of
-// the fields in use, and whether a gender selects the norms.
+std::string LowerAscii(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// How the group selector names a group: its label with a capital, as the
+// HADS's "Female" and "Male".
+std::string GroupItem(std::string label) {
+    if (!label.empty()) label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+    return label;
+}
+
+// The scales in the order of the scale selector: its item, the norms file it
+// came from, the captions of the fields in use, and, where a group selects
+// the norms, the group selector's caption, items and default item.
 val Scales() {
     val scales = val::array();
-    for (const SharedScale& shared : PageScales()) {
-        const ScaleDescription& scale = *shared;
+    for (const PageScale& page : PageScales()) {
+        const ScaleDescription& scale = *page.scale;
         std::vector<std::string> captions;
         for (int field = 0; field < scale.fieldCount; ++field)
             captions.push_back(scale.subscales[static_cast<std::size_t>(field)].caption);
+        std::vector<std::string> groups;
+        if (scale.groupSelectsNorms()) {
+            for (const NormGroup& group : scale.groups) groups.push_back(GroupItem(group.label));
+        }
         val item = val::object();
         item.set("item", scale.selectorItem);
+        item.set("fileName", page.fileName);
         item.set("captions", StringArray(captions));
         item.set("genderSelectsNorms", scale.groupSelectsNorms());
+        item.set("groupCaption", "Patient's " + scale.groupingName + " is...");
+        item.set("groups", StringArray(groups));
+        item.set("defaultGroup", scale.defaultGroup ? static_cast<int>(*scale.defaultGroup) : -1);
         scales.call<void>("push", item);
     }
     return scales;
+}
+
+// A norms file the page has read: its scale joins the scale selector's items,
+// in place of an earlier file's scale with the same key. The answer is the
+// new scale's item index, or the message naming what is wrong with the file;
+// then nothing has changed.
+val AddNormsFile(const std::string& text, const std::string& fileName) {
+    val out = val::object();
+    SharedScale scale;
+    try {
+        scale = std::make_shared<const ScaleDescription>(ReadNormsFile(text, fileName));
+    } catch (const NormsFileError& error) {
+        val box = val::object();
+        box.set("title", std::string(WarningTitle));
+        box.set("text", std::string(error.what()));
+        out.set("message", box);
+        return out;
+    }
+    std::vector<PageScale>& scales = PageScales();
+    // Keys name columns and command-line scales regardless of case.
+    const auto sameKey = std::find_if(scales.begin(), scales.end(), [&](const PageScale& page) {
+        return !page.scale->builtIn && LowerAscii(page.scale->key) == LowerAscii(scale->key);
+    });
+    std::size_t index = scales.size();
+    if (sameKey == scales.end()) {
+        scales.push_back({std::move(scale), fileName});
+    } else {
+        *sameKey = {std::move(scale), fileName};
+        index = static_cast<std::size_t>(sameKey - scales.begin());
+    }
+    out.set("index", static_cast<int>(index));
+    out.set("scales", Scales());
+    return out;
 }
 
 val StartCaptions() {
@@ -91,7 +160,7 @@ val StartCaptions() {
 
 WorksheetEntries EntriesOf(const val& page) {
     WorksheetEntries entries;
-    entries.scale = PageScales().at(page["scale"].as<std::size_t>());
+    entries.scale = PageScales().at(page["scale"].as<std::size_t>()).scale;
     entries.groupSelectorEnabled = page["genderEnabled"].as<bool>();
     const int gender = page["gender"].as<int>();
     if (gender >= 0) entries.group = static_cast<std::size_t>(gender);
@@ -205,6 +274,7 @@ EMSCRIPTEN_BINDINGS(varnel) {
     emscripten::function("filterKey", &varnel::FilterKey);
     emscripten::function("limitLength", &varnel::LimitLength);
     emscripten::function("scales", &varnel::Scales);
+    emscripten::function("addNormsFile", &varnel::AddNormsFile);
     emscripten::function("startCaptions", &varnel::StartCaptions);
     emscripten::function("compute", &varnel::ComputeForPage);
     emscripten::function("programTitle", &varnel::Title);

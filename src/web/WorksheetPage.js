@@ -1,5 +1,6 @@
 // The worksheet page: binds the core's rules (compiled to WebAssembly) to the
-// form's controls. Everything stays in the page; nothing is sent or stored.
+// form's controls. Everything stays in the page, norms files included;
+// nothing is sent or stored.
 'use strict';
 
 const ScoreFieldMaxLength = 6;
@@ -181,26 +182,88 @@ function setCaptions(captions) {
   });
 }
 
-// The scale selector's items, one for each scale of the core's catalogue.
-function addScaleItems() {
+function radioItem(groupName, index, checked, ...texts) {
+  const input = document.createElement('input');
+  Object.assign(input, { type: 'radio', name: groupName, value: String(index), checked });
+  const label = document.createElement('label');
+  label.append(input, ' ', ...texts);
+  return label;
+}
+
+// The scale selector's items, one for each scale of the core's catalogue and
+// one for each norms file loaded, named after its file.
+function setScaleItems(scales, checkedIndex) {
   const group = byId('RadioGroup1');
-  Module.scales().forEach((scale, index) => {
-    const input = document.createElement('input');
-    Object.assign(input, { type: 'radio', name: 'RadioGroup1', value: String(index), checked: index === 0 });
-    const label = document.createElement('label');
-    label.append(input, ' ' + scale.item);
-    group.append(label);
-  });
+  group.replaceChildren(group.querySelector('legend'), ...scales.map((scale, index) => {
+    const texts = [scale.item];
+    if (scale.fileName) {
+      const source = document.createElement('span');
+      source.className = 'fileName';
+      source.textContent = `(${scale.fileName})`;
+      texts.push(' ', source);
+    }
+    return radioItem('RadioGroup1', index, index === checkedIndex, ...texts);
+  }));
+}
+
+// The group selector names the chosen scale's groups, its default group
+// chosen where it has one; where it already names them (the HADS after the
+// HADS), the chosen group stays chosen.
+function setGroupItems(scale) {
+  const group = byId('RadioGroup2');
+  group.disabled = !scale.genderSelectsNorms;
+  if (!scale.genderSelectsNorms) return;
+  const legend = group.querySelector('legend');
+  const shown = Array.from(group.querySelectorAll('label'), (label) => label.textContent.trim());
+  if (legend.textContent === scale.groupCaption && shown.join('\n') === scale.groups.join('\n')) return;
+  legend.textContent = scale.groupCaption;
+  group.replaceChildren(legend,
+    ...scale.groups.map((item, index) => radioItem('RadioGroup2', index, index === scale.defaultGroup, item)));
+}
+
+function showScale(scale) {
+  scoreFields().forEach((field) => { field.value = ''; });
+  // A field the scale does not use is hidden and keeps its caption.
+  byId('row2').hidden = scale.captions.length < 2;
+  byId('row3').hidden = scale.captions.length < 3;
+  setCaptions(scale.captions);
+  setGroupItems(scale);
 }
 
 function onScaleChosen() {
   const scale = Module.scales()[itemIndex('RadioGroup1')];
-  scoreFields().forEach((field) => { field.value = ''; });
-  // A field the scale does not use is hidden and keeps its caption.
-  byId('row3').hidden = scale.captions.length < 3;
-  setCaptions(scale.captions);
-  byId('RadioGroup2').disabled = !scale.genderSelectsNorms;
+  showScale(scale);
   if (!scale.genderSelectsNorms) byId('txtInput1').focus();
+}
+
+// The file never leaves the page: it is read here and handed to the core,
+// whose answer is the scale's place among the choices or the one message
+// saying what is wrong with the file (and then nothing changes).
+async function onNormsFileChosen(event) {
+  const chooser = event.target;
+  const file = chooser.files[0];
+  chooser.value = '';  // the same file may be chosen again after it is edited
+  if (!file) return;
+  const button = byId('cmdNormsFile');
+  let text;
+  try {
+    text = await file.text();
+  } catch (error) {
+    showMessage('Warning', `${file.name}: ${error.message}`, button);
+    return;
+  }
+  const outcome = Module.addNormsFile(text, file.name);
+  if (outcome.message) {
+    showMessage(outcome.message.title, outcome.message.text, button);
+    return;
+  }
+  const scale = outcome.scales[outcome.index];
+  setScaleItems(outcome.scales, outcome.index);
+  showScale(scale);
+  // A case of a scale with groups names its group first.
+  const groups = byId('RadioGroup2');
+  if (scale.genderSelectsNorms) (groups.querySelector('input:checked') || groups.querySelector('input')).focus();
+  else byId('txtInput1').focus();
 }
 
 function onClearDataClicked() {
@@ -515,6 +578,8 @@ function description() {
 
 function connectHandlers() {
   byId('RadioGroup1').addEventListener('change', onScaleChosen);
+  byId('cmdNormsFile').addEventListener('click', () => byId('normsFileInput').click());
+  byId('normsFileInput').addEventListener('change', onNormsFileChosen);
   for (const field of scoreFields()) {
     field.addEventListener('keydown', onScoreKeyDown);
     field.addEventListener('beforeinput', onScoreBeforeInput);
@@ -547,7 +612,7 @@ function startWorksheet() {
   document.title = title;
   byId('programTitle').textContent = title;
   byId('DescripFld').textContent = description();
-  addScaleItems();
+  setScaleItems(Module.scales(), 0);
   setCaptions(Module.startCaptions());
   connectHandlers();
   document.body.dataset.ready = 'true';

@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: varnel-table-csv SCALE GENDER METHOD LEVEL\n";
         return 2;
     }
-    const TableRequest request{ScaleKeys().at(argv[1]), GenderKeys().at(argv[2]), MethodKeys().at(argv[3]),
-                               static_cast<Real>(std::stoi(argv[4]))};
+    const TableRequest request{BuiltInScale(ScaleKeys().at(argv[1])), GenderGroup(GenderKeys().at(argv[2])),
+                               MethodKeys().at(argv[3]), static_cast<Real>(std::stoi(argv[4]))};
     std::cout << FormatTableCsv(request, BuildConversionTable(request));
     return 0;
 }

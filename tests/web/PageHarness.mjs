@@ -26,7 +26,8 @@ export const GenderKeys = ['female', 'male'];
 export const MethodKeys = ['bayesian', 'classical', 'midp'];
 export const Levels = [95, 90];
 
-export async function launchBrowser({ locale = 'en-US', viewport = { width: 900, height: 900 } } = {}) {
+// bypassCSP lets a test see a request the page's own policy would have stopped.
+export async function launchBrowser({ locale = 'en-US', viewport = { width: 900, height: 900 }, bypassCSP = false } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'varnel-web-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
@@ -35,6 +36,7 @@ export async function launchBrowser({ locale = 'en-US', viewport = { width: 900,
     locale,
     viewport,
     acceptDownloads: true,
+    bypassCSP,
   });
   return {
     context,
@@ -77,9 +79,10 @@ export async function closeMessage(page) {
   await page.waitForSelector('body:not([data-message])', { state: 'attached' });
 }
 
-// Sets the worksheet's choices and types the scores key by key.
+// Sets the worksheet's choices and types the scores key by key; a scale
+// loaded from a norms file is chosen by its item index.
 export async function enterCase(page, c) {
-  await chooseItem(page, 'RadioGroup1', ScaleKeys.indexOf(c.scale));
+  await chooseItem(page, 'RadioGroup1', c.scaleIndex ?? ScaleKeys.indexOf(c.scale));
   if (c.gender) await chooseItem(page, 'RadioGroup2', GenderKeys.indexOf(c.gender));
   await chooseItem(page, 'freq_vs_bayes', MethodKeys.indexOf(c.method ?? 'bayesian'));
   await chooseItem(page, 'Interval_reqd', Levels.indexOf(c.level ?? 95));
