@@ -17,9 +17,13 @@ namespace {
 using namespace norms_file;
 
 std::string Thousands(std::int64_t value) {
-    std::string digits = std::to_string(value);
-    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
-    return digits;
+    const std::string digits = std::to_string(value);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
 }
 
 std::int32_t RawScore(const Json& value, const std::string& pointer) {
@@ -224,7 +228,7 @@ NormGroup ReadGroup(const Json& object, const std::string& pointer, const ScaleD
                     bool grouped) {
     if (grouped) {
         CheckMembers(Object(object, pointer, "a group"), pointer, "a group",
-                     {"label", "codes", "sampleSize", "counts", "summary"});
+                     {"label", "codes", "sampleName", "sampleSize", "counts", "summary"});
     } else {
         CheckMembers(Object(object, pointer, "a group"), pointer,
                      "the one group of a scale without \"grouping\"", {"sampleSize", "counts", "summary"});
@@ -238,6 +242,8 @@ NormGroup ReadGroup(const Json& object, const std::string& pointer, const ScaleD
                 group.codes.push_back(Name((*codes)[i], Child(at, i)));
             }
         }
+        const Json* sampleName = Optional(object, "sampleName");
+        group.sampleName = sampleName ? Name(*sampleName, Child(pointer, "sampleName")) : group.label;
     }
     group.norms.sampleSize =
         SampleSize(Required(object, pointer, "sampleSize"), Child(pointer, "sampleSize"));

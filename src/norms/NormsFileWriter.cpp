@@ -59,6 +59,7 @@ Json Group(const ScaleDescription& scale, const NormGroup& group) {
     if (scale.groupSelectsNorms()) {
         object["label"] = group.label;
         object["codes"] = Lines(group.codes);
+        object["sampleName"] = group.sampleName;
     }
     object["sampleSize"] = group.norms.sampleSize;
     object["counts"] = Counts(scale, group.norms);
@@ -116,27 +117,39 @@ bool OnOneLine(const Json& list, std::size_t indent) {
     return width <= Width;
 }
 
+void NewLine(std::string& out, std::size_t indent) {
+    out += '\n';
+    out.append(indent, ' ');
+}
+
 void Write(std::string& out, const Json& value, std::size_t indent) {
-    const std::string inner(indent + 2, ' ');
     if (value.is_object() && !value.empty()) {
-        out += "{\n";
+        out += '{';
         bool first = true;
         for (const auto& [key, member] : value.items()) {
-            out += (first ? "" : ",\n") + inner + Scalar(Json(key)) + ": ";
+            if (!first) out += ',';
+            NewLine(out, indent + 2);
+            out += Scalar(Json(key)) + ": ";
             Write(out, member, indent + 2);
             first = false;
         }
-        out += "\n" + std::string(indent, ' ') + "}";
+        NewLine(out, indent);
+        out += '}';
     } else if (value.is_array() && !value.empty() && !OnOneLine(value, indent)) {
-        out += "[\n";
+        out += '[';
         for (std::size_t i = 0; i < value.size(); ++i) {
-            out += (i == 0 ? "" : ",\n") + inner;
+            if (i > 0) out += ',';
+            NewLine(out, indent + 2);
             Write(out, value[i], indent + 2);
         }
-        out += "\n" + std::string(indent, ' ') + "]";
+        NewLine(out, indent);
+        out += ']';
     } else if (value.is_array()) {
         out += "[";
-        for (std::size_t i = 0; i < value.size(); ++i) out += (i == 0 ? "" : ", ") + Scalar(value[i]);
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (i > 0) out += ", ";
+            out += Scalar(value[i]);
+        }
         out += "]";
     } else {
         out += Scalar(value);

@@ -63,6 +63,7 @@ void ExpectSameSlot(const SubscaleDescription& read, const SubscaleDescription& 
 void ExpectSameGroup(const NormGroup& read, const NormGroup& built, const std::string& where) {
     EXPECT_EQ(read.label, built.label) << where;
     EXPECT_EQ(read.codes, built.codes) << where;
+    EXPECT_EQ(read.sampleName, built.sampleName) << where;
     EXPECT_EQ(read.summaryLines, built.summaryLines) << where;
     EXPECT_EQ(read.norms.sampleSize, built.norms.sampleSize) << where;
     EXPECT_EQ(read.norms.present, built.norms.present) << where;
@@ -122,6 +123,7 @@ TEST(NormsFile, SmallFileReadsAsItSays) {
     // Counts sit at their raw scores, zeros below the lowest.
     EXPECT_EQ(scale.groups[1].norms.frequencies[3], (std::vector<double>{0, 1, 2, 3, 0, 0, 0}));
     EXPECT_EQ(scale.groupNamed("M"), 1u);
+    EXPECT_EQ(scale.groups[1].sampleName, "male");  // "the MOOD normative sample, male"
     EXPECT_FALSE(scale.slot(SubscaleSlot::Third).present);
 }
 

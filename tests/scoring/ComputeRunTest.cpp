@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "norms/NormsFile.hpp"
 #include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
 #include "scoring/ResultsReport.hpp"
@@ -216,6 +217,37 @@ TEST(Compute, MessageOrTheReportOfTheScoredCase) {
     ASSERT_TRUE(std::holds_alternative<ComputedCase>(dass));
     EXPECT_EQ(std::get<ComputedCase>(dass).scored.group, GenderGroup(PatientGender::Female));
     EXPECT_FALSE(std::get<ComputedCase>(dass).scored.results[3].entered);
+}
+
+// A built-in scale written as a norms file and read back is a complete scale:
+// every check, score, limit and line of the report is the built-in one's.
+TEST(Compute, AScaleReadFromItsNormsFileComputesAsTheBuiltInOne) {
+    ComputeOptions options;
+    options.notesLines = {"read from a file"};
+    for (const SharedScale& builtIn : ScaleCatalogue()) {
+        const auto read = std::make_shared<const ScaleDescription>(
+            ReadNormsFile(WriteNormsFile(*builtIn), builtIn->key + ".json"));
+        for (std::size_t group = 0; group < builtIn->groups.size(); ++group) {
+            for (const std::array<std::string, 3>& texts :
+                 {std::array<std::string, 3>{"12", "3", "7"}, std::array<std::string, 3>{"30", "25", "12"},
+                  std::array<std::string, 3>{"", "99", "1"}}) {
+                WorksheetEntries entries = Worksheet(*builtIn->builtIn, texts);
+                entries.groupSelectorEnabled = builtIn->groupSelectsNorms();
+                entries.group = group;
+                const auto expected = Compute(entries, options);
+                entries.scale = read;
+                const auto computed = Compute(entries, options);
+                ASSERT_EQ(computed.index(), expected.index()) << builtIn->key;
+                if (const auto* message = std::get_if<UserMessage>(&expected)) {
+                    EXPECT_EQ(std::get<UserMessage>(computed).text, message->text) << builtIn->key;
+                } else {
+                    EXPECT_EQ(std::get<ComputedCase>(computed).reportLines,
+                              std::get<ComputedCase>(expected).reportLines)
+                        << builtIn->key << " group " << group;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
