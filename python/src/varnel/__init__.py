@@ -4,7 +4,8 @@ The numbers are those of the Varnel windows and of ``varnel-score``, computed by
 the same C++ core: ``score_percentile_ranks`` scores a study's data frame as
 ``varnel-score batch`` scores a study file, ``conversion_table`` gives what
 ``varnel-score table --format csv`` prints and ``case_report`` what
-``varnel-score report`` prints.
+``varnel-score report`` prints. ``read_norms`` reads a scale of one's own from
+a norms file; every function takes its result where it takes a scale's name.
 """
 
 from __future__ import annotations
