@@ -5,6 +5,18 @@
     .Call(`_varnel_CoreScales`)
 }
 
+.core_read_norms <- function(text, fileName) {
+    .Call(`_varnel_CoreReadNorms`, text, fileName)
+}
+
+.core_norms_file_text <- function(scale) {
+    .Call(`_varnel_CoreNormsFileText`, scale)
+}
+
+.core_grouping <- function(scale) {
+    .Call(`_varnel_CoreGrouping`, scale)
+}
+
 .core_resolve_columns <- function(header, scale, keys, names) {
     .Call(`_varnel_CoreResolveColumns`, header, scale, keys, names)
 }
@@ -13,19 +25,19 @@
     .Call(`_varnel_CoreResultNames`, scale, prefix)
 }
 
-.core_score <- function(columns, columnNames, genderLabels, scale, method, level, prefix, rows) {
-    .Call(`_varnel_CoreScore`, columns, columnNames, genderLabels, scale, method, level, prefix, rows)
+.core_score <- function(columns, columnNames, groupLabels, scale, method, level, prefix, rows) {
+    .Call(`_varnel_CoreScore`, columns, columnNames, groupLabels, scale, method, level, prefix, rows)
 }
 
-.core_table_csv <- function(scale, gender, method, level) {
-    .Call(`_varnel_CoreTableCsv`, scale, gender, method, level)
+.core_table_csv <- function(scale, group, groupArgument, method, level) {
+    .Call(`_varnel_CoreTableCsv`, scale, group, groupArgument, method, level)
 }
 
-.core_report <- function(scale, scores, gender, method, level, listSummary, notes) {
-    .Call(`_varnel_CoreReport`, scale, scores, gender, method, level, listSummary, notes)
+.core_report <- function(scale, scores, group, groupArgument, method, level, listSummary, notes) {
+    .Call(`_varnel_CoreReport`, scale, scores, group, groupArgument, method, level, listSummary, notes)
 }
 
-.core_profile <- function(scale, scores, gender, method, level) {
-    .Call(`_varnel_CoreProfile`, scale, scores, gender, method, level)
+.core_profile <- function(scale, scores, group, groupArgument, method, level) {
+    .Call(`_varnel_CoreProfile`, scale, scores, group, groupArgument, method, level)
 }
 

@@ -20,10 +20,9 @@
 #' profile <- profile_chart("dass21", c(12, 7, 15))
 #' profile$rows[, c("name", "pr", "pr_position")]
 #' plot(profile)
-profile_chart <- function(scale, scores, gender = NULL, method = "bayesian", level = 95) {
-  check_case(scale, scores, gender, method, level)
-  chart <- core_call(.core_profile(scale, case_scores(scores), if (is.null(gender)) "" else gender,
-                                   method, level))
+profile_chart <- function(scale, scores, gender = NULL, method = "bayesian", level = 95, group = NULL) {
+  group <- check_case(scale, scores, gender, group, method, level)
+  chart <- core_call(.core_profile(scale, case_scores(scores), group$value, group$name, method, level))
   structure(chart, class = "varnel_profile")
 }
 

@@ -9,6 +9,8 @@
 #'   read as the worksheet reads a field.
 #' @param gender The case's gender for the HADS (`"female"`, `"male"`,
 #'   `"f"`, `"m"`); `NULL` for the other scales.
+#' @param group The case's normative group for a scale from a norms file
+#'   that has groups (label or code, any case); the same as `gender`.
 #' @param list_summary Whether the report lists the normative sample's
 #'   summary statistics.
 #' @param notes Notes to add to the report; line breaks start new lines.
@@ -20,22 +22,24 @@
 #' cat(case_report("hads", c(9, NA), gender = "female", method = "classical",
 #'                 list_summary = FALSE, notes = "Seen on admission"))
 case_report <- function(scale, scores, gender = NULL, method = "bayesian", level = 95,
-                        list_summary = TRUE, notes = "") {
-  check_case(scale, scores, gender, method, level)
+                        list_summary = TRUE, notes = "", group = NULL) {
+  group <- check_case(scale, scores, gender, group, method, level)
   check_flag(list_summary, "list_summary")
   check_string(notes, "notes")
-  core_call(.core_report(scale, case_scores(scores), if (is.null(gender)) "" else gender,
+  core_call(.core_report(scale, case_scores(scores), group$value, group$name,
                          method, level, list_summary, notes))
 }
 
-check_case <- function(scale, scores, gender, method, level) {
-  check_string(scale, "scale")
-  check_string(gender, "gender", allow_null = TRUE)
+# The checks of a case's arguments; the group argument as group_argument() gives it.
+check_case <- function(scale, scores, gender, group, method, level) {
+  check_scale(scale)
+  group <- group_argument(gender, group)
   check_string(method, "method")
   check_level(level)
   if (!is.atomic(scores) || is.complex(scores) || is.raw(scores) || !is.null(dim(scores))) {
     stop("`scores` must be a vector of numbers or text", call. = FALSE)
   }
+  group
 }
 
 case_scores <- function(scores) {

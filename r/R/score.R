@@ -20,11 +20,17 @@
 #' names no gender is read by its label (1 labelled `"Female"`).
 #'
 #' @param data A data frame (a tibble too) with a column for every score
-#'   field of the scale and, for the HADS, the gender.
+#'   field of the scale and, for the HADS, the gender (for a scale from a
+#'   norms file that has groups, the group).
 #' @inheritParams conversion_table
 #' @param gender_column The column that holds the gender (`"female"`,
 #'   `"male"`, `"f"`, `"m"`, any case), read by scales whose norms depend on
-#'   it (the HADS).
+#'   it (the HADS); `NULL`: the column named `gender`.
+#' @param group_column The column that holds each row's normative group
+#'   (label or code, any case) for a scale from a norms file that has
+#'   groups; `NULL`: the column named as the grouping is (`$grouping` of
+#'   [read_norms()]'s result), as `--group-column` does. The same as
+#'   `gender_column`.
 #' @param columns The study's own names for the columns the scale reads, by
 #'   column key, as `--column KEY=NAME` gives them: `c(depression =
 #'   "dass_d", anxiety = "dass_a", stress = "dass_s")`. The keys are in
@@ -52,16 +58,20 @@
 #'                        columns = c(anxiety = "HADS_A", depression = "HADS_D"),
 #'                        prefix = "hads_")
 score_percentile_ranks <- function(data, scale, method = "bayesian", level = 95,
-                                   gender_column = "gender", columns = NULL, prefix = "") {
+                                   gender_column = NULL, columns = NULL, prefix = "", group_column = NULL) {
   if (!is.data.frame(data)) {
     stop("`data` must be a data frame", call. = FALSE)
   }
-  check_string(scale, "scale")
+  check_scale(scale)
   check_string(method, "method")
   check_level(level)
   check_string(gender_column, "gender_column", allow_null = TRUE)
+  check_string(group_column, "group_column", allow_null = TRUE)
+  if (!is.null(gender_column) && !is.null(group_column)) {
+    stop("give the group column as `gender_column` or as `group_column`, not both", call. = FALSE)
+  }
   check_string(prefix, "prefix")
-  mapped <- column_map(columns, gender_column, scale)
+  mapped <- column_map(columns, if (is.null(group_column)) gender_column else group_column, scale)
   header <- names(data)
   resolved <- core_call(tryCatch(
     .core_resolve_columns(header, scale, names(mapped), unname(mapped)),
@@ -77,15 +87,15 @@ score_percentile_ranks <- function(data, scale, method = "bayesian", level = 95,
     if (resolved[[i]] < 0L) NULL else data[[resolved[[i]] + 1L]]
   })
   used_names <- vapply(resolved, function(j) if (j < 0L) "" else header[[j + 1L]], "")
-  gender_labels <- NULL
+  group_labels <- NULL
   for (i in seq_along(used)) {
     if (!is.null(used[[i]])) {
       cells <- column_cells(used[[i]], used_names[[i]])
       used[[i]] <- cells$values
-      if (i == 4L) gender_labels <- cells$labels
+      if (i == 4L) group_labels <- cells$labels
     }
   }
-  results <- core_call(.core_score(used, used_names, gender_labels, scale, method, level, prefix,
+  results <- core_call(.core_score(used, used_names, group_labels, scale, method, level, prefix,
                                    nrow(data)))
   for (name in names(results)) {
     data[[name]] <- results[[name]]
@@ -93,9 +103,9 @@ score_percentile_ranks <- function(data, scale, method = "bayesian", level = 95,
   data
 }
 
-# columns as key = name pairs, the gender column added where the scale reads
-# one and columns does not name it.
-column_map <- function(columns, gender_column, scale) {
+# columns as key = name pairs, the group column (the HADS: the gender) added
+# where the scale reads one and columns does not name it.
+column_map <- function(columns, group_column, scale) {
   if (is.null(columns)) {
     columns <- character()
   }
@@ -115,9 +125,9 @@ column_map <- function(columns, gender_column, scale) {
     stop("`columns` names the column for \"", keys[anyDuplicated(keys)], "\" twice", call. = FALSE)
   }
   names(columns) <- keys
-  reads_gender <- scale_reads_gender(scale)
-  if (reads_gender && !is.null(gender_column) && !"gender" %in% keys) {
-    columns[["gender"]] <- gender_column
+  grouping <- core_call(.core_grouping(scale))
+  if (grouping != "" && !is.null(group_column) && !grouping %in% keys) {
+    columns[[grouping]] <- group_column
   }
   columns
 }
@@ -128,11 +138,6 @@ in_r_terms <- function(message) {
   message <- sub(" in the header row;", " in `data`;", message, fixed = TRUE)
   sub("(--column KEY=NAME names a column of your own)", "(`columns` names a column of your own)",
       message, fixed = TRUE)
-}
-
-scale_reads_gender <- function(scale) {
-  catalogue <- scales()
-  any(catalogue$gender_selects_norms[catalogue$scale == tolower(trimws(scale))])
 }
 
 # What the core reads of a column: a logical, integer, double or character

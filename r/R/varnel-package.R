@@ -3,8 +3,10 @@
 #' Scores a study's data frame as `varnel-score batch` scores a study file
 #' ([score_percentile_ranks()]), gives a scale's conversion table
 #' ([conversion_table()]), one case's report ([case_report()]) and profile
-#' ([profile_chart()]), and lists the scales ([scales()]). Every number comes
-#' from the C++ core that the desktop program and `varnel-score` use.
+#' ([profile_chart()]), and lists the scales ([scales()]). A scale of your
+#' own, read from a norms file with [read_norms()], is accepted wherever a
+#' scale's key is. Every number comes from the C++ core that the desktop
+#' program and `varnel-score` use.
 #'
 #' @keywords internal
 #' @useDynLib varnel, .registration = TRUE
@@ -17,12 +19,31 @@ core_call <- function(expr) {
   tryCatch(expr, error = function(e) stop(conditionMessage(e), call. = FALSE))
 }
 
-check_string <- function(value, arg, allow_null = FALSE) {
+# A scale argument: a built-in scale's key or read_norms()'s result.
+check_scale <- function(scale) {
+  if (!inherits(scale, "varnel_norms")) {
+    check_string(scale, "scale", what = "a single string or read_norms()'s result")
+  }
+}
+
+# The group argument given (`group` is `gender`'s general name): list(value,
+# name) with "" for none.
+group_argument <- function(gender, group) {
+  check_string(gender, "gender", allow_null = TRUE)
+  check_string(group, "group", allow_null = TRUE)
+  if (!is.null(gender) && !is.null(group)) {
+    stop("give the group as `gender` or as `group`, not both", call. = FALSE)
+  }
+  if (!is.null(group)) list(value = group, name = "group")
+  else list(value = if (is.null(gender)) "" else gender, name = "gender")
+}
+
+check_string <- function(value, arg, allow_null = FALSE, what = "a single string") {
   if (allow_null && is.null(value)) {
     return(invisible(NULL))
   }
   if (!is.character(value) || length(value) != 1L || is.na(value)) {
-    stop("`", arg, "` must be a single string", call. = FALSE)
+    stop("`", arg, "` must be ", what, call. = FALSE)
   }
 }
 

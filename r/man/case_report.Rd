@@ -11,12 +11,14 @@ case_report(
   method = "bayesian",
   level = 95,
   list_summary = TRUE,
-  notes = ""
+  notes = "",
+  group = NULL
 )
 }
 \arguments{
 \item{scale}{The scale's key: `"dass"`, `"dass21"`, `"hads"`, `"panas"`
-or `"sad"` (see [scales()]).}
+or `"sad"` (see [scales()]); or a scale read from a norms file by
+[read_norms()].}
 
 \item{scores}{The case's scores, one per score field of the scale in the
 order of [scales()] (`NA` or `""` for a blank field): numbers, or text
@@ -33,6 +35,9 @@ read as the worksheet reads a field.}
 summary statistics.}
 
 \item{notes}{Notes to add to the report; line breaks start new lines.}
+
+\item{group}{The case's normative group for a scale from a norms file
+that has groups (label or code, any case); the same as `gender`.}
 }
 \value{
 The report as one string, each line ended by a line feed.

@@ -4,11 +4,18 @@
 \alias{conversion_table}
 \title{A scale's conversion table}
 \usage{
-conversion_table(scale, method = "bayesian", level = 95, gender = NULL)
+conversion_table(
+  scale,
+  method = "bayesian",
+  level = 95,
+  gender = NULL,
+  group = NULL
+)
 }
 \arguments{
 \item{scale}{The scale's key: `"dass"`, `"dass21"`, `"hads"`, `"panas"`
-or `"sad"` (see [scales()]).}
+or `"sad"` (see [scales()]); or a scale read from a norms file by
+[read_norms()].}
 
 \item{method}{The interval method: `"bayesian"`, `"classical"` or `"midp"`.}
 
@@ -16,6 +23,10 @@ or `"sad"` (see [scales()]).}
 
 \item{gender}{The norms of the HADS: `"female"` or `"male"` (`"f"`,
 `"m"`). The other scales have one set of norms and ignore it.}
+
+\item{group}{The normative group of a scale from a norms file that has
+groups, by its label or one of its codes, any case (the same as
+`gender`, under a name that fits any grouping).}
 }
 \value{
 A data frame with the columns `subscale`, `raw`, `count_at`,

@@ -5,13 +5,21 @@
 \alias{plot.varnel_profile}
 \title{One case's profile}
 \usage{
-profile_chart(scale, scores, gender = NULL, method = "bayesian", level = 95)
+profile_chart(
+  scale,
+  scores,
+  gender = NULL,
+  method = "bayesian",
+  level = 95,
+  group = NULL
+)
 
 \method{plot}{varnel_profile}(x, ...)
 }
 \arguments{
 \item{scale}{The scale's key: `"dass"`, `"dass21"`, `"hads"`, `"panas"`
-or `"sad"` (see [scales()]).}
+or `"sad"` (see [scales()]); or a scale read from a norms file by
+[read_norms()].}
 
 \item{scores}{The case's scores, one per score field of the scale in the
 order of [scales()] (`NA` or `""` for a blank field): numbers, or text
@@ -23,6 +31,9 @@ read as the worksheet reads a field.}
 \item{method}{The interval method: `"bayesian"`, `"classical"` or `"midp"`.}
 
 \item{level}{The interval level in percent: 95 or 90.}
+
+\item{group}{The case's normative group for a scale from a norms file
+that has groups (label or code, any case); the same as `gender`.}
 
 \item{x}{A profile from `profile_chart()`.}
 

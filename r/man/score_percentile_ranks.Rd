@@ -9,17 +9,20 @@ score_percentile_ranks(
   scale,
   method = "bayesian",
   level = 95,
-  gender_column = "gender",
+  gender_column = NULL,
   columns = NULL,
-  prefix = ""
+  prefix = "",
+  group_column = NULL
 )
 }
 \arguments{
 \item{data}{A data frame (a tibble too) with a column for every score
-field of the scale and, for the HADS, the gender.}
+field of the scale and, for the HADS, the gender (for a scale from a
+norms file that has groups, the group).}
 
 \item{scale}{The scale's key: `"dass"`, `"dass21"`, `"hads"`, `"panas"`
-or `"sad"` (see [scales()]).}
+or `"sad"` (see [scales()]); or a scale read from a norms file by
+[read_norms()].}
 
 \item{method}{The interval method: `"bayesian"`, `"classical"` or `"midp"`.}
 
@@ -27,7 +30,7 @@ or `"sad"` (see [scales()]).}
 
 \item{gender_column}{The column that holds the gender (`"female"`,
 `"male"`, `"f"`, `"m"`, any case), read by scales whose norms depend on
-it (the HADS).}
+it (the HADS); `NULL`: the column named `gender`.}
 
 \item{columns}{The study's own names for the columns the scale reads, by
 column key, as `--column KEY=NAME` gives them: `c(depression =
@@ -36,6 +39,12 @@ column key, as `--column KEY=NAME` gives them: `c(depression =
 
 \item{prefix}{Put before the name of every added column, so that a study
 with two scales is scored in two calls.}
+
+\item{group_column}{The column that holds each row's normative group
+(label or code, any case) for a scale from a norms file that has
+groups; `NULL`: the column named as the grouping is (`$grouping` of
+[read_norms()]'s result), as `--group-column` does. The same as
+`gender_column`.}
 }
 \value{
 `data` with the added columns `<key>_raw` (integer), `<key>_pr`,

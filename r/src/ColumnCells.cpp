@@ -4,8 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "cli/text/OptionNames.hpp"
-
 namespace varnel::r {
 
 namespace {
@@ -22,8 +20,8 @@ std::string NumberCell(double value) {
     return std::string(digits.data(), result.ptr);
 }
 
-ColumnCells::ColumnCells(SEXP values, SEXP labels, const std::string& name)
-    : m_values(values), m_type(TYPEOF(values)), m_size(Rf_xlength(values)) {
+ColumnCells::ColumnCells(SEXP values, SEXP labels, const std::string& name, const ScaleDescription& scale)
+    : m_scale(scale), m_values(values), m_type(TYPEOF(values)), m_size(Rf_xlength(values)) {
     if (m_type != LGLSXP && m_type != INTSXP && m_type != REALSXP && m_type != STRSXP) {
         Rcpp::stop("column \"" + name + "\" holds " + Rf_type2char(static_cast<SEXPTYPE>(m_type)) +
                    " values: give it numbers, text or a factor");
@@ -96,11 +94,11 @@ const std::string* ColumnCells::labelOf(R_xlen_t row) const {
     return nullptr;
 }
 
-// The stored value is what is scored; a label stands in only for a gender
-// code that itself names no gender (1 labelled "Female").
+// The stored value is what is scored; a label stands in only for a group
+// code that itself names no group (1 labelled "Female").
 void ColumnCells::read(R_xlen_t row, std::string& cell) const {
     readStored(row, cell);
-    if ((m_numberLabels.empty() && m_textLabels.empty()) || cell.empty() || ParseGender(cell)) return;
+    if ((m_numberLabels.empty() && m_textLabels.empty()) || cell.empty() || m_scale.groupNamed(cell)) return;
     if (const std::string* label = labelOf(row)) cell = *label;
 }
 

@@ -8,17 +8,20 @@
 #include <utility>
 #include <vector>
 
+#include "norms/ScaleCatalogue.hpp"
+
 namespace varnel::r {
 
 class ColumnCells {
 public:
     // values: a logical, integer, double or character vector (factors and
     // haven's classes already turned into one of these by the R side).
-    // labels: the value labels a gender column may be read by, or NULL.
-    ColumnCells(SEXP values, SEXP labels, const std::string& name);
+    // labels: the value labels a group column (the HADS: the gender) may be
+    // read by, or NULL; scale: whose groups they name.
+    ColumnCells(SEXP values, SEXP labels, const std::string& name, const ScaleDescription& scale);
 
     // The cell of one row: NA blank, a number as the shortest text that
-    // reads back to it, and a gender code that names no gender by its label.
+    // reads back to it, and a group code that names no group by its label.
     void read(R_xlen_t row, std::string& cell) const;
 
     R_xlen_t size() const { return m_size; }
@@ -27,6 +30,7 @@ private:
     void readStored(R_xlen_t row, std::string& cell) const;
     const std::string* labelOf(R_xlen_t row) const;
 
+    const ScaleDescription& m_scale;
     SEXP m_values;
     int m_type;
     R_xlen_t m_size;

@@ -4,6 +4,7 @@
 #include <Rcpp.h>
 
 #include <charconv>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -18,6 +19,7 @@
 #include "cli/text/AsciiText.hpp"
 #include "cli/text/MessageText.hpp"
 #include "cli/text/OptionNames.hpp"
+#include "norms/NormsFile.hpp"
 #include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
 #include "scoring/ConversionTable.hpp"
@@ -27,15 +29,44 @@ using namespace varnel;
 
 namespace {
 
-constexpr std::size_t CellCount = 4;  // three score fields, then the gender
-constexpr std::size_t GenderCell = 3;
+constexpr std::size_t CellCount = 4;  // three score fields, then the group
+constexpr std::size_t GroupCell = 3;
 
-ScaleKind ScaleArgument(const std::string& key) {
+using ScalePointer = Rcpp::XPtr<SharedScale>;
+
+SharedScale ReadScale(const Rcpp::RawVector& text, const std::string& fileName) {
+    const std::string_view view(reinterpret_cast<const char*>(text.begin()),
+                                static_cast<std::size_t>(text.size()));
+    try {
+        return std::make_shared<const ScaleDescription>(ReadNormsFile(view, fileName));
+    } catch (const NormsFileError& refused) {
+        Rcpp::stop(refused.what());
+    }
+}
+
+// A "varnel_norms" object's scale. An object restored by readRDS() or
+// load() has lost its pointer: the file's text it keeps is read again.
+SharedScale NormsObjectScale(const Rcpp::List& norms) {
+    ScalePointer pointer(norms["pointer"]);
+    if (pointer.get() == nullptr) {
+        R_SetExternalPtrAddr(pointer, new SharedScale(ReadScale(norms["file_text"], norms["file"])));
+        R_RegisterCFinalizerEx(
+            pointer, Rcpp::finalizer_wrapper<SharedScale, Rcpp::standard_delete_finalizer<SharedScale>>,
+            FALSE);
+    }
+    return *pointer;
+}
+
+// A built-in scale by its key, or read_norms()'s result (the R side checked which).
+SharedScale ScaleArgument(SEXP scale) {
+    if (Rf_inherits(scale, "varnel_norms")) return NormsObjectScale(Rcpp::List(scale));
+    const std::string key = Rcpp::as<std::string>(scale);
     const auto found = ScaleKeys().find(ToLowerAscii(TrimBlanks(key)));
     if (found == ScaleKeys().end()) {
-        Rcpp::stop("`scale` must be " + ScaleKeyList(" or ") + ", not \"" + key + "\"");
+        Rcpp::stop("`scale` must be " + ScaleKeyList(" or ") + " (or read_norms()'s result), not \"" + key +
+                   "\"");
     }
-    return found->second;
+    return BuiltInScale(found->second);
 }
 
 IntervalMethod MethodArgument(const std::string& key) {
@@ -53,12 +84,31 @@ Real LevelArgument(double level) {
     return static_cast<Real>(level);
 }
 
-// An empty text: no gender chosen.
-std::optional<PatientGender> GenderArgument(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    const std::optional<PatientGender> gender = ParseGender(text);
-    if (!gender) Rcpp::stop("`gender` must be female, male, f or m, not \"" + text + "\"");
-    return gender;
+// "female, male, f or m": the groups' labels, then their other codes.
+std::string GroupNameList(const ScaleDescription& scale) {
+    std::vector<std::string> names;
+    for (const NormGroup& group : scale.groups) names.push_back(group.label);
+    for (const NormGroup& group : scale.groups) {
+        for (const std::string& code : group.codes) {
+            if (ToLowerAscii(TrimBlanks(code)) != ToLowerAscii(TrimBlanks(group.label)))
+                names.push_back(code);
+        }
+    }
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    }
+    return list;
+}
+
+// The normative group named by a label or code, any case; an empty text
+// names none. A scale without groups ignores it. `argument` names it in messages.
+std::optional<std::size_t> GroupArgument(const ScaleDescription& scale, const std::string& text,
+                                         const std::string& argument) {
+    if (text.empty() || !scale.groupSelectsNorms()) return std::nullopt;
+    const std::optional<std::size_t> group = scale.groupNamed(text);
+    if (!group) Rcpp::stop("`" + argument + "` must be " + GroupNameList(scale) + ", not \"" + text + "\"");
+    return group;
 }
 
 Rcpp::String Utf8(const std::string& text) {
@@ -66,9 +116,10 @@ Rcpp::String Utf8(const std::string& text) {
 }
 
 // The worksheet's entries of one case: the scores as their cells, NA blank.
-WorksheetEntries CaseEntries(ScaleKind scale, SEXP scores, const std::string& gender) {
-    const ScaleDescription& described = DescribeScale(scale);
-    const r::ColumnCells cells(scores, R_NilValue, "scores");
+WorksheetEntries CaseEntries(const SharedScale& scale, SEXP scores, const std::string& group,
+                             const std::string& groupArgument) {
+    const ScaleDescription& described = *scale;
+    const r::ColumnCells cells(scores, R_NilValue, "scores", described);
     if (cells.size() != described.fieldCount) {
         std::string keys;
         for (int i = 0; i < described.fieldCount; ++i) {
@@ -80,8 +131,8 @@ WorksheetEntries CaseEntries(ScaleKind scale, SEXP scores, const std::string& ge
     }
     WorksheetEntries entries;
     entries.scale = scale;
-    entries.genderSelectorEnabled = described.genderSelectsNorms;
-    entries.gender = GenderArgument(gender);
+    entries.groupSelectorEnabled = described.groupSelectsNorms();
+    entries.group = GroupArgument(described, group, groupArgument);
     for (int i = 0; i < described.fieldCount; ++i) {
         const auto field = static_cast<std::size_t>(i);
         cells.read(i, entries.fieldTexts[field]);
@@ -102,7 +153,7 @@ ComputedCase ComputeCase(const WorksheetEntries& entries, const ComputeOptions& 
 // distinct cell text is read once.
 class ResultColumns {
 public:
-    ResultColumns(ScaleKind scale, R_xlen_t rows) : m_slots(ScaleSlots(scale)) {
+    ResultColumns(const ScaleDescription& scale, R_xlen_t rows) : m_slots(ScaleSlots(scale)) {
         for (std::size_t i = 0; i < m_slots.size(); ++i) {
             m_raw.emplace_back(rows);
             for (auto& limits : m_percent) limits.emplace_back(rows);
@@ -126,7 +177,7 @@ public:
     }
 
     Rcpp::List take(const BatchRequest& request) {
-        const std::vector<std::string> names = ResultColumnNames(request.scale, request.outputPrefix);
+        const std::vector<std::string> names = ResultColumnNames(*request.scale, request.outputPrefix);
         Rcpp::List out(names.size());
         std::size_t n = 0;
         for (std::size_t i = 0; i < m_slots.size(); ++i) {
@@ -170,7 +221,8 @@ Rcpp::DataFrame CoreScales() {
     std::vector<std::string> key, title, subscale, name, caption;
     std::vector<int> lowest, highest;
     std::vector<bool> composite, gender;
-    for (const ScaleDescription& scale : ScaleCatalogue()) {
+    for (const SharedScale& shared : ScaleCatalogue()) {
+        const ScaleDescription& scale = *shared;
         for (std::size_t k = 0; k < SlotCount; ++k) {
             const SubscaleDescription& slot = scale.subscales[k];
             if (!slot.present) continue;
@@ -182,7 +234,7 @@ Rcpp::DataFrame CoreScales() {
             lowest.push_back(slot.lowestScore);
             highest.push_back(slot.highestScore);
             composite.push_back(k + 1 == SlotCount);
-            gender.push_back(scale.genderSelectsNorms);
+            gender.push_back(scale.groupSelectsNorms());
         }
     }
     return Rcpp::DataFrame::create(
@@ -192,33 +244,66 @@ Rcpp::DataFrame CoreScales() {
         Rcpp::Named("gender_selects_norms") = gender, Rcpp::Named("stringsAsFactors") = false);
 }
 
+// The file's text (a raw vector) as a scale: a list with the pointer to it
+// and what the print method shows.
+// [[Rcpp::export(name = ".core_read_norms")]]
+Rcpp::List CoreReadNorms(Rcpp::RawVector text, std::string fileName) {
+    const SharedScale scale = ReadScale(text, fileName);
+    std::vector<std::string> subscales, groups;
+    for (const SubscaleDescription& subscale : scale->subscales) {
+        if (subscale.present) subscales.push_back(subscale.columnKey);
+    }
+    if (scale->groupSelectsNorms()) {
+        for (const NormGroup& group : scale->groups) groups.push_back(group.label);
+    }
+    return Rcpp::List::create(
+        Rcpp::Named("pointer") = ScalePointer(new SharedScale(scale)), Rcpp::Named("key") = Utf8(scale->key),
+        Rcpp::Named("title") = Utf8(scale->title), Rcpp::Named("subscales") = subscales,
+        Rcpp::Named("grouping") =
+            scale->groupSelectsNorms() ? ToLowerAscii(scale->groupingName) : std::string(),
+        Rcpp::Named("groups") = groups, Rcpp::Named("file") = fileName, Rcpp::Named("file_text") = text);
+}
+
+// Any scale as a norms file (the tests write the built-in ones out with it).
+// [[Rcpp::export(name = ".core_norms_file_text")]]
+std::string CoreNormsFileText(SEXP scale) {
+    return WriteNormsFile(*ScaleArgument(scale));
+}
+
+// The column key of the scale's group column ("gender"); empty without groups.
+// [[Rcpp::export(name = ".core_grouping")]]
+std::string CoreGrouping(SEXP scale) {
+    const SharedScale described = ScaleArgument(scale);
+    return described->groupSelectsNorms() ? ToLowerAscii(described->groupingName) : std::string();
+}
+
 // The data's columns that the scale reads (0-based; -1 for none): the three
-// score fields, then the gender.
+// score fields, then the group.
 // [[Rcpp::export(name = ".core_resolve_columns")]]
-Rcpp::IntegerVector CoreResolveColumns(std::vector<std::string> header, std::string scale,
+Rcpp::IntegerVector CoreResolveColumns(std::vector<std::string> header, SEXP scale,
                                        std::vector<std::string> keys, std::vector<std::string> names) {
-    const ScaleKind kind = ScaleArgument(scale);
+    const SharedScale described = ScaleArgument(scale);
     ColumnNameMap map;
     for (std::size_t i = 0; i < keys.size(); ++i) map[ToLowerAscii(TrimBlanks(keys[i]))] = names[i];
     try {
-        CheckColumnNameMap(map, kind);
-        const BatchColumns columns = ResolveBatchColumns(header, kind, map);
-        return {columns.score[0], columns.score[1], columns.score[2], columns.gender};
+        CheckColumnNameMap(map, *described);
+        const BatchColumns columns = ResolveBatchColumns(header, *described, map);
+        return {columns.score[0], columns.score[1], columns.score[2], columns.group};
     } catch (const BatchInputError& error) {
         Rcpp::stop(error.what());
     }
 }
 
 // [[Rcpp::export(name = ".core_result_names")]]
-std::vector<std::string> CoreResultNames(std::string scale, std::string prefix) {
-    return ResultColumnNames(ScaleArgument(scale), prefix);
+std::vector<std::string> CoreResultNames(SEXP scale, std::string prefix) {
+    return ResultColumnNames(*ScaleArgument(scale), prefix);
 }
 
-// columns: the three score columns and the gender column, NULL where the
-// scale reads none; labels: the gender column's value labels or NULL.
+// columns: the three score columns and the group column, NULL where the
+// scale reads none; labels: the group column's value labels or NULL.
 // [[Rcpp::export(name = ".core_score")]]
-Rcpp::List CoreScore(Rcpp::List columns, std::vector<std::string> columnNames, SEXP genderLabels,
-                     std::string scale, std::string method, double level, std::string prefix, double rows) {
+Rcpp::List CoreScore(Rcpp::List columns, std::vector<std::string> columnNames, SEXP groupLabels, SEXP scale,
+                     std::string method, double level, std::string prefix, double rows) {
     BatchRequest request;
     request.scale = ScaleArgument(scale);
     request.method = MethodArgument(method);
@@ -231,17 +316,17 @@ Rcpp::List CoreScore(Rcpp::List columns, std::vector<std::string> columnNames, S
     for (std::size_t c = 0; c < CellCount; ++c) {
         const SEXP values = columns[static_cast<R_xlen_t>(c)];
         if (Rf_isNull(values)) continue;
-        readers[c].emplace(values, c == GenderCell ? genderLabels : R_NilValue, columnNames[c]);
+        readers[c].emplace(values, c == GroupCell ? groupLabels : R_NilValue, columnNames[c], *request.scale);
         if (readers[c]->size() != rowCount)
             Rcpp::stop("column \"" + columnNames[c] + "\" is not as long as the data");
-        (c == GenderCell ? compact.gender : compact.score[c]) = static_cast<int>(c);
+        (c == GroupCell ? compact.group : compact.score[c]) = static_cast<int>(c);
     }
 
     BatchRowScorer scorer(compact, request);
     WorksheetEntries entries = scorer.newEntries();
     std::vector<std::string> cells(CellCount);
     BatchRow row;
-    ResultColumns results(request.scale, rowCount);
+    ResultColumns results(*request.scale, rowCount);
     for (R_xlen_t r = 0; r < rowCount; ++r) {
         for (std::size_t c = 0; c < CellCount; ++c) {
             if (readers[c]) readers[c]->read(r, cells[c]);
@@ -254,41 +339,46 @@ Rcpp::List CoreScore(Rcpp::List columns, std::vector<std::string> columnNames, S
 }
 
 // [[Rcpp::export(name = ".core_table_csv")]]
-std::string CoreTableCsv(std::string scale, std::string gender, std::string method, double level) {
+std::string CoreTableCsv(SEXP scale, std::string group, std::string groupArgument, std::string method,
+                         double level) {
     TableRequest request;
     request.scale = ScaleArgument(scale);
     request.method = MethodArgument(method);
     request.intervalLevel = LevelArgument(level);
     WorksheetEntries entries;
-    entries.genderSelectorEnabled = DescribeScale(request.scale).genderSelectsNorms;
-    entries.gender = GenderArgument(gender);
-    if (const std::optional<UserMessage> message = CheckGenderChosen(entries)) {
+    entries.scale = request.scale;
+    entries.groupSelectorEnabled = request.scale->groupSelectsNorms();
+    entries.group = GroupArgument(*request.scale, group, groupArgument);
+    if (const std::optional<UserMessage> message = CheckGroupChosen(entries)) {
         Rcpp::stop(MessageLines(message->text));
     }
-    request.gender = entries.gender.value_or(PatientGender::Female);
+    request.group = NormGroupOf(entries);
     return FormatTableCsv(request, BuildConversionTable(request));
 }
 
 // [[Rcpp::export(name = ".core_report")]]
-std::string CoreReport(std::string scale, SEXP scores, std::string gender, std::string method, double level,
-                       bool listSummary, std::string notes) {
+std::string CoreReport(SEXP scale, SEXP scores, std::string group, std::string groupArgument,
+                       std::string method, double level, bool listSummary, std::string notes) {
     ComputeOptions options;
     options.method = MethodArgument(method);
     options.intervalLevel = LevelArgument(level);
     options.listSummary = listSummary;
     options.notesLines = SplitNotes(notes);
-    const ComputedCase computed = ComputeCase(CaseEntries(ScaleArgument(scale), scores, gender), options);
+    const ComputedCase computed =
+        ComputeCase(CaseEntries(ScaleArgument(scale), scores, group, groupArgument), options);
     std::string text;
     for (const std::string& line : computed.reportLines) text += line + '\n';
     return text;
 }
 
 // [[Rcpp::export(name = ".core_profile")]]
-Rcpp::List CoreProfile(std::string scale, SEXP scores, std::string gender, std::string method, double level) {
+Rcpp::List CoreProfile(SEXP scale, SEXP scores, std::string group, std::string groupArgument,
+                       std::string method, double level) {
     ComputeOptions options;
     options.method = MethodArgument(method);
     options.intervalLevel = LevelArgument(level);
-    const ComputedCase computed = ComputeCase(CaseEntries(ScaleArgument(scale), scores, gender), options);
+    const ComputedCase computed =
+        ComputeCase(CaseEntries(ScaleArgument(scale), scores, group, groupArgument), options);
     const ProfileChart chart = MakeProfileChart(computed.scored, '.');
 
     std::vector<std::string> name, raw, pr, lower, upper;

@@ -20,15 +20,49 @@ RcppExport SEXP _varnel_CoreScales() {
     return rcpp_result_gen;
     END_RCPP
 }
+// CoreReadNorms
+Rcpp::List CoreReadNorms(Rcpp::RawVector text, std::string fileName);
+RcppExport SEXP _varnel_CoreReadNorms(SEXP textSEXP, SEXP fileNameSEXP) {
+    BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter<Rcpp::RawVector>::type text(textSEXP);
+    Rcpp::traits::input_parameter<std::string>::type fileName(fileNameSEXP);
+    rcpp_result_gen = Rcpp::wrap(CoreReadNorms(text, fileName));
+    return rcpp_result_gen;
+    END_RCPP
+}
+// CoreNormsFileText
+std::string CoreNormsFileText(SEXP scale);
+RcppExport SEXP _varnel_CoreNormsFileText(SEXP scaleSEXP) {
+    BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter<SEXP>::type scale(scaleSEXP);
+    rcpp_result_gen = Rcpp::wrap(CoreNormsFileText(scale));
+    return rcpp_result_gen;
+    END_RCPP
+}
+// CoreGrouping
+std::string CoreGrouping(SEXP scale);
+RcppExport SEXP _varnel_CoreGrouping(SEXP scaleSEXP) {
+    BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter<SEXP>::type scale(scaleSEXP);
+    rcpp_result_gen = Rcpp::wrap(CoreGrouping(scale));
+    return rcpp_result_gen;
+    END_RCPP
+}
 // CoreResolveColumns
-Rcpp::IntegerVector CoreResolveColumns(std::vector<std::string> header, std::string scale,
+Rcpp::IntegerVector CoreResolveColumns(std::vector<std::string> header, SEXP scale,
                                        std::vector<std::string> keys, std::vector<std::string> names);
 RcppExport SEXP _varnel_CoreResolveColumns(SEXP headerSEXP, SEXP scaleSEXP, SEXP keysSEXP, SEXP namesSEXP) {
     BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
     Rcpp::traits::input_parameter<std::vector<std::string>>::type header(headerSEXP);
-    Rcpp::traits::input_parameter<std::string>::type scale(scaleSEXP);
+    Rcpp::traits::input_parameter<SEXP>::type scale(scaleSEXP);
     Rcpp::traits::input_parameter<std::vector<std::string>>::type keys(keysSEXP);
     Rcpp::traits::input_parameter<std::vector<std::string>>::type names(namesSEXP);
     rcpp_result_gen = Rcpp::wrap(CoreResolveColumns(header, scale, keys, names));
@@ -36,21 +70,21 @@ RcppExport SEXP _varnel_CoreResolveColumns(SEXP headerSEXP, SEXP scaleSEXP, SEXP
     END_RCPP
 }
 // CoreResultNames
-std::vector<std::string> CoreResultNames(std::string scale, std::string prefix);
+std::vector<std::string> CoreResultNames(SEXP scale, std::string prefix);
 RcppExport SEXP _varnel_CoreResultNames(SEXP scaleSEXP, SEXP prefixSEXP) {
     BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter<std::string>::type scale(scaleSEXP);
+    Rcpp::traits::input_parameter<SEXP>::type scale(scaleSEXP);
     Rcpp::traits::input_parameter<std::string>::type prefix(prefixSEXP);
     rcpp_result_gen = Rcpp::wrap(CoreResultNames(scale, prefix));
     return rcpp_result_gen;
     END_RCPP
 }
 // CoreScore
-Rcpp::List CoreScore(Rcpp::List columns, std::vector<std::string> columnNames, SEXP genderLabels,
-                     std::string scale, std::string method, double level, std::string prefix, double rows);
-RcppExport SEXP _varnel_CoreScore(SEXP columnsSEXP, SEXP columnNamesSEXP, SEXP genderLabelsSEXP,
+Rcpp::List CoreScore(Rcpp::List columns, std::vector<std::string> columnNames, SEXP groupLabels, SEXP scale,
+                     std::string method, double level, std::string prefix, double rows);
+RcppExport SEXP _varnel_CoreScore(SEXP columnsSEXP, SEXP columnNamesSEXP, SEXP groupLabelsSEXP,
                                   SEXP scaleSEXP, SEXP methodSEXP, SEXP levelSEXP, SEXP prefixSEXP,
                                   SEXP rowsSEXP) {
     BEGIN_RCPP
@@ -58,75 +92,85 @@ RcppExport SEXP _varnel_CoreScore(SEXP columnsSEXP, SEXP columnNamesSEXP, SEXP g
     Rcpp::RNGScope rcpp_rngScope_gen;
     Rcpp::traits::input_parameter<Rcpp::List>::type columns(columnsSEXP);
     Rcpp::traits::input_parameter<std::vector<std::string>>::type columnNames(columnNamesSEXP);
-    Rcpp::traits::input_parameter<SEXP>::type genderLabels(genderLabelsSEXP);
-    Rcpp::traits::input_parameter<std::string>::type scale(scaleSEXP);
+    Rcpp::traits::input_parameter<SEXP>::type groupLabels(groupLabelsSEXP);
+    Rcpp::traits::input_parameter<SEXP>::type scale(scaleSEXP);
     Rcpp::traits::input_parameter<std::string>::type method(methodSEXP);
     Rcpp::traits::input_parameter<double>::type level(levelSEXP);
     Rcpp::traits::input_parameter<std::string>::type prefix(prefixSEXP);
     Rcpp::traits::input_parameter<double>::type rows(rowsSEXP);
     rcpp_result_gen =
-        Rcpp::wrap(CoreScore(columns, columnNames, genderLabels, scale, method, level, prefix, rows));
+        Rcpp::wrap(CoreScore(columns, columnNames, groupLabels, scale, method, level, prefix, rows));
     return rcpp_result_gen;
     END_RCPP
 }
 // CoreTableCsv
-std::string CoreTableCsv(std::string scale, std::string gender, std::string method, double level);
-RcppExport SEXP _varnel_CoreTableCsv(SEXP scaleSEXP, SEXP genderSEXP, SEXP methodSEXP, SEXP levelSEXP) {
+std::string CoreTableCsv(SEXP scale, std::string group, std::string groupArgument, std::string method,
+                         double level);
+RcppExport SEXP _varnel_CoreTableCsv(SEXP scaleSEXP, SEXP groupSEXP, SEXP groupArgumentSEXP, SEXP methodSEXP,
+                                     SEXP levelSEXP) {
     BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter<std::string>::type scale(scaleSEXP);
-    Rcpp::traits::input_parameter<std::string>::type gender(genderSEXP);
+    Rcpp::traits::input_parameter<SEXP>::type scale(scaleSEXP);
+    Rcpp::traits::input_parameter<std::string>::type group(groupSEXP);
+    Rcpp::traits::input_parameter<std::string>::type groupArgument(groupArgumentSEXP);
     Rcpp::traits::input_parameter<std::string>::type method(methodSEXP);
     Rcpp::traits::input_parameter<double>::type level(levelSEXP);
-    rcpp_result_gen = Rcpp::wrap(CoreTableCsv(scale, gender, method, level));
+    rcpp_result_gen = Rcpp::wrap(CoreTableCsv(scale, group, groupArgument, method, level));
     return rcpp_result_gen;
     END_RCPP
 }
 // CoreReport
-std::string CoreReport(std::string scale, SEXP scores, std::string gender, std::string method, double level,
-                       bool listSummary, std::string notes);
-RcppExport SEXP _varnel_CoreReport(SEXP scaleSEXP, SEXP scoresSEXP, SEXP genderSEXP, SEXP methodSEXP,
-                                   SEXP levelSEXP, SEXP listSummarySEXP, SEXP notesSEXP) {
+std::string CoreReport(SEXP scale, SEXP scores, std::string group, std::string groupArgument,
+                       std::string method, double level, bool listSummary, std::string notes);
+RcppExport SEXP _varnel_CoreReport(SEXP scaleSEXP, SEXP scoresSEXP, SEXP groupSEXP, SEXP groupArgumentSEXP,
+                                   SEXP methodSEXP, SEXP levelSEXP, SEXP listSummarySEXP, SEXP notesSEXP) {
     BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter<std::string>::type scale(scaleSEXP);
+    Rcpp::traits::input_parameter<SEXP>::type scale(scaleSEXP);
     Rcpp::traits::input_parameter<SEXP>::type scores(scoresSEXP);
-    Rcpp::traits::input_parameter<std::string>::type gender(genderSEXP);
+    Rcpp::traits::input_parameter<std::string>::type group(groupSEXP);
+    Rcpp::traits::input_parameter<std::string>::type groupArgument(groupArgumentSEXP);
     Rcpp::traits::input_parameter<std::string>::type method(methodSEXP);
     Rcpp::traits::input_parameter<double>::type level(levelSEXP);
     Rcpp::traits::input_parameter<bool>::type listSummary(listSummarySEXP);
     Rcpp::traits::input_parameter<std::string>::type notes(notesSEXP);
-    rcpp_result_gen = Rcpp::wrap(CoreReport(scale, scores, gender, method, level, listSummary, notes));
+    rcpp_result_gen =
+        Rcpp::wrap(CoreReport(scale, scores, group, groupArgument, method, level, listSummary, notes));
     return rcpp_result_gen;
     END_RCPP
 }
 // CoreProfile
-Rcpp::List CoreProfile(std::string scale, SEXP scores, std::string gender, std::string method, double level);
-RcppExport SEXP _varnel_CoreProfile(SEXP scaleSEXP, SEXP scoresSEXP, SEXP genderSEXP, SEXP methodSEXP,
-                                    SEXP levelSEXP) {
+Rcpp::List CoreProfile(SEXP scale, SEXP scores, std::string group, std::string groupArgument,
+                       std::string method, double level);
+RcppExport SEXP _varnel_CoreProfile(SEXP scaleSEXP, SEXP scoresSEXP, SEXP groupSEXP, SEXP groupArgumentSEXP,
+                                    SEXP methodSEXP, SEXP levelSEXP) {
     BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter<std::string>::type scale(scaleSEXP);
+    Rcpp::traits::input_parameter<SEXP>::type scale(scaleSEXP);
     Rcpp::traits::input_parameter<SEXP>::type scores(scoresSEXP);
-    Rcpp::traits::input_parameter<std::string>::type gender(genderSEXP);
+    Rcpp::traits::input_parameter<std::string>::type group(groupSEXP);
+    Rcpp::traits::input_parameter<std::string>::type groupArgument(groupArgumentSEXP);
     Rcpp::traits::input_parameter<std::string>::type method(methodSEXP);
     Rcpp::traits::input_parameter<double>::type level(levelSEXP);
-    rcpp_result_gen = Rcpp::wrap(CoreProfile(scale, scores, gender, method, level));
+    rcpp_result_gen = Rcpp::wrap(CoreProfile(scale, scores, group, groupArgument, method, level));
     return rcpp_result_gen;
     END_RCPP
 }
 
 static const R_CallMethodDef CallEntries[] = {
     {"_varnel_CoreScales", (DL_FUNC)&_varnel_CoreScales, 0},
+    {"_varnel_CoreReadNorms", (DL_FUNC)&_varnel_CoreReadNorms, 2},
+    {"_varnel_CoreNormsFileText", (DL_FUNC)&_varnel_CoreNormsFileText, 1},
+    {"_varnel_CoreGrouping", (DL_FUNC)&_varnel_CoreGrouping, 1},
     {"_varnel_CoreResolveColumns", (DL_FUNC)&_varnel_CoreResolveColumns, 4},
     {"_varnel_CoreResultNames", (DL_FUNC)&_varnel_CoreResultNames, 2},
     {"_varnel_CoreScore", (DL_FUNC)&_varnel_CoreScore, 8},
-    {"_varnel_CoreTableCsv", (DL_FUNC)&_varnel_CoreTableCsv, 4},
-    {"_varnel_CoreReport", (DL_FUNC)&_varnel_CoreReport, 7},
-    {"_varnel_CoreProfile", (DL_FUNC)&_varnel_CoreProfile, 5},
+    {"_varnel_CoreTableCsv", (DL_FUNC)&_varnel_CoreTableCsv, 5},
+    {"_varnel_CoreReport", (DL_FUNC)&_varnel_CoreReport, 8},
+    {"_varnel_CoreProfile", (DL_FUNC)&_varnel_CoreProfile, 6},
     {NULL, NULL, 0}};
 
 RcppExport void R_init_varnel(DllInfo* dll) {

@@ -1,11 +1,11 @@
 #include "Arguments.hpp"
 
 #include <stdexcept>
+#include <vector>
 
 #include "cli/text/AsciiText.hpp"
 #include "cli/text/MessageText.hpp"
 #include "cli/text/OptionNames.hpp"
-#include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
 
 namespace varnel::python {
@@ -16,14 +16,32 @@ std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
+// "female, male, f or m": the groups' labels, then their other codes.
+std::string GroupNameList(const ScaleDescription& scale) {
+    std::vector<std::string> names;
+    for (const NormGroup& group : scale.groups) names.push_back(group.label);
+    for (const NormGroup& group : scale.groups) {
+        for (const std::string& code : group.codes) {
+            if (ToLowerAscii(TrimBlanks(code)) == ToLowerAscii(TrimBlanks(group.label))) continue;
+            names.push_back(code);
+        }
+    }
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    }
+    return list;
+}
+
 }  // namespace
 
-ScaleKind ScaleArgument(const std::string& key) {
+ScaleHandle ScaleArgument(const std::string& key) {
     const auto found = ScaleKeys().find(ToLowerAscii(TrimBlanks(key)));
     if (found == ScaleKeys().end()) {
-        throw std::invalid_argument("scale: unknown scale " + Quoted(key) + "; use " + ScaleKeyList(" or "));
+        throw std::invalid_argument("scale: unknown scale " + Quoted(key) + "; use " + ScaleKeyList(" or ") +
+                                    ", or a Norms from read_norms()");
     }
-    return found->second;
+    return {BuiltInScale(found->second)};
 }
 
 IntervalMethod MethodArgument(const std::string& key) {
@@ -43,38 +61,46 @@ int LevelArgument(int level) {
     return level;
 }
 
-std::optional<PatientGender> GenderArgument(const std::string& name) {
-    if (name.empty()) return std::nullopt;
-    const std::optional<PatientGender> gender = ParseGender(name);
-    if (!gender) {
-        throw std::invalid_argument("gender: unknown gender " + Quoted(name) + "; use female, male, f or m");
+std::optional<std::size_t> GroupArgument(const ScaleDescription& scale,
+                                         const std::optional<std::string>& name,
+                                         const std::string& argument) {
+    if (!name || !scale.groupSelectsNorms()) return std::nullopt;
+    const std::string noun = ToLowerAscii(scale.groupingName);
+    if (TrimBlanks(*name).empty()) {
+        throw std::invalid_argument(argument + ": an empty " + noun + "; use " + GroupNameList(scale) +
+                                    ", or None");
     }
-    return gender;
+    const std::optional<std::size_t> group = scale.groupNamed(*name);
+    if (!group) {
+        throw std::invalid_argument(argument + ": unknown " + noun + " " + Quoted(*name) + "; use " +
+                                    GroupNameList(scale));
+    }
+    return group;
 }
 
-SubscaleSlot SubscaleArgument(ScaleKind scale, const std::string& key) {
-    const ScaleDescription& described = DescribeScale(scale);
+SubscaleSlot SubscaleArgument(const ScaleDescription& scale, const std::string& key) {
     const std::string wanted = ToLowerAscii(TrimBlanks(key));
     std::string keys;
     for (const SubscaleSlot slot : AllSlots) {
-        const SubscaleDescription& subscale = described.slot(slot);
+        const SubscaleDescription& subscale = scale.slot(slot);
         if (!subscale.present) continue;
         if (subscale.columnKey == wanted) return slot;
         keys += (keys.empty() ? "" : ", ") + subscale.columnKey;
     }
-    throw std::invalid_argument("subscale: the " + described.title + " has no subscale " + Quoted(key) +
+    throw std::invalid_argument("subscale: the " + scale.title + " has no subscale " + Quoted(key) +
                                 "; its subscales are " + keys);
 }
 
-PatientGender NormsGender(ScaleKind scale, const std::optional<PatientGender>& gender) {
-    if (DescribeScale(scale).genderSelectsNorms && !gender) {
-        WorksheetEntries entries;
-        entries.scale = scale;
-        entries.genderSelectorEnabled = true;
-        const std::optional<UserMessage> message = CheckGenderChosen(entries);
-        throw std::invalid_argument("gender: " + (message ? MessageOneLine(message->text) : std::string()));
+std::size_t NormsGroup(const SharedScale& scale, const std::optional<std::size_t>& group,
+                       const std::string& argument) {
+    WorksheetEntries entries;
+    entries.scale = scale;
+    entries.groupSelectorEnabled = scale->groupSelectsNorms();
+    entries.group = group;
+    if (const std::optional<UserMessage> message = CheckGroupChosen(entries)) {
+        throw std::invalid_argument(argument + ": " + MessageOneLine(message->text));
     }
-    return gender.value_or(PatientGender::Female);
+    return NormGroupOf(entries);
 }
 
 }  // namespace varnel::python

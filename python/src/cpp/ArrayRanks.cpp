@@ -8,8 +8,7 @@ namespace varnel::python {
 
 std::array<std::vector<double>, 3> RanksOfRawScores(const RanksRequest& request, const double* raw,
                                                     std::size_t count) {
-    ScaleNorms norms;
-    LoadScaleNorms(norms, request.scale, request.gender);
+    const ScaleNorms& norms = request.scale->norms(request.group);
     const std::size_t k = SlotIndex(request.slot);
     const std::int32_t lowest = norms.lowestScore[k];
     const std::int32_t highest = norms.highestScore[k];

@@ -12,9 +12,9 @@
 namespace varnel::python {
 
 struct RanksRequest {
-    ScaleKind scale = ScaleKind::DassFull;
+    SharedScale scale = BuiltInScale(ScaleKind::DassFull);
     SubscaleSlot slot = SubscaleSlot::First;
-    PatientGender gender = PatientGender::Female;
+    std::size_t group = 0;  // the normative group (the HADS: the gender)
     IntervalMethod method = IntervalMethod::Bayesian;
     Real intervalLevel = 95;
 };

@@ -34,14 +34,13 @@ double CellValue(const std::string& cell) {
     return value;
 }
 
-BatchColumns FieldOrderColumns(ScaleKind scale) {
-    const ScaleDescription& described = DescribeScale(scale);
+BatchColumns FieldOrderColumns(const ScaleDescription& described) {
     BatchColumns columns;
     for (int i = 0; i < described.fieldCount; ++i) {
         columns.score[static_cast<std::size_t>(i)] = i;
     }
-    if (described.genderSelectsNorms) {
-        columns.gender = described.fieldCount;
+    if (described.groupSelectsNorms()) {
+        columns.group = described.fieldCount;
     }
     return columns;
 }
@@ -122,11 +121,11 @@ void FrameColumn::cellText(std::size_t row, std::string& out) const {
 
 FrameScores ScoreFrameColumns(const BatchRequest& request, const std::vector<FrameColumn>& columns,
                               std::size_t rows, const std::vector<SlotColumns>& outputs, unsigned threads) {
-    const std::vector<std::size_t> slots = ScaleSlots(request.scale);
+    const std::vector<std::size_t> slots = ScaleSlots(*request.scale);
     if (outputs.size() != slots.size()) {
         throw std::invalid_argument("an output for every slot of the scale is needed");
     }
-    BatchRowScorer scorer(FieldOrderColumns(request.scale), request);
+    BatchRowScorer scorer(FieldOrderColumns(*request.scale), request);
 
     const unsigned count = ThreadCount(rows, threads);
     std::vector<FrameScores> parts(count);

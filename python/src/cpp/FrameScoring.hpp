@@ -46,8 +46,8 @@ struct FrameScores {
     BatchTally tally;
 };
 
-// columns holds the score columns in field order, then the gender column where
-// the scale needs one. threads 0 picks one per core.
+// columns holds the score columns in field order, then the group column where
+// the scale has groups (the HADS: the gender). threads 0 picks one per core.
 // slots holds the output of every slot of the scale (ScaleSlots), in order.
 FrameScores ScoreFrameColumns(const BatchRequest& request, const std::vector<FrameColumn>& columns,
                               std::size_t rows, const std::vector<SlotColumns>& slots, unsigned threads = 0);

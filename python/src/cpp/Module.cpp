@@ -6,7 +6,10 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "Arguments.hpp"
 #include "ArrayRanks.hpp"
@@ -15,7 +18,9 @@
 #include "cli/batch/BatchColumns.hpp"
 #include "cli/batch/BatchOutput.hpp"
 #include "cli/commands/TableFormat.hpp"
+#include "cli/text/AsciiText.hpp"
 #include "cli/text/MessageText.hpp"
+#include "norms/NormsFile.hpp"
 #include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
 #include "scoring/ConversionTable.hpp"
@@ -141,30 +146,29 @@ struct SlotBlocks {
     }
 };
 
-BatchRequest RequestOf(const std::string& scale, const std::string& method, int level,
+BatchRequest RequestOf(const ScaleHandle& scale, const std::string& method, int level,
                        const std::string& prefix) {
-    return {ScaleArgument(scale), MethodArgument(method), static_cast<Real>(LevelArgument(level)), prefix};
+    return {scale.scale, MethodArgument(method), static_cast<Real>(LevelArgument(level)), prefix};
 }
 
-// The scale's columns in field order (then the gender), as positions in the
+// The scale's columns in field order (then the group), as positions in the
 // frame's header; the frame must not hold a column scoring adds.
-std::vector<int> ResolveColumns(const std::vector<std::string>& header, const std::string& scaleKey,
+std::vector<int> ResolveColumns(const std::vector<std::string>& header, const ScaleHandle& handle,
                                 const ColumnNameMap& names, const std::string& prefix) {
-    const ScaleKind scale = ScaleArgument(scaleKey);
+    const ScaleDescription& scale = *handle.scale;
     try {
         CheckColumnNameMap(names, scale);
         const BatchColumns columns = ResolveBatchColumns(header, scale, names);
         CheckResultColumnsFree(header, scale, prefix);
-        std::vector<int> positions(columns.score.begin(),
-                                   columns.score.begin() + DescribeScale(scale).fieldCount);
-        if (columns.gender >= 0) positions.push_back(columns.gender);
+        std::vector<int> positions(columns.score.begin(), columns.score.begin() + scale.fieldCount);
+        if (columns.group >= 0) positions.push_back(columns.group);
         return positions;
     } catch (const BatchInputError& refused) {
         throw std::invalid_argument(refused.what());
     }
 }
 
-py::dict ScoreColumns(const std::string& scale, const std::string& method, int level, const py::list& pairs,
+py::dict ScoreColumns(const ScaleHandle& scale, const std::string& method, int level, const py::list& pairs,
                       std::size_t rows, unsigned threads) {
     const BatchRequest request = RequestOf(scale, method, level, "");
     std::vector<HeldColumn> held;
@@ -173,7 +177,7 @@ py::dict ScoreColumns(const std::string& scale, const std::string& method, int l
         held.push_back(HoldColumn(pair.cast<py::tuple>(), rows));
         columns.push_back(ColumnOf(held.back()));
     }
-    SlotBlocks blocks(ScaleSlots(request.scale).size(), rows);
+    SlotBlocks blocks(ScaleSlots(*request.scale).size(), rows);
     FrameScores scores;
     {
         py::gil_scoped_release unlocked;
@@ -197,14 +201,14 @@ py::dict ScoreColumns(const std::string& scale, const std::string& method, int l
 }
 
 // Names and variable labels of the columns scoring adds, in order.
-std::vector<std::pair<std::string, std::string>> ResultColumns(const std::string& scale,
+std::vector<std::pair<std::string, std::string>> ResultColumns(const ScaleHandle& scale,
                                                                const std::string& method, int level,
                                                                const std::string& prefix) {
     const BatchRequest request = RequestOf(scale, method, level, prefix);
-    const std::vector<std::string> names = ResultColumnNames(request.scale, prefix);
+    const std::vector<std::string> names = ResultColumnNames(*request.scale, prefix);
     std::vector<std::pair<std::string, std::string>> columns;
     std::size_t n = 0;
-    for (const std::size_t k : ScaleSlots(request.scale)) {
+    for (const std::size_t k : ScaleSlots(*request.scale)) {
         for (int what = 0; what < 4; ++what) {
             columns.emplace_back(names.at(n++), ResultColumnLabel(request, k, what));
         }
@@ -213,13 +217,14 @@ std::vector<std::pair<std::string, std::string>> ResultColumns(const std::string
     return columns;
 }
 
-std::string TableCsv(const std::string& scale, const std::string& method, int level,
-                     const std::string& gender) {
+// group names the normative group; groupArgument is how the caller named it.
+std::string TableCsv(const ScaleHandle& scale, const std::string& method, int level,
+                     const std::optional<std::string>& group, const std::string& groupArgument) {
     TableRequest request;
-    request.scale = ScaleArgument(scale);
+    request.scale = scale.scale;
     request.method = MethodArgument(method);
     request.intervalLevel = static_cast<Real>(LevelArgument(level));
-    request.gender = NormsGender(request.scale, GenderArgument(gender));
+    request.group = NormsGroup(scale.scale, GroupArgument(*scale.scale, group, groupArgument), groupArgument);
     std::vector<TableRow> rows;
     {
         py::gil_scoped_release unlocked;
@@ -228,15 +233,16 @@ std::string TableCsv(const std::string& scale, const std::string& method, int le
     return FormatTableCsv(request, rows);
 }
 
-std::string CaseReport(const std::string& scaleKey, const py::sequence& scores, const std::string& gender,
+std::string CaseReport(const ScaleHandle& handle, const py::sequence& scores,
+                       const std::optional<std::string>& group, const std::string& groupArgument,
                        const std::string& method, int level, bool listSummary,
                        const std::vector<std::string>& notesLines) {
-    const ScaleDescription& scale = DescribeScale(ScaleArgument(scaleKey));
+    const ScaleDescription& scale = *handle.scale;
     WorksheetEntries entries;
-    entries.scale = scale.kind;
-    entries.genderSelectorEnabled = scale.genderSelectsNorms;
-    entries.gender = GenderArgument(gender);
-    NormsGender(scale.kind, entries.gender);  // a missing gender is the gender argument's fault
+    entries.scale = handle.scale;
+    entries.groupSelectorEnabled = scale.groupSelectsNorms();
+    entries.group = GroupArgument(scale, group, groupArgument);
+    NormsGroup(handle.scale, entries.group, groupArgument);  // a missing group is the group argument's fault
     if (static_cast<int>(scores.size()) != scale.fieldCount) {
         std::string keys;
         for (int i = 0; i < scale.fieldCount; ++i) {
@@ -266,13 +272,14 @@ std::string CaseReport(const std::string& scaleKey, const py::sequence& scores, 
     return report;
 }
 
-py::tuple PercentileRanks(const std::string& scale, const std::string& subscale,
+py::tuple PercentileRanks(const ScaleHandle& scale, const std::string& subscale,
                           const py::array_t<double, py::array::c_style | py::array::forcecast>& raw,
-                          const std::string& gender, const std::string& method, int level) {
+                          const std::optional<std::string>& group, const std::string& groupArgument,
+                          const std::string& method, int level) {
     RanksRequest request;
-    request.scale = ScaleArgument(scale);
-    request.slot = SubscaleArgument(request.scale, subscale);
-    request.gender = NormsGender(request.scale, GenderArgument(gender));
+    request.scale = scale.scale;
+    request.slot = SubscaleArgument(*scale.scale, subscale);
+    request.group = NormsGroup(scale.scale, GroupArgument(*scale.scale, group, groupArgument), groupArgument);
     request.method = MethodArgument(method);
     request.intervalLevel = static_cast<Real>(LevelArgument(level));
     std::array<std::vector<double>, 3> ranks;
@@ -285,7 +292,8 @@ py::tuple PercentileRanks(const std::string& scale, const std::string& subscale,
 
 py::list Scales() {
     py::list scales;
-    for (const ScaleDescription& scale : ScaleCatalogue()) {
+    for (const SharedScale& shared : ScaleCatalogue()) {
+        const ScaleDescription& scale = *shared;
         py::list subscales;
         for (const SubscaleDescription& subscale : scale.subscales) {
             if (!subscale.present) continue;
@@ -300,11 +308,42 @@ py::list Scales() {
         py::dict item;
         item["scale"] = scale.key;
         item["title"] = scale.title;
-        item["gender_selects_norms"] = scale.genderSelectsNorms;
+        item["gender_selects_norms"] = scale.groupSelectsNorms();
         item["subscales"] = subscales;
         scales.append(item);
     }
     return scales;
+}
+
+// A norms file's text as the scale it describes; a bad file raises
+// ValueError with the core's one-line message naming the file and the place.
+ScaleHandle ReadNorms(const py::bytes& text, const std::string& fileName) {
+    const std::string_view view = text;
+    try {
+        return {std::make_shared<const ScaleDescription>(ReadNormsFile(view, fileName))};
+    } catch (const NormsFileError& refused) {
+        throw std::invalid_argument(refused.what());
+    }
+}
+
+py::list SubscaleKeys(const ScaleHandle& handle) {
+    py::list keys;
+    for (const SubscaleDescription& subscale : handle.scale->subscales) {
+        if (subscale.present) keys.append(subscale.columnKey);
+    }
+    return keys;
+}
+
+// The labels of the groups where they select the norms; none otherwise.
+py::list GroupLabels(const ScaleHandle& handle) {
+    py::list labels;
+    if (!handle.scale->groupSelectsNorms()) return labels;
+    for (const NormGroup& group : handle.scale->groups) labels.append(group.label);
+    return labels;
+}
+
+std::string Grouping(const ScaleHandle& handle) {
+    return handle.scale->groupSelectsNorms() ? ToLowerAscii(handle.scale->groupingName) : std::string();
 }
 
 }  // namespace
@@ -314,6 +353,18 @@ py::list Scales() {
 PYBIND11_MODULE(_core, module) {
     using namespace varnel::python;
     module.doc() = "The Varnel core's scoring, conversion tables and reports";
+    py::class_<ScaleHandle>(module, "Scale")
+        .def_property_readonly("key", [](const ScaleHandle& handle) { return handle.scale->key; })
+        .def_property_readonly("title", [](const ScaleHandle& handle) { return handle.scale->title; })
+        .def_property_readonly("built_in",
+                               [](const ScaleHandle& handle) { return handle.scale->builtIn.has_value(); })
+        .def_property_readonly("subscales", &SubscaleKeys)
+        .def_property_readonly("groups", &GroupLabels)
+        .def_property_readonly("grouping", &Grouping)
+        .def("norms_file_text",
+             [](const ScaleHandle& handle) { return py::bytes(WriteNormsFile(*handle.scale)); });
+    module.def("scale", &ScaleArgument);
+    module.def("read_norms", &ReadNorms);
     module.def("scales", &Scales);
     module.def("resolve_columns", &ResolveColumns);
     module.def("score_columns", &ScoreColumns);

@@ -4,16 +4,18 @@ The numbers are those of the Varnel windows and of ``varnel-score``, computed by
 the same C++ core: ``score_percentile_ranks`` scores a study's data frame as
 ``varnel-score batch`` scores a study file, ``conversion_table`` gives what
 ``varnel-score table --format csv`` prints and ``case_report`` what
-``varnel-score report`` prints.
+``varnel-score report`` prints. ``read_norms`` reads a scale of one's own from
+a norms file; every function takes its result where it takes a scale's name.
 """
 
 from __future__ import annotations
 
 import io
+import os
 import re
 from collections.abc import Mapping, Sequence
 from importlib import metadata
-from typing import NamedTuple, Optional
+from typing import NamedTuple, Optional, Union
 
 import numpy as np
 import pandas as pd
@@ -26,10 +28,12 @@ except metadata.PackageNotFoundError:  # imported from a build folder
     __version__ = "unknown"
 
 __all__ = [
+    "Norms",
     "PercentileRanks",
     "case_report",
     "conversion_table",
     "percentile_ranks",
+    "read_norms",
     "scales",
     "score_percentile_ranks",
 ]
@@ -50,6 +54,81 @@ class PercentileRanks(NamedTuple):
     upper: np.ndarray
 
 
+class Norms:
+    """A scale read from a norms file by ``read_norms``.
+
+    Every function that takes a scale's name takes a ``Norms`` too. Its
+    normative groups, where it has several, are named as the HADS's genders
+    are: by label or code, any case, in ``gender``/``group`` arguments and in
+    a study's group column.
+    """
+
+    __slots__ = ("_scale",)
+
+    def __init__(self, scale: _core.Scale):
+        self._scale = scale
+
+    @property
+    def key(self) -> str:
+        """The scale's key, as the file names it."""
+        return self._scale.key
+
+    @property
+    def title(self) -> str:
+        """The scale's title, as reports name it."""
+        return self._scale.title
+
+    @property
+    def subscales(self) -> tuple[str, ...]:
+        """The column keys of the subscales, then of the composite if any."""
+        return tuple(self._scale.subscales)
+
+    @property
+    def grouping(self) -> Optional[str]:
+        """What the groups are ("gender"): the default name of a study's group column; None without groups."""
+        return self._scale.grouping or None
+
+    @property
+    def groups(self) -> tuple[str, ...]:
+        """The labels of the normative groups; empty where one sample serves every case."""
+        return tuple(self._scale.groups)
+
+    def __repr__(self) -> str:
+        groups = f", {self.grouping} {'/'.join(self.groups)}" if self.groups else ""
+        return f"<Norms {self.key!r}: {self.title} ({', '.join(self.subscales)}{groups})>"
+
+    # Dask's workers and multiprocessing get the scale as the norms file's text.
+    def __reduce__(self):
+        return _norms_from_text, (self._scale.norms_file_text(), self.key)
+
+
+def _norms_from_text(text: bytes, name: str) -> Norms:
+    return Norms(_core.read_norms(text, name))
+
+
+def read_norms(path: Union[str, os.PathLike]) -> Norms:
+    """Read a norms file (JSON; see the repository's README, "Norms files").
+
+    A file the program cannot use raises ValueError with one message naming
+    the file and the place in it (a JSON pointer, or a line and column).
+    """
+    name = os.fspath(path)
+    with open(name, "rb") as file:
+        text = file.read()
+    return Norms(_core.read_norms(text, os.fsdecode(name)))
+
+
+_Scale = Union[str, Norms]
+
+
+def _scale(scale: object) -> _core.Scale:
+    if isinstance(scale, Norms):
+        return scale._scale
+    if not isinstance(scale, str):
+        raise ValueError(f"scale: expected a scale's name or a Norms from read_norms(), got {scale!r}")
+    return _core.scale(scale)
+
+
 def _text(value: object, argument: str) -> str:
     if not isinstance(value, str):
         raise ValueError(f"{argument}: expected a string, got {value!r}")
@@ -64,13 +143,17 @@ def _level(level: object) -> int:
     return int(level)
 
 
-def _gender(gender: Optional[str]) -> str:
-    if gender is None:
-        return ""
-    text = _text(gender, "gender")
-    if not text.strip():
-        raise ValueError("gender: an empty gender; use female, male, f or m, or None")
-    return text
+def _group(scale: _core.Scale, gender: Optional[str], group: Optional[str]) -> tuple[Optional[str], str]:
+    """The group argument given (``group`` is ``gender``'s general name) and
+    its name for messages: the one given, else the one that fits the scale."""
+    if gender is not None and group is not None:
+        raise ValueError("group: give the group as gender= or as group=, not both")
+    if gender is not None or group is not None:
+        argument = "gender" if group is None else "group"
+    else:
+        argument = "gender" if scale.grouping in ("", "gender") else "group"
+    value = gender if group is None else group
+    return (None if value is None else _text(value, argument)), argument
 
 
 def _python_words(message: str) -> str:
@@ -102,7 +185,12 @@ def scales() -> pd.DataFrame:
 
 
 def conversion_table(
-    scale: str, method: str = "bayesian", level: int = 95, gender: Optional[str] = None
+    scale: _Scale,
+    method: str = "bayesian",
+    level: int = 95,
+    gender: Optional[str] = None,
+    *,
+    group: Optional[str] = None,
 ) -> pd.DataFrame:
     """Every raw score of every subscale with its counts, PR and limits.
 
@@ -111,21 +199,27 @@ def conversion_table(
     subscale, raw, count_at, count_below, pr, lower, upper (percent, with the
     four decimals the table prints).
 
+    ``scale`` is a scale's key or a ``Norms`` from ``read_norms``.
     ``gender`` ("female", "male", "f" or "m") is needed where it selects the
-    norms (the HADS).
+    norms (the HADS); for a scale from a norms file with groups, ``group``
+    (or ``gender``) names one by its label or code, any case.
     """
-    csv = _core.table_csv(_text(scale, "scale"), _text(method, "method"), _level(level), _gender(gender))
+    scale = _scale(scale)
+    group, argument = _group(scale, gender, group)
+    csv = _core.table_csv(scale, _text(method, "method"), _level(level), group, argument)
     return pd.read_csv(io.StringIO(csv))
 
 
 def case_report(
-    scale: str,
+    scale: _Scale,
     scores: Sequence[object],
     gender: Optional[str] = None,
     method: str = "bayesian",
     level: int = 95,
     list_summary: bool = True,
     notes: str = "",
+    *,
+    group: Optional[str] = None,
 ) -> str:
     """The report of one case, as ``varnel-score report`` prints it.
 
@@ -133,7 +227,8 @@ def case_report(
     (depression, anxiety, stress for the DASS forms); None or NaN is a blank
     field, and a text is read as the worksheet reads its field. ``notes`` are
     the user's notes, a new line at every line break. Entries the worksheet
-    refuses raise ValueError with its message.
+    refuses raise ValueError with its message. ``scale`` and ``group`` are
+    as for ``conversion_table``.
     """
     if isinstance(scores, (str, bytes)) or not isinstance(scores, (Sequence, np.ndarray, pd.Series)):
         raise ValueError(f"scores: expected a sequence of scores, got {scores!r}")
@@ -141,10 +236,13 @@ def case_report(
     notes_lines = re.split(r"\r\n|\r|\n", _text(notes, "notes"))
     if notes_lines and notes_lines[-1] == "":
         notes_lines.pop()  # a closing line break opens no empty line
+    scale = _scale(scale)
+    group, argument = _group(scale, gender, group)
     return _core.case_report(
-        _text(scale, "scale"),
+        scale,
         items,
-        _gender(gender),
+        group,
+        argument,
         _text(method, "method"),
         _level(level),
         bool(list_summary),
@@ -153,12 +251,14 @@ def case_report(
 
 
 def percentile_ranks(
-    scale: str,
+    scale: _Scale,
     subscale: str,
     raw: object,
     method: str = "bayesian",
     level: int = 95,
     gender: Optional[str] = None,
+    *,
+    group: Optional[str] = None,
 ) -> PercentileRanks:
     """Percentile ranks and interval limits of raw scores of one subscale.
 
@@ -167,14 +267,20 @@ def percentile_ranks(
     limit in percent, at full precision (the numbers of ``varnel-score``'s JSON
     output). A score with a fraction is cut to a whole number, as an entry is;
     NaN and scores outside the subscale's range give NaN. ``subscale`` is a
-    column key of ``scales()`` ("depression"; "gpd" for the composite).
+    column key of ``scales()`` ("depression"; "gpd" for the composite) or of
+    a ``Norms``' ``subscales``. ``scale`` and ``group`` are as for
+    ``conversion_table``.
     """
+    scale = _scale(scale)
+    subscale = _text(subscale, "subscale")
+    group, argument = _group(scale, gender, group)
     values = _numbers(raw)
     ranks = _core.percentile_ranks(
-        _text(scale, "scale"),
-        _text(subscale, "subscale"),
+        scale,
+        subscale,
         values.ravel(),
-        _gender(gender),
+        group,
+        argument,
         _text(method, "method"),
         _level(level),
     )
@@ -225,12 +331,14 @@ def _column_arrays(column: pd.Series) -> tuple[np.ndarray, Optional[np.ndarray]]
 
 def score_percentile_ranks(
     df: pd.DataFrame,
-    scale: str,
+    scale: _Scale,
     method: str = "bayesian",
     level: int = 95,
-    gender_column: str = "gender",
+    gender_column: Optional[str] = None,
     columns: Optional[Mapping[str, str]] = None,
     prefix: str = "",
+    *,
+    group_column: Optional[str] = None,
 ) -> pd.DataFrame:
     """Score every row of a study, as ``varnel-score batch`` scores a file.
 
@@ -243,7 +351,10 @@ def score_percentile_ranks(
     Score columns are found by their key (``scales()``'s ``subscale``), case
     ignored; ``columns`` maps keys to the study's own names, as
     ``--column KEY=NAME`` does, and ``gender_column`` names the gender column
-    where the scale needs one (the HADS). A cell is read as batch reads a CSV
+    where the scale needs one (the HADS; "gender" by default). For a ``Norms``
+    with groups, ``group_column`` (or ``gender_column``) names the column that
+    holds each row's group, by default the one named as the grouping is
+    (``Norms.grouping``), as ``--group-column`` does. A cell is read as batch reads a CSV
     cell: NaN, None and NA are blanks, missing codes (".", "NA", "-") too, a
     stray word in a text column gets the row its message, categories count by
     their labels. Every call gives the same column types, so the function
@@ -259,11 +370,11 @@ def score_percentile_ranks(
     """
     if not isinstance(df, pd.DataFrame):
         raise ValueError(f"df: expected a pandas DataFrame, got {type(df).__name__}")
-    scale = _text(scale, "scale")
+    scale = _scale(scale)
     method = _text(method, "method")
     level = _level(level)
     prefix = _text(prefix, "prefix")
-    names = _column_names(scale, gender_column, columns)
+    names = _column_names(scale, gender_column, group_column, columns)
     header = [str(name) for name in df.columns]
     try:
         positions = _core.resolve_columns(header, scale, names, prefix)
@@ -284,7 +395,12 @@ def score_percentile_ranks(
     return result
 
 
-def _column_names(scale: str, gender_column: str, columns: Optional[Mapping[str, str]]) -> dict[str, str]:
+def _column_names(
+    scale: _core.Scale,
+    gender_column: Optional[str],
+    group_column: Optional[str],
+    columns: Optional[Mapping[str, str]],
+) -> dict[str, str]:
     names = {}
     if columns is not None:
         if not isinstance(columns, Mapping):
@@ -294,12 +410,16 @@ def _column_names(scale: str, gender_column: str, columns: Optional[Mapping[str,
             if key in names:
                 raise ValueError(f"columns: the column for {key!r} is named twice")
             names[key] = str(name)
-    gender_column = _text(gender_column, "gender_column")
-    needs_gender = any(item["scale"] == scale.strip().lower() and item["gender_selects_norms"] for item in _core.scales())
-    if needs_gender and gender_column != "gender":
-        if names.get("gender", gender_column) != gender_column:
-            raise ValueError(
-                f"gender_column: {gender_column!r}, while columns maps gender to {names['gender']!r}"
-            )
-        names["gender"] = gender_column
+    if gender_column is not None and group_column is not None:
+        raise ValueError("group_column: give the group column as gender_column= or as group_column=, not both")
+    argument = "gender_column" if group_column is None else "group_column"
+    column = gender_column if group_column is None else group_column
+    grouping = scale.grouping
+    if column is None:
+        return names
+    column = _text(column, argument)
+    if grouping and column != grouping:
+        if names.get(grouping, column) != column:
+            raise ValueError(f"{argument}: {column!r}, while columns maps {grouping} to {names[grouping]!r}")
+        names[grouping] = column
     return names
