@@ -135,3 +135,11 @@ def test_a_bad_file_raises_one_message_naming_file_and_place(tmp_path, content, 
     assert "\n" not in str(raised.value)
     with pytest.raises(FileNotFoundError):
         varnel.read_norms(tmp_path / "none.json")
+
+
+@pytest.mark.parametrize("group", ["young", "o"])
+def test_a_users_scale_gives_the_table_varnel_score_gives(varnel_score, tmp_path, group):
+    path = _write(tmp_path / "aged.json", AGED)
+    expected = varnel_score.csv("table", "--norms", path, "--group", group, "--method", "midp", "--format", "csv")
+    table = varnel.conversion_table(varnel.read_norms(path), "midp", group=group)
+    pd.testing.assert_frame_equal(table, expected)
