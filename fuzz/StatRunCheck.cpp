@@ -81,7 +81,11 @@ std::optional<std::string> CheckStatRun(std::string_view input, const std::strin
         if (run.code == 2) {
             if (run.err.empty()) return "exit code 2 without a message";
             if (files.size() != 1) return "a refused file left something behind";
-            if (rows && extension != "csv")
+            // A name SPSS or Stata does not allow ("pos]tive", read from a
+            // damaged file) is refused by naming the column; anything else the
+            // CSV output took must be written.
+            const bool columnRefused = run.err.find(" file: column ") != std::string::npos;
+            if (rows && extension != "csv" && !columnRefused)
                 return "the " + extension + " output refused what the CSV output took";
             return std::nullopt;
         }
