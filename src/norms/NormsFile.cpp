@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "format/TextWidth.hpp"
 #include "norms/NormsFileJson.hpp"
 #include "norms/NormsFileTexts.hpp"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "format/ReportNumberFormat.hpp"
+#include "format/TextWidth.hpp"
 
 namespace varnel {
 namespace {
@@ -63,12 +64,6 @@ std::string LowerAscii(std::string_view text) {
 }
 
 }  // namespace
-
-std::size_t CharacterCount(std::string_view text) {
-    // Continuation bytes (10xxxxxx) do not start a character.
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 std::vector<std::string> SummaryLinesFor(const ScaleDescription& scale, const ScaleStatistics& statistics,
                                          std::int64_t sampleSize) {

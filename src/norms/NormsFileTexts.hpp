@@ -41,7 +41,4 @@ std::string GroupMissingMessageFor(std::string_view groupingName, std::string_vi
 // every code that is not already listed.
 std::string UnknownGroupMessageFor(std::string_view groupingName, const std::vector<NormGroup>& groups);
 
-// Characters (UTF-8 code points) in a text, as the report's columns count them.
-std::size_t CharacterCount(std::string_view text);
-
 }  // namespace varnel

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "format/ReportNumberFormat.hpp"
+#include "format/TextWidth.hpp"
 #include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
@@ -10,12 +11,6 @@ namespace {
 
 constexpr std::size_t NumberLabelWidth = 31;
 constexpr std::size_t DashLabelWidth = 35;
-
-std::string Padded(std::string_view label, std::size_t width) {
-    std::string text(label);
-    if (text.size() < width) text.append(width - text.size(), ' ');
-    return text;
-}
 
 std::string Blanks(std::size_t count) {
     return std::string(count, ' ');
@@ -37,10 +32,10 @@ std::string ResultLine(const ScaleDescription& scale, SubscaleSlot slot, const S
                        char decimalSeparator) {
     const std::string label = ResultLabel(scale, slot);
     if (!result.entered) {
-        return Padded(label, DashLabelWidth) + "--" + Blanks(17) + "--" + Blanks(18) + "--" + Blanks(8) +
-               "-- ";
+        return PaddedToWidth(label, DashLabelWidth) + "--" + Blanks(17) + "--" + Blanks(18) + "--" +
+               Blanks(8) + "-- ";
     }
-    const std::string start = Padded(label, NumberLabelWidth) + FormatInteger(result.rawScore, 6);
+    const std::string start = PaddedToWidth(label, NumberLabelWidth) + FormatInteger(result.rawScore, 6);
     const double lower = result.lowerProportion * 100;
     const double upper = result.upperProportion * 100;
     if (ResultLineFormat(scale, slot, result.prPercent) == ResultLineForm::OneDecimal) {

@@ -38,7 +38,8 @@ std::string MiddleScores(const ScaleDescription& scale) {
     std::string scores;
     for (int k = 0; k < scale.fieldCount; ++k) {
         const SubscaleDescription& slot = scale.subscales[static_cast<std::size_t>(k)];
-        scores += (k == 0 ? "" : ",") + std::to_string((slot.lowestScore + slot.highestScore) / 2);
+        if (k > 0) scores += ',';
+        scores += std::to_string((slot.lowestScore + slot.highestScore) / 2);
     }
     return scores;
 }
@@ -197,6 +198,38 @@ TEST(NormsOption, GroupIsNamedByLabelOrCodeInAnyCase) {
     EXPECT_EQ(unknown.err, "varnel-score: Unknown age \"old\": use young, adult, y, 18-25 or a\n");
     // --gender names a group as --group does, and here it names none.
     EXPECT_EQ(RunTool({"table", "--norms", file, "--gender", "f"}).code, 2);
+}
+
+// Columns count characters: a scale named with accented letters lines up as
+// its plain twin of the same lengths does, in the report (with its generated
+// summary lines) and in the table.
+TEST(NormsOption, AccentedNamesKeepTheColumns) {
+    ScratchFolder folder;
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        for (std::size_t at = text.find(from); at != std::string::npos;
+             at = text.find(from, at + to.size())) {
+            text.replace(at, from.size(), to);
+        }
+        return text;
+    };
+    const auto accented = [&](const std::string& text) {
+        return replaced(replaced(text, "MOOD", "HUMÖR"), "Worry", "Sörge");
+    };
+    const std::string plainFile = folder.File("plain.json");
+    const std::string accentedFile = folder.File("accented.json");
+    WriteFileAtomically(plainFile, replaced(AgeGroups, "MOOD", "HUMOR"));
+    WriteFileAtomically(accentedFile, accented(AgeGroups));
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"report", "--scores", "1,2", "--group", "y"},
+          std::vector<std::string>{"report", "--scores", "1,", "--group", "a", "--method", "midp"},
+          std::vector<std::string>{"table", "--group", "y"}}) {
+        const auto plain =
+            RunTool(Args({command[0], "--norms", plainFile}, {command.begin() + 1, command.end()}));
+        ASSERT_EQ(plain.code, 0) << plain.err;
+        const auto withAccents =
+            RunTool(Args({command[0], "--norms", accentedFile}, {command.begin() + 1, command.end()}));
+        EXPECT_EQ(withAccents.out, accented(replaced(plain.out, "HUMOR", "MOOD")));
+    }
 }
 
 TEST(NormsOption, GroupOfTheHadsAndOfScalesWithoutGroups) {

@@ -9,6 +9,7 @@
 #include "cli/batch/MissingValues.hpp"
 #include "cli/batch/StatBatch.hpp"
 #include "cli/text/AsciiText.hpp"
+#include "format/TextWidth.hpp"
 #include "norms/NormsFile.hpp"
 #include "norms/NormsFileTexts.hpp"
 

@@ -6,6 +6,7 @@
 #include "cli/formats/CsvWriter.hpp"
 #include "cli/text/OptionNames.hpp"
 #include "format/ReportNumberFormat.hpp"
+#include "format/TextWidth.hpp"
 #include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
@@ -42,7 +43,7 @@ std::string TitleLine(const TableRequest& request) {
 void AppendAligned(std::string& out, const Cells& cells, const std::array<std::size_t, ColumnCount>& widths) {
     std::string line;
     for (std::size_t c = 0; c < ColumnCount; ++c) {
-        const std::string padding(widths[c] - cells[c].size(), ' ');
+        const std::string padding(widths[c] - CharacterCount(cells[c]), ' ');
         if (c == 0) {
             line += cells[c] + padding;  // names to the left, numbers to the right
         } else {
@@ -64,9 +65,9 @@ std::string FormatTableText(const TableRequest& request, const std::vector<Table
     }
     std::array<std::size_t, ColumnCount> widths{};
     for (std::size_t c = 0; c < ColumnCount; ++c) {
-        widths[c] = heads[c].size();
+        widths[c] = CharacterCount(heads[c]);
         for (const Cells& cells : body) {
-            widths[c] = std::max(widths[c], cells[c].size());
+            widths[c] = std::max(widths[c], CharacterCount(cells[c]));
         }
     }
     std::string out = TitleLine(request) + "\n\n";
