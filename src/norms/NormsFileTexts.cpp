@@ -17,6 +17,9 @@ constexpr std::size_t MedianEnd = 53;
 constexpr std::size_t SdEnd = 68;
 constexpr std::size_t RangeStart = 75;
 constexpr std::size_t ReliabilityEnd = 93;
+// A group's label ("HADS Depression (FEMALES ONLY)") leaves room for a mean
+// of six characters and a blank.
+constexpr std::size_t GroupLabelWidth = MeanEnd - 7;
 
 // Pads `line` with blanks to `column`, keeping at least one blank after what
 // is there, so that a wide value shifts its column instead of touching the last.
@@ -43,8 +46,8 @@ std::string Median(double value) {
 }
 
 std::string SlotLine(const ScaleDescription& scale, const SubscaleDescription& slot,
-                     const SlotStatistics& stats) {
-    std::string line = " " + scale.title + " " + slot.name;
+                     const SlotStatistics& stats, std::string_view labelEnd = {}) {
+    std::string line = " " + scale.title + " " + slot.name + std::string(labelEnd);
     if (stats.mean) PlaceEndingAt(line, TwoDecimals(*stats.mean), MeanEnd);
     if (stats.median) PlaceEndingAt(line, Median(*stats.median), MedianEnd);
     if (stats.sd) PlaceEndingAt(line, TwoDecimals(*stats.sd), SdEnd);
@@ -75,6 +78,23 @@ std::vector<std::string> SummaryLinesFor(const ScaleDescription& scale, const Sc
         if (!described.present) continue;
         if (slot == SubscaleSlot::Composite) lines.emplace_back();
         lines.push_back(SlotLine(scale, described, statistics.at(SlotIndex(slot))));
+    }
+    return lines;
+}
+
+std::vector<std::string> GroupSummaryLinesFor(const ScaleDescription& scale, std::string_view groupLabel,
+                                              const ScaleStatistics& statistics) {
+    std::string labelEnd = " (" + std::string(groupLabel) + " ONLY)";
+    std::transform(labelEnd.begin(), labelEnd.end(), labelEnd.begin(), [](unsigned char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
+    std::vector<std::string> lines(1);
+    for (const SubscaleSlot slot : AllSlots) {
+        const SubscaleDescription& described = scale.slot(slot);
+        if (!described.present) continue;
+        if (CharacterCount(" " + scale.title + " " + described.name + labelEnd) > GroupLabelWidth) return {};
+        if (slot == SubscaleSlot::Composite) lines.emplace_back();
+        lines.push_back(SlotLine(scale, described, statistics.at(SlotIndex(slot)), labelEnd));
     }
     return lines;
 }

@@ -34,6 +34,14 @@ using ScaleStatistics = std::array<SlotStatistics, SlotCount>;
 std::vector<std::string> SummaryLinesFor(const ScaleDescription& scale, const ScaleStatistics& statistics,
                                          std::int64_t sampleSize);
 
+// The lines the report adds under the summary when one group's norms are
+// used, as the HADS adds its females' and males' own: a blank line, then per
+// present slot " TITLE NAME (LABEL ONLY)" in the summary's columns (a blank
+// line before the composite). None where a label would reach into the
+// mean's column.
+std::vector<std::string> GroupSummaryLinesFor(const ScaleDescription& scale, std::string_view groupLabel,
+                                              const ScaleStatistics& statistics);
+
 // "You must specify the individual's gender when scoring the HADS".
 std::string GroupMissingMessageFor(std::string_view groupingName, std::string_view title);
 

@@ -96,6 +96,21 @@ TEST(NormsBuild, CountsEachGroupsRowsWithEveryScore) {
     EXPECT_DOUBLE_EQ(stats["gpd"]["sd"].get<double>(), std::sqrt(13.7));
     EXPECT_EQ(stats["gpd"]["highestObserved"], 10);
     EXPECT_EQ(stats["gpd"]["reliability"], 0.9);
+
+    // Each group's own lines, as the HADS lists its females' and males'
+    // (women: depression 1 1 0, anxiety 2 4 0, gpd 3 5 0; men: depression 3 5).
+    EXPECT_EQ(women["summary"], Json::parse(R"([
+        "",
+        " sAD own Depression (F ONLY)       0.67             1           0.58       0-1",
+        " sAD own Anxiety (F ONLY)          2.00             2           2.00       0-4",
+        "",
+        " sAD own GPD (F ONLY)              2.67             3           2.52       0-5"])"));
+    EXPECT_EQ(men["summary"][1],
+              " sAD own Depression (M ONLY)       4.00             4           1.41       3-5");
+    const auto report =
+        RunTool({"report", "--norms", folder.File("mine.json"), "--scores", "1,1", "--group", "m"});
+    EXPECT_NE(report.out.find("0.90\n\n sAD own Depression (M ONLY) "), std::string::npos) << report.out;
+    EXPECT_EQ(report.out.find("(F ONLY)"), std::string::npos);
 }
 
 TEST(NormsBuild, WithoutGroupColumnEveryRowWithItsScoresCounts) {
@@ -111,6 +126,21 @@ TEST(NormsBuild, WithoutGroupColumnEveryRowWithItsScoresCounts) {
     EXPECT_EQ(built.file["groups"][0]["sampleSize"], 6);
     // Depression 0 1 1 2 3 5: the middle two averaged.
     EXPECT_EQ(built.file["statistics"]["depression"]["median"], 1.5);
+}
+
+TEST(NormsBuild, GroupLinesAreLeftOutWhereALabelMakesThemTooWide) {
+    ScratchFolder folder;
+    const std::string study = folder.File("study.csv");
+    const std::string wide(60, 'w');
+    WriteFileAtomically(study, "depression,anxiety,site\n1,2,a\n3,1," + wide + "\n");
+    const std::string output = folder.File("mine.json");
+    const auto run =
+        RunTool({"norms", "build", study, "--like", "sad", "--group-column", "site", "-o", output});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const Json file = Json::parse(ReadWholeFile(output));
+    EXPECT_EQ(file["groups"][1]["label"], wide);
+    EXPECT_FALSE(file["groups"][0].contains("summary"));
+    EXPECT_FALSE(file["groups"][1].contains("summary"));
 }
 
 TEST(NormsBuild, RefusesWhatCannotBeCounted) {

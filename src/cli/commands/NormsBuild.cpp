@@ -267,7 +267,7 @@ std::int64_t ScoreAtRank(const std::vector<std::int64_t>& counts, std::int32_t l
 }
 
 // Mean, median (the middle two averaged), SD with n - 1 (none for one
-// person) and the observed range of the whole sample.
+// person) and the observed range of a sample.
 SlotStatistics StatisticsOf(const std::vector<std::int64_t>& counts, std::int32_t lowest) {
     std::int64_t n = 0;
     double sum = 0;
@@ -311,9 +311,30 @@ Json Subscales(const ScaleDescription& shape) {
     return list;
 }
 
-Json Groups(const ScaleDescription& shape, const std::vector<GroupTally>& groups) {
-    Json list = Json::array();
+// Each group's own summary lines, as the HADS lists its females' and males'
+// statistics; none where a group's label is too wide for the summary's
+// label column.
+std::vector<std::vector<std::string>> GroupSummaries(const ScaleDescription& shape,
+                                                     const std::vector<GroupTally>& groups) {
+    std::vector<std::vector<std::string>> summaries;
+    if (groups.size() < 2) return summaries;
     for (const GroupTally& group : groups) {
+        ScaleStatistics statistics{};
+        for (const SubscaleSlot slot : PresentSlots(shape)) {
+            statistics.at(SlotIndex(slot)) =
+                StatisticsOf(group.counts[SlotIndex(slot)], shape.slot(slot).lowestScore);
+        }
+        summaries.push_back(GroupSummaryLinesFor(shape, group.label, statistics));
+        if (summaries.back().empty()) return {};
+    }
+    return summaries;
+}
+
+Json Groups(const ScaleDescription& shape, const std::vector<GroupTally>& groups) {
+    const std::vector<std::vector<std::string>> summaries = GroupSummaries(shape, groups);
+    Json list = Json::array();
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const GroupTally& group = groups[g];
         Json object;
         if (groups.size() > 1) {
             object["label"] = group.label;
@@ -325,6 +346,7 @@ Json Groups(const ScaleDescription& shape, const std::vector<GroupTally>& groups
             counts[shape.slot(slot).columnKey] = group.counts[SlotIndex(slot)];
         }
         object["counts"] = std::move(counts);
+        if (!summaries.empty()) object["summary"] = summaries[g];
         list.push_back(std::move(object));
     }
     return list;
