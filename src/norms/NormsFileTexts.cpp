@@ -84,19 +84,27 @@ std::vector<std::string> SummaryLinesFor(const ScaleDescription& scale, const Sc
 
 std::vector<std::string> GroupSummaryLinesFor(const ScaleDescription& scale, std::string_view groupLabel,
                                               const ScaleStatistics& statistics) {
-    std::string labelEnd = " (" + std::string(groupLabel) + " ONLY)";
-    std::transform(labelEnd.begin(), labelEnd.end(), labelEnd.begin(), [](unsigned char c) {
-        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    });
-    std::vector<std::string> lines(1);
-    for (const SubscaleSlot slot : AllSlots) {
-        const SubscaleDescription& described = scale.slot(slot);
-        if (!described.present) continue;
-        if (CharacterCount(" " + scale.title + " " + described.name + labelEnd) > GroupLabelWidth) return {};
-        if (slot == SubscaleSlot::Composite) lines.emplace_back();
-        lines.push_back(SlotLine(scale, described, statistics.at(SlotIndex(slot)), labelEnd));
+    for (const std::string_view ending : {" ONLY)", ")"}) {
+        std::string labelEnd = " (" + std::string(groupLabel) + std::string(ending);
+        std::transform(labelEnd.begin(), labelEnd.end(), labelEnd.begin(), [](unsigned char c) {
+            return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        });
+        const bool fits = std::all_of(AllSlots.begin(), AllSlots.end(), [&](SubscaleSlot slot) {
+            const SubscaleDescription& described = scale.slot(slot);
+            return !described.present ||
+                   CharacterCount(" " + scale.title + " " + described.name + labelEnd) <= GroupLabelWidth;
+        });
+        if (!fits) continue;
+        std::vector<std::string> lines(1);
+        for (const SubscaleSlot slot : AllSlots) {
+            const SubscaleDescription& described = scale.slot(slot);
+            if (!described.present) continue;
+            if (slot == SubscaleSlot::Composite) lines.emplace_back();
+            lines.push_back(SlotLine(scale, described, statistics.at(SlotIndex(slot)), labelEnd));
+        }
+        return lines;
     }
-    return lines;
+    return {};
 }
 
 std::string GroupMissingMessageFor(std::string_view groupingName, std::string_view title) {

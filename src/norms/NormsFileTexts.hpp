@@ -37,8 +37,8 @@ std::vector<std::string> SummaryLinesFor(const ScaleDescription& scale, const Sc
 // The lines the report adds under the summary when one group's norms are
 // used, as the HADS adds its females' and males' own: a blank line, then per
 // present slot " TITLE NAME (LABEL ONLY)" in the summary's columns (a blank
-// line before the composite). None where a label would reach into the
-// mean's column.
+// line before the composite). Where a label would reach into the mean's
+// column, " TITLE NAME (LABEL)"; where that would too, no lines.
 std::vector<std::string> GroupSummaryLinesFor(const ScaleDescription& scale, std::string_view groupLabel,
                                               const ScaleStatistics& statistics);
 

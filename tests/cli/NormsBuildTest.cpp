@@ -128,19 +128,35 @@ TEST(NormsBuild, WithoutGroupColumnEveryRowWithItsScoresCounts) {
     EXPECT_EQ(built.file["statistics"]["depression"]["median"], 1.5);
 }
 
-TEST(NormsBuild, GroupLinesAreLeftOutWhereALabelMakesThemTooWide) {
-    ScratchFolder folder;
-    const std::string study = folder.File("study.csv");
-    const std::string wide(60, 'w');
-    WriteFileAtomically(study, "depression,anxiety,site\n1,2,a\n3,1," + wide + "\n");
-    const std::string output = folder.File("mine.json");
-    const auto run =
-        RunTool({"norms", "build", study, "--like", "sad", "--group-column", "site", "-o", output});
-    ASSERT_EQ(run.code, 0) << run.err;
-    const Json file = Json::parse(ReadWholeFile(output));
-    EXPECT_EQ(file["groups"][1]["label"], wide);
-    EXPECT_FALSE(file["groups"][0].contains("summary"));
-    EXPECT_FALSE(file["groups"][1].contains("summary"));
+// A group's label keeps to the summary's label column: "(LABEL ONLY)",
+// else "(LABEL)", else no lines for any group.
+TEST(NormsBuild, GroupLinesKeepTheLabelColumn) {
+    const struct {
+        std::string label;
+        std::string firstLine;
+    } cases[] = {
+        {"female", " sAD own Depression (FEMALE)       1.00             1                      1-1"},
+        {std::string(12, 'w'), ""},
+    };
+    for (const auto& [label, firstLine] : cases) {
+        ScratchFolder folder;
+        const std::string study = folder.File("study.csv");
+        WriteFileAtomically(study, "depression,anxiety,site\n1,2," + label + "\n3,1,x\n");
+        const std::string output = folder.File("mine.json");
+        const auto run =
+            RunTool({"norms", "build", study, "--like", "sad", "--group-column", "site", "-o", output});
+        ASSERT_EQ(run.code, 0) << run.err;
+        const Json file = Json::parse(ReadWholeFile(output));
+        EXPECT_EQ(file["groups"][0]["label"], label);
+        if (firstLine.empty()) {
+            EXPECT_FALSE(file["groups"][0].contains("summary")) << label;
+            EXPECT_FALSE(file["groups"][1].contains("summary")) << label;
+        } else {
+            EXPECT_EQ(file["groups"][0]["summary"][1], firstLine);
+            EXPECT_EQ(file["groups"][1]["summary"][1],
+                      " sAD own Depression (X ONLY)       3.00             3                      3-3");
+        }
+    }
 }
 
 TEST(NormsBuild, RefusesWhatCannotBeCounted) {

@@ -95,3 +95,42 @@ test_that("a bad file gives one message naming the file and the place", {
   expect_error(conversion_table(list(key = "dass21")), "`scale` must be a single string or read_norms()'s result",
                fixed = TRUE)
 })
+
+test_that("norms built by varnel-score from a haven .sav give the package varnel-score's table, report and scores", {
+  skip_if_not_installed("haven")
+  varnel_score_path()
+  set.seed(7)
+  rows <- 300
+  study <- data.frame(
+    depression = sample(0:21, rows, TRUE, prob = 22:1),
+    anxiety = sample(c(0:21, NA), rows, TRUE),
+    sex = haven::labelled(sample(c(1, 2), rows, TRUE, prob = c(2, 1)), c(Female = 1, Male = 2)))
+  sav <- tempfile(fileext = ".sav")
+  norms_file <- tempfile(fileext = ".json")
+  on.exit(unlink(c(sav, norms_file)))
+  haven::write_sav(study, sav)
+  built <- run_varnel_score(c("norms", "build", sav, "--like", "hads", "--group-column", "sex", "-o", norms_file))
+  expect_identical(built$status, 0L, label = built$err)
+  own <- read_norms(norms_file)
+  expect_identical(sort(own$groups), c("Female", "Male"))  # in the order the rows first name them
+
+  for (group in c("female", "2")) {
+    args <- c("table", "--norms", norms_file, "--group", group, "--method", "midp", "--format", "csv")
+    expected <- utils::read.csv(text = run_varnel_score(args)$out, stringsAsFactors = FALSE)
+    expect_identical(conversion_table(own, "midp", group = group), expected, label = paste(args, collapse = " "))
+  }
+  report <- run_varnel_score(c("report", "--norms", norms_file, "--scores", "5,6", "--group", "Male"))
+  expect_identical(report$status, 0L)
+  expect_identical(case_report(own, c(5, 6), group = "Male"), report$out)
+  expect_match(report$out, "\n HADS own Depression (MALE ONLY) ", fixed = TRUE)
+  expect_identical(case_report(own, c(5, 6), group = "1"),
+                   run_varnel_score(c("report", "--norms", norms_file, "--scores", "5,6", "--group", "1"))$out)
+
+  scored_csv <- tempfile(fileext = ".csv")
+  on.exit(unlink(scored_csv), add = TRUE)
+  run_varnel_score(c("batch", sav, "--norms", norms_file, "-o", scored_csv))
+  expected <- read_cells(scored_csv)
+  scored <- score_percentile_ranks(haven::read_sav(sav), own)
+  added <- setdiff(names(scored), names(study))
+  expect_identical(as_batch_cells(scored, added), expected[added])
+})
