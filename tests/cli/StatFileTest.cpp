@@ -407,6 +407,42 @@ TEST(StatFiles, UserMissingCodesBecomeLabelledTagsInDta) {
               (std::vector<std::pair<double, std::string>>{{0, "No symptoms"}, {21, "Maximum"}}));
 }
 
+// SAS's special missing values .A to .Z are Stata's .a to .z; ._ has no
+// Stata counterpart and is plain missing there. SPSS has neither.
+TEST(StatFiles, SasSpecialMissingValuesBecomeStataTags) {
+    ScratchFolder folder;
+    const std::string input = folder.File("study.xpt");
+    std::FILE* file = std::fopen(input.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    readstat_writer_t* writer = readstat_writer_init();
+    readstat_set_data_writer(writer, AppendToFile);
+    readstat_variable_t* positive = readstat_add_variable(writer, "positive", READSTAT_TYPE_DOUBLE, 0);
+    readstat_variable_t* negative = readstat_add_variable(writer, "negative", READSTAT_TYPE_DOUBLE, 0);
+    readstat_error_t error = readstat_begin_writing_xport(writer, file, 3);
+    for (const char tag : {'A', '_', 'Z'}) {
+        readstat_begin_row(writer);
+        readstat_insert_tagged_missing_value(writer, positive, tag);
+        readstat_insert_double_value(writer, negative, 14);
+        if (error == READSTAT_OK) error = readstat_end_row(writer);
+    }
+    if (error == READSTAT_OK) error = readstat_end_writing(writer);
+    readstat_writer_free(writer);
+    std::fclose(file);
+    ASSERT_EQ(error, READSTAT_OK);
+
+    const std::string dta = folder.File("scored.dta");
+    const auto run = RunTool({"batch", input, "--scale", "panas", "-o", dta});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const StatTable table = ReadStatFile(dta, DataFormat::Dta);
+    const std::size_t column = Index(table, "positive");
+    ASSERT_EQ(table.rows.size(), 3u);
+    EXPECT_EQ(table.rows[0][column].tag, 'a');
+    EXPECT_EQ(table.rows[1][column].tag, 0);
+    EXPECT_TRUE(table.rows[1][column].systemMissing);
+    EXPECT_EQ(table.rows[2][column].tag, 'z');
+    EXPECT_EQ(RunTool({"batch", input, "--scale", "panas", "-o", folder.File("scored.sav")}).code, 0);
+}
+
 TEST(StatFiles, MoreUserMissingCodesThanStataHasTagsAreRefused) {
     ScratchFolder folder;
     const std::string input = folder.File("codes.sav");

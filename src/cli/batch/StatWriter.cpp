@@ -6,6 +6,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/batch/BatchOutput.hpp"
 #include "cli/files/FileError.hpp"
@@ -44,6 +46,28 @@ bool SameFamily(DataFormat a, DataFormat b) {
         return format == DataFormat::Zsav || format == DataFormat::Por ? DataFormat::Sav : format;
     };
     return family(a) == family(b);
+}
+
+// Stata's tag for a tagged missing value read from any file: SAS's special
+// missing values .A to .Z are Stata's .a to .z; SAS's ._ (or anything else)
+// has none, and is written as plain missing (0).
+char StataTag(char tag) {
+    if (tag >= 'a' && tag <= 'z') return tag;
+    if (tag >= 'A' && tag <= 'Z') return static_cast<char>(tag - 'A' + 'a');
+    return 0;
+}
+
+// A label set's tagged values as Stata tags, each tag once (the first label).
+std::vector<std::pair<char, std::string>> StataTaggedLabels(const StatLabelSet& set) {
+    std::vector<std::pair<char, std::string>> labels;
+    for (const auto& [tag, label] : set.taggedLabels) {
+        const char stataTag = StataTag(tag);
+        const bool taken = std::any_of(labels.begin(), labels.end(), [stataTag](const auto& labelled) {
+            return labelled.first == stataTag;
+        });
+        if (stataTag != 0 && !taken) labels.emplace_back(stataTag, label);
+    }
+    return labels;
 }
 
 // SPSS keeps every number as a double; Stata keeps the column's own type.
@@ -139,7 +163,7 @@ private:
                 readstat_label_string_value(labels, value.c_str(), label.c_str());
             }
             if (m_format == DataFormat::Dta) {
-                for (const auto& [tag, label] : set.taggedLabels) {
+                for (const auto& [tag, label] : StataTaggedLabels(set)) {
                     readstat_label_tagged_value(labels, tag, label.c_str());
                 }
             }
@@ -202,7 +226,7 @@ private:
                 if (tagOf(c, value) == 0)
                     readstat_label_int32_value(labels, static_cast<int32_t>(value), label.c_str());
             }
-            for (const auto& [tag, label] : set.taggedLabels)
+            for (const auto& [tag, label] : StataTaggedLabels(set))
                 readstat_label_tagged_value(labels, tag, label.c_str());
         }
         for (const auto& [code, tag] : m_tags[c]) {
@@ -339,8 +363,8 @@ private:
             check(readstat_insert_tagged_missing_value(m_writer, variable, tagOf(c, value.number)));
             return;
         }
-        if (value.tag != 0 && m_format == DataFormat::Dta) {
-            check(readstat_insert_tagged_missing_value(m_writer, variable, value.tag));
+        if (m_format == DataFormat::Dta && StataTag(value.tag) != 0) {
+            check(readstat_insert_tagged_missing_value(m_writer, variable, StataTag(value.tag)));
             return;
         }
         if (value.systemMissing || value.tag != 0) {
