@@ -17,6 +17,8 @@ using varnel::testing::AnswerDialogsInAdvance;
 namespace {
 
 constexpr int WaitMs = 5000;
+// openbox starts beside the test; on a loaded machine that takes seconds.
+constexpr int WindowManagerStartMs = 30000;
 
 QString Run(const QString& program, const QStringList& arguments) {
     QProcess process;
@@ -97,9 +99,9 @@ private slots:
         while (!Run(QStringLiteral("xprop"),
                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                     .contains(QLatin1String("window id")) &&
-               waited.elapsed() < WaitMs)
+               waited.elapsed() < WindowManagerStartMs)
             QTest::qWait(50);
-        QVERIFY2(waited.elapsed() < WaitMs, "no window manager came up");
+        QVERIFY2(waited.elapsed() < WindowManagerStartMs, "no window manager came up");
         m_worksheet =
             std::make_unique<WorksheetWindow>(QStringLiteral("Worksheet"), QStringLiteral("wm_test.txt"));
         m_results = std::make_unique<ResultsWindow>();
