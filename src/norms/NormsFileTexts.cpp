@@ -46,7 +46,7 @@ std::string Median(double value) {
 }
 
 std::string SlotLine(const ScaleDescription& scale, const SubscaleDescription& slot,
-                     const SlotStatistics& stats, std::string_view labelEnd = {}) {
+                     const SlotStatistics& stats, std::string_view labelEnd) {
     std::string line = " " + scale.title + " " + slot.name + std::string(labelEnd);
     if (stats.mean) PlaceEndingAt(line, TwoDecimals(*stats.mean), MeanEnd);
     if (stats.median) PlaceEndingAt(line, Median(*stats.median), MedianEnd);
@@ -56,6 +56,19 @@ std::string SlotLine(const ScaleDescription& scale, const SubscaleDescription& s
             std::to_string(stats.highestObserved.value_or(slot.highestScore));
     if (stats.reliability) PlaceEndingAt(line, TwoDecimals(*stats.reliability), ReliabilityEnd);
     return line;
+}
+
+// A line per present slot, a blank line before the composite.
+std::vector<std::string> SlotLines(const ScaleDescription& scale, const ScaleStatistics& statistics,
+                                   std::string_view labelEnd) {
+    std::vector<std::string> lines;
+    for (const SubscaleSlot slot : AllSlots) {
+        const SubscaleDescription& described = scale.slot(slot);
+        if (!described.present) continue;
+        if (slot == SubscaleSlot::Composite) lines.emplace_back();
+        lines.push_back(SlotLine(scale, described, statistics.at(SlotIndex(slot)), labelEnd));
+    }
+    return lines;
 }
 
 std::string LowerAscii(std::string_view text) {
@@ -70,15 +83,9 @@ std::string LowerAscii(std::string_view text) {
 
 std::vector<std::string> SummaryLinesFor(const ScaleDescription& scale, const ScaleStatistics& statistics,
                                          std::int64_t sampleSize) {
-    std::vector<std::string> lines;
-    lines.push_back(" Summary statistics for " + scale.title +
-                    " normative sample (N= " + std::to_string(sampleSize) + ") :");
-    for (const SubscaleSlot slot : AllSlots) {
-        const SubscaleDescription& described = scale.slot(slot);
-        if (!described.present) continue;
-        if (slot == SubscaleSlot::Composite) lines.emplace_back();
-        lines.push_back(SlotLine(scale, described, statistics.at(SlotIndex(slot))));
-    }
+    std::vector<std::string> lines = SlotLines(scale, statistics, {});
+    lines.insert(lines.begin(), " Summary statistics for " + scale.title +
+                                    " normative sample (N= " + std::to_string(sampleSize) + ") :");
     return lines;
 }
 
@@ -95,13 +102,8 @@ std::vector<std::string> GroupSummaryLinesFor(const ScaleDescription& scale, std
                    CharacterCount(" " + scale.title + " " + described.name + labelEnd) <= GroupLabelWidth;
         });
         if (!fits) continue;
-        std::vector<std::string> lines(1);
-        for (const SubscaleSlot slot : AllSlots) {
-            const SubscaleDescription& described = scale.slot(slot);
-            if (!described.present) continue;
-            if (slot == SubscaleSlot::Composite) lines.emplace_back();
-            lines.push_back(SlotLine(scale, described, statistics.at(SlotIndex(slot)), labelEnd));
-        }
+        std::vector<std::string> lines = SlotLines(scale, statistics, labelEnd);
+        lines.insert(lines.begin(), std::string());
         return lines;
     }
     return {};
