@@ -197,11 +197,9 @@ R_DEB_PACKAGES := r-base-dev r-cran-rcpp r-cran-roxygen2 r-cran-testthat r-cran-
 R_VERSION   = $(shell sed -n 's/^Version: *//p' r/DESCRIPTION)
 R_STAGE    := $(BUILD_DIR)/r-package/varnel
 R_TARBALL   = $(BUILD_DIR)/varnel_$(R_VERSION).tar.gz
-R_CORE_DIRS := stats format engines norms scoring
-R_RULES_DIRS := batch text formats commands
-# The batch rules' sources, as src/cli/CMakeLists.txt lists them.
-R_RULES_SOURCES = $(shell sed -n '/^add_library(varnel_batch_rules/,/^)/s/^ *\([a-z]*\/[A-Za-z]*\.cpp\) *$$/\1/p' \
-                    src/cli/CMakeLists.txt)
+# The core's sources, as src/CoreSources.txt lists them (a '#' starts a comment).
+R_CORE_SOURCES = $(shell sed -e 's/\#.*//' -e 's/[[:space:]]//g' -e '/^$$/d' src/CoreSources.txt)
+R_CORE_DIRS     = $(sort $(dir $(R_CORE_SOURCES)))
 # No network during the check (no CRAN database, no clock server); compile on every core.
 R_CHECK_ENV := _R_CHECK_CRAN_INCOMING_REMOTE_=false _R_CHECK_CRAN_INCOMING_=false _R_CHECK_SYSTEM_CLOCK_=false \
                _R_CHECK_FORCE_SUGGESTS_=true MAKEFLAGS=-j$(JOBS)
@@ -218,12 +216,11 @@ r-docs: r-deps
 	clang-format -i r/src/RcppExports.cpp  # make lint checks every C++ file
 
 r-package: r-deps
-	rm -rf $(R_STAGE) && mkdir -p $(R_STAGE)/src/core/cli
+	rm -rf $(R_STAGE) && mkdir -p $(R_STAGE)/src/core
 	cp -R r/. $(R_STAGE)/
 	cp packaging/Copyright $(R_STAGE)/LICENSE
-	for d in $(R_CORE_DIRS); do mkdir -p $(R_STAGE)/src/core/$$d && cp src/$$d/*.cpp src/$$d/*.hpp $(R_STAGE)/src/core/$$d/; done
-	for d in $(R_RULES_DIRS); do mkdir -p $(R_STAGE)/src/core/cli/$$d && cp src/cli/$$d/*.hpp $(R_STAGE)/src/core/cli/$$d/; done
-	for f in $(R_RULES_SOURCES); do cp src/cli/$$f $(R_STAGE)/src/core/cli/$$f; done
+	for d in $(R_CORE_DIRS); do mkdir -p $(R_STAGE)/src/core/$$d && cp src/$$d*.hpp $(R_STAGE)/src/core/$$d; done
+	for f in $(R_CORE_SOURCES); do cp src/$$f $(R_STAGE)/src/core/$$f; done
 	objects=$$(cd $(R_STAGE)/src && find core -name '*.cpp' | LC_ALL=C sort | sed 's/\.cpp$$/.o/' | tr '\n' ' '); \
 	  sed -i "s|^CORE_OBJECTS =.*|CORE_OBJECTS = $$objects|" $(R_STAGE)/src/Makevars
 	cd $(BUILD_DIR) && MAKEFLAGS=-j$(JOBS) R CMD build --no-manual r-package/varnel

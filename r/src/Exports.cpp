@@ -12,18 +12,18 @@
 #include <vector>
 
 #include "ColumnCells.h"
-#include "cli/batch/BatchColumns.hpp"
 #include "cli/batch/BatchOutput.hpp"
-#include "cli/batch/BatchScoring.hpp"
-#include "cli/commands/TableFormat.hpp"
-#include "cli/text/AsciiText.hpp"
-#include "cli/text/MessageText.hpp"
-#include "cli/text/OptionNames.hpp"
 #include "norms/NormsFile.hpp"
 #include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
 #include "scoring/ConversionTable.hpp"
 #include "scoring/ProfileChart.hpp"
+#include "study/ArgumentNames.hpp"
+#include "study/AsciiText.hpp"
+#include "study/BatchColumns.hpp"
+#include "study/BatchScoring.hpp"
+#include "study/MessageText.hpp"
+#include "study/TableFormat.hpp"
 
 using namespace varnel;
 

@@ -6,10 +6,10 @@
 
 #include "CliTestSupport.hpp"
 #include "cli/batch/BatchOutput.hpp"
-#include "cli/batch/BatchScoring.hpp"
 #include "cli/batch/StatBatch.hpp"
 #include "cli/commands/BatchCommand.hpp"
 #include "cli/formats/CsvReader.hpp"
+#include "study/BatchScoring.hpp"
 
 namespace varnel {
 namespace {

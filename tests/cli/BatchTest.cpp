@@ -5,12 +5,12 @@
 
 #include "CliTestSupport.hpp"
 #include "cli/batch/BatchOutput.hpp"
-#include "cli/batch/BatchScoring.hpp"
 #include "cli/batch/StatBatch.hpp"
 #include "cli/files/WholeFiles.hpp"
 #include "cli/formats/CsvReader.hpp"
-#include "cli/text/AsciiText.hpp"
-#include "cli/text/OptionNames.hpp"
+#include "study/ArgumentNames.hpp"
+#include "study/AsciiText.hpp"
+#include "study/BatchScoring.hpp"
 
 namespace varnel {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/formats/CsvReader.hpp"
-#include "cli/formats/CsvWriter.hpp"
+#include "study/CsvWriter.hpp"
 
 namespace varnel {
 namespace {

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "CliTestSupport.hpp"
-#include "cli/text/MessageText.hpp"
 #include "scoring/ConversionTable.hpp"
+#include "study/MessageText.hpp"
 
 namespace varnel {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/commands/ReportCommand.hpp"
-#include "cli/text/MessageText.hpp"
+#include "study/MessageText.hpp"
 
 namespace varnel {
 namespace {

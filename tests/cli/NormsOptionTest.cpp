@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "CliTestSupport.hpp"
-#include "cli/batch/BatchColumns.hpp"
 #include "cli/files/WholeFiles.hpp"
+#include "study/BatchColumns.hpp"
 
 namespace varnel {
 namespace {

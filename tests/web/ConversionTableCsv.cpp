@@ -4,9 +4,9 @@
 #include <iostream>
 #include <string>
 
-#include "cli/commands/TableFormat.hpp"
-#include "cli/text/OptionNames.hpp"
 #include "scoring/ConversionTable.hpp"
+#include "study/ArgumentNames.hpp"
+#include "study/TableFormat.hpp"
 
 int main(int argc, char** argv) {
     using namespace varnel;

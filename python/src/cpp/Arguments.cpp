@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "cli/text/AsciiText.hpp"
-#include "cli/text/MessageText.hpp"
-#include "cli/text/OptionNames.hpp"
 #include "scoring/ComputeRun.hpp"
+#include "study/ArgumentNames.hpp"
+#include "study/AsciiText.hpp"
+#include "study/MessageText.hpp"
 
 namespace varnel::python {
 

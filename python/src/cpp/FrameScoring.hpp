@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch/BatchScoring.hpp"
+#include "study/BatchScoring.hpp"
 
 namespace varnel::python {
 

@@ -15,15 +15,15 @@
 #include "ArrayRanks.hpp"
 #include "CellText.hpp"
 #include "FrameScoring.hpp"
-#include "cli/batch/BatchColumns.hpp"
 #include "cli/batch/BatchOutput.hpp"
-#include "cli/commands/TableFormat.hpp"
-#include "cli/text/AsciiText.hpp"
-#include "cli/text/MessageText.hpp"
 #include "norms/NormsFile.hpp"
 #include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
 #include "scoring/ConversionTable.hpp"
+#include "study/AsciiText.hpp"
+#include "study/BatchColumns.hpp"
+#include "study/MessageText.hpp"
+#include "study/TableFormat.hpp"
 
 namespace py = pybind11;
 

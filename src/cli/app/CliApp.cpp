@@ -14,9 +14,9 @@
 #include "cli/commands/ReportCommand.hpp"
 #include "cli/commands/TableCommand.hpp"
 #include "cli/formats/DataFormat.hpp"
-#include "cli/text/AsciiText.hpp"
-#include "cli/text/MessageText.hpp"
-#include "cli/text/OptionNames.hpp"
+#include "study/ArgumentNames.hpp"
+#include "study/AsciiText.hpp"
+#include "study/MessageText.hpp"
 
 namespace varnel {
 

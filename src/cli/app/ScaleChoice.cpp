@@ -2,9 +2,9 @@
 
 #include "cli/commands/NormsCommand.hpp"
 #include "cli/files/FileError.hpp"
-#include "cli/text/AsciiText.hpp"
-#include "cli/text/MessageText.hpp"
 #include "norms/NormsFile.hpp"
+#include "study/AsciiText.hpp"
+#include "study/MessageText.hpp"
 
 namespace varnel {
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "cli/batch/BatchColumns.hpp"
 #include "norms/ScaleCatalogue.hpp"
+#include "study/BatchColumns.hpp"
 
 namespace varnel {
 

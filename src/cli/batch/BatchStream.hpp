@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/batch/BatchScoring.hpp"
 #include "cli/formats/CsvBlockReader.hpp"
 #include "cli/work/ParallelWork.hpp"
+#include "study/BatchScoring.hpp"
 
 namespace varnel {
 

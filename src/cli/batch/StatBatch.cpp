@@ -11,10 +11,10 @@
 
 #include "cli/batch/BatchOutput.hpp"
 #include "cli/batch/StatWriter.hpp"
-#include "cli/formats/CsvWriter.hpp"
-#include "cli/text/OptionNames.hpp"
 #include "cli/work/ParallelWork.hpp"
 #include "cli/work/ProgressBar.hpp"
+#include "study/ArgumentNames.hpp"
+#include "study/CsvWriter.hpp"
 
 namespace varnel {
 

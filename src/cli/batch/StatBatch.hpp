@@ -7,12 +7,12 @@
 #include <functional>
 #include <string_view>
 
-#include "cli/batch/BatchScoring.hpp"
 #include "cli/batch/StatWriter.hpp"
 #include "cli/formats/CsvReader.hpp"
 #include "cli/formats/DataFormat.hpp"
 #include "cli/formats/StatTable.hpp"
 #include "cli/work/ParallelWork.hpp"
+#include "study/BatchScoring.hpp"
 
 namespace varnel {
 

@@ -12,10 +12,10 @@
 #include "cli/batch/BatchOutput.hpp"
 #include "cli/files/FileError.hpp"
 #include "cli/formats/TextEncoding.hpp"
-#include "cli/text/AsciiText.hpp"
-#include "cli/text/MessageText.hpp"
-#include "cli/text/OptionNames.hpp"
 #include "norms/ScaleCatalogue.hpp"
+#include "study/ArgumentNames.hpp"
+#include "study/AsciiText.hpp"
+#include "study/MessageText.hpp"
 
 namespace varnel {
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/batch/BatchScoring.hpp"
 #include "cli/files/FileError.hpp"
 #include "cli/formats/DataFormat.hpp"
 #include "cli/formats/StatTable.hpp"
+#include "study/BatchScoring.hpp"
 
 namespace varnel {
 

@@ -8,11 +8,11 @@
 #include "cli/batch/BatchStream.hpp"
 #include "cli/batch/StatBatch.hpp"
 #include "cli/files/FileError.hpp"
-#include "cli/formats/BatchInputError.hpp"
 #include "cli/formats/CsvBlockReader.hpp"
 #include "cli/formats/CsvReader.hpp"
 #include "cli/formats/StatReader.hpp"
 #include "cli/formats/TextEncoding.hpp"
+#include "study/BatchInputError.hpp"
 
 namespace varnel {
 

@@ -13,8 +13,8 @@
 #include "cli/files/OutputFile.hpp"
 #include "cli/formats/CsvReader.hpp"
 #include "cli/formats/StatDates.hpp"
-#include "cli/text/AsciiText.hpp"
-#include "cli/text/MessageText.hpp"
+#include "study/AsciiText.hpp"
+#include "study/MessageText.hpp"
 
 namespace varnel {
 

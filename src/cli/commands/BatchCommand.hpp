@@ -6,12 +6,12 @@
 #include <ostream>
 #include <string>
 
-#include "cli/batch/BatchColumns.hpp"
 #include "cli/batch/BatchStream.hpp"
 #include "cli/batch/StatWriter.hpp"
 #include "cli/formats/DataFormat.hpp"
 #include "cli/work/ParallelWork.hpp"
 #include "norms/ScaleCatalogue.hpp"
+#include "study/BatchColumns.hpp"
 
 namespace varnel {
 

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/text/MessageText.hpp"
-#include "cli/text/OptionNames.hpp"
 #include "norms/ScaleCatalogue.hpp"
+#include "study/ArgumentNames.hpp"
+#include "study/MessageText.hpp"
 
 namespace varnel {
 

@@ -6,12 +6,12 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "cli/batch/MissingValues.hpp"
 #include "cli/batch/StatBatch.hpp"
-#include "cli/text/AsciiText.hpp"
 #include "format/TextWidth.hpp"
 #include "norms/NormsFile.hpp"
 #include "norms/NormsFileTexts.hpp"
+#include "study/AsciiText.hpp"
+#include "study/MissingValues.hpp"
 
 namespace varnel {
 

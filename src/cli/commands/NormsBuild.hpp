@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "cli/batch/BatchColumns.hpp"
 #include "cli/formats/StatTable.hpp"
 #include "norms/ScaleCatalogue.hpp"
+#include "study/BatchColumns.hpp"
 
 namespace varnel {
 

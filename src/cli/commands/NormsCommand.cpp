@@ -4,8 +4,8 @@
 
 #include "cli/files/FileError.hpp"
 #include "cli/files/WholeFiles.hpp"
-#include "cli/text/MessageText.hpp"
 #include "norms/NormsFile.hpp"
+#include "study/MessageText.hpp"
 
 namespace varnel {
 

@@ -3,10 +3,10 @@
 #include <variant>
 
 #include "cli/commands/JsonOutput.hpp"
-#include "cli/text/MessageText.hpp"
-#include "cli/text/OptionNames.hpp"
 #include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
+#include "study/ArgumentNames.hpp"
+#include "study/MessageText.hpp"
 
 namespace varnel {
 

@@ -3,11 +3,11 @@
 #include <variant>
 
 #include "cli/commands/JsonOutput.hpp"
-#include "cli/commands/TableFormat.hpp"
-#include "cli/text/MessageText.hpp"
 #include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
 #include "scoring/ConversionTable.hpp"
+#include "study/MessageText.hpp"
+#include "study/TableFormat.hpp"
 
 namespace varnel {
 

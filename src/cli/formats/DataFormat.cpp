@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cli/text/AsciiText.hpp"
+#include "study/AsciiText.hpp"
 
 namespace varnel {
 

@@ -13,10 +13,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "cli/formats/BatchInputError.hpp"
 #include "cli/formats/StatEvents.hpp"
 #include "cli/formats/StatPipe.hpp"
 #include "cli/formats/StatRowCheck.hpp"
+#include "study/BatchInputError.hpp"
 
 // ReadStat runs in a child process that sends what it reads through a pipe:
 // a file that crashes the library or sends it into an endless loop is then

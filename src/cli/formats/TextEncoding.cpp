@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "cli/text/Utf8.hpp"
+#include "study/Utf8.hpp"
 
 namespace varnel {
 

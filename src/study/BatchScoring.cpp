@@ -1,13 +1,13 @@
-#include "cli/batch/BatchScoring.hpp"
+#include "study/BatchScoring.hpp"
 
 #include <cmath>
 #include <variant>
 
-#include "cli/batch/MissingValues.hpp"
-#include "cli/text/MessageText.hpp"
-#include "cli/text/OptionNames.hpp"
 #include "format/ReportNumberFormat.hpp"
 #include "norms/ScaleCatalogue.hpp"
+#include "study/ArgumentNames.hpp"
+#include "study/MessageText.hpp"
+#include "study/MissingValues.hpp"
 
 namespace varnel {
 

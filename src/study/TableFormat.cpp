@@ -1,13 +1,13 @@
-#include "cli/commands/TableFormat.hpp"
+#include "study/TableFormat.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "cli/formats/CsvWriter.hpp"
-#include "cli/text/OptionNames.hpp"
 #include "format/ReportNumberFormat.hpp"
 #include "format/TextWidth.hpp"
 #include "norms/ScaleCatalogue.hpp"
+#include "study/ArgumentNames.hpp"
+#include "study/CsvWriter.hpp"
 
 namespace varnel {
 

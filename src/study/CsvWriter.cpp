@@ -1,4 +1,4 @@
-#include "cli/formats/CsvWriter.hpp"
+#include "study/CsvWriter.hpp"
 
 #include <array>
 

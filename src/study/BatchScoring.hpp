@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch/BatchColumns.hpp"
 #include "scoring/ComputeRun.hpp"
 #include "scoring/IntervalCache.hpp"
 #include "scoring/PercentileRank.hpp"
+#include "study/BatchColumns.hpp"
 
 namespace varnel {
 

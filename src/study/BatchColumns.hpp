@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/formats/BatchInputError.hpp"
 #include "norms/ScaleCatalogue.hpp"
+#include "study/BatchInputError.hpp"
 
 namespace varnel {
 

@@ -1,7 +1,7 @@
-#include "cli/text/OptionNames.hpp"
+#include "study/ArgumentNames.hpp"
 
-#include "cli/text/AsciiText.hpp"
 #include "norms/ScaleCatalogue.hpp"
+#include "study/AsciiText.hpp"
 
 namespace varnel {
 

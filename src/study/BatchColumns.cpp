@@ -1,9 +1,9 @@
-#include "cli/batch/BatchColumns.hpp"
+#include "study/BatchColumns.hpp"
 
 #include <algorithm>
 
-#include "cli/text/AsciiText.hpp"
 #include "norms/ScaleCatalogue.hpp"
+#include "study/AsciiText.hpp"
 
 namespace varnel {
 

@@ -1,9 +1,9 @@
-#include "cli/batch/MissingValues.hpp"
+#include "study/MissingValues.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "cli/text/AsciiText.hpp"
+#include "study/AsciiText.hpp"
 
 namespace varnel {
 

@@ -1,7 +1,7 @@
-#include "cli/text/MessageText.hpp"
+#include "study/MessageText.hpp"
 
-#include "cli/text/AsciiText.hpp"
-#include "cli/text/Utf8.hpp"
+#include "study/AsciiText.hpp"
+#include "study/Utf8.hpp"
 
 namespace varnel {
 
