@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "ColumnCells.h"
-#include "cli/batch/BatchOutput.hpp"
 #include "norms/NormsFile.hpp"
 #include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
@@ -23,6 +22,7 @@
 #include "study/BatchColumns.hpp"
 #include "study/BatchScoring.hpp"
 #include "study/MessageText.hpp"
+#include "study/ResultColumns.hpp"
 #include "study/TableFormat.hpp"
 
 using namespace varnel;

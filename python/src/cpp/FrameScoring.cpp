@@ -10,8 +10,8 @@
 #include <unordered_map>
 
 #include "CellText.hpp"
-#include "cli/batch/BatchOutput.hpp"
 #include "norms/ScaleCatalogue.hpp"
+#include "study/ResultColumns.hpp"
 
 namespace varnel::python {
 

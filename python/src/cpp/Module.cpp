@@ -15,7 +15,6 @@
 #include "ArrayRanks.hpp"
 #include "CellText.hpp"
 #include "FrameScoring.hpp"
-#include "cli/batch/BatchOutput.hpp"
 #include "norms/NormsFile.hpp"
 #include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
@@ -23,6 +22,7 @@
 #include "study/AsciiText.hpp"
 #include "study/BatchColumns.hpp"
 #include "study/MessageText.hpp"
+#include "study/ResultColumns.hpp"
 #include "study/TableFormat.hpp"
 
 namespace py = pybind11;
