@@ -246,3 +246,30 @@ r-bench: r-package configure
 	R_LIBS=$(abspath $(BUILD_DIR)/r-lib) Rscript bench/RScoreBenchmark.R $(R_BENCH_CSV)
 	farm-bench -n 5 --timeout 300 -- $(BUILD_DIR)/bin/varnel-score batch $(R_BENCH_CSV) --scale dass21 \
 	  -o $(BUILD_DIR)/r-bench-scored.csv
+
+# One table of cases (tests/frontends/Cases.json) through the four front ends:
+# varnel-score, the R package installed from its tarball, the Python package
+# and the page in headless Chromium. Each driver writes what its front end
+# gave into $(FRONTENDS_DIR)/results; the comparer requires the same cells,
+# report lines and conversion rows of all, and the values the cases pin.
+FRONTENDS_DIR          := $(BUILD_DIR)/frontends
+FRONTENDS_R_LIB        := $(FRONTENDS_DIR)/r-lib
+FRONTENDS_DEB_PACKAGES := pspp r-cran-haven r-cran-jsonlite
+
+.PHONY: frontends-deps frontends-test
+
+frontends-deps:
+	@$(MAKE) --no-print-directory deps DEB_PACKAGES="$(FRONTENDS_DEB_PACKAGES)"
+
+frontends-test: frontends-deps web configure $(WEB_NODE_MODULES) python-package r-package
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target varnel-score
+	rm -rf $(FRONTENDS_DIR) && mkdir -p $(FRONTENDS_R_LIB)
+	MAKEFLAGS=-j$(JOBS) R CMD INSTALL -l $(FRONTENDS_R_LIB) $(R_TARBALL) > $(FRONTENDS_DIR)/r-install.log 2>&1 \
+	  || { tail -n 40 $(FRONTENDS_DIR)/r-install.log; exit 1; }
+	/usr/bin/python3 tests/frontends/WriteInputs.py $(FRONTENDS_DIR)
+	@status=0; \
+	$(WEB_TEST_ENV) /usr/bin/python3 tests/frontends/BatchDriver.py $(FRONTENDS_DIR) || status=1; \
+	R_LIBS=$(abspath $(FRONTENDS_R_LIB)) Rscript tests/frontends/RDriver.R $(FRONTENDS_DIR) || status=1; \
+	$(PYTHON_VENV)/bin/python tests/frontends/PythonDriver.py $(FRONTENDS_DIR) || status=1; \
+	$(WEB_TEST_ENV) node tests/frontends/PageDriver.mjs $(FRONTENDS_DIR) || status=1; \
+	/usr/bin/python3 tests/frontends/Compare.py $(FRONTENDS_DIR) && exit $$status
