@@ -1,6 +1,7 @@
 // Fixed-width number formatting for the report and the range messages.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace varnel {
@@ -9,6 +10,12 @@ namespace varnel {
 // expansion to 18 significant digits, right-aligned in `width` characters
 // (wider values widen the text instead of being cut).
 std::string FormatFixed(double value, int width, int decimals, char decimalSeparator);
+
+// numerator / denominator (numerator >= 0, denominator > 0) with `decimals`
+// decimals, rounded half away from zero on the exact fraction, laid out as
+// FormatFixed lays out its text; numerator x 10^decimals must fit in 64 bits.
+std::string FormatFraction(std::int64_t numerator, std::int64_t denominator, int width, int decimals,
+                           char decimalSeparator);
 
 // "%6d"-style right-aligned integer.
 std::string FormatInteger(long long value, int width);

@@ -116,7 +116,7 @@ TEST(TableCommand, CsvHoldsTheTableWithAPoint) {
                   (std::vector<std::string>{i < 41 ? "positive" : "negative", std::to_string(r.rawScore),
                                             std::to_string(static_cast<int>(r.countAt)),
                                             std::to_string(static_cast<int>(r.countBelow)),
-                                            PercentCell(r.prPercent), PercentCell(r.lowerProportion * 100),
+                                            PercentileRankCell(r), PercentCell(r.lowerProportion * 100),
                                             PercentCell(r.upperProportion * 100)}));
     }
     EXPECT_EQ(csv.rows[0][4], "0.0989");  // 5 / 2 / 2527, in percent
