@@ -56,13 +56,12 @@ std::string FormatFixed(double value, int width, int decimals, char decimalSepar
     return LaidOutFixed(std::move(digits), negative, width, decimals, decimalSeparator);
 }
 
-std::string FormatFraction(std::int64_t numerator, std::int64_t denominator, int width, int decimals,
-                           char decimalSeparator) {
-    std::int64_t scaled = numerator;
+std::string FormatFraction(Fraction value, int width, int decimals, char decimalSeparator) {
+    std::int64_t scaled = value.numerator;
     for (int i = 0; i < decimals; ++i) scaled *= 10;
-    std::int64_t quotient = scaled / denominator;
+    std::int64_t quotient = scaled / value.denominator;
     // Half away from zero: a remainder of half the denominator or more rounds up.
-    if (2 * (scaled % denominator) >= denominator) ++quotient;
+    if (2 * (scaled % value.denominator) >= value.denominator) ++quotient;
     return LaidOutFixed(std::to_string(quotient), false, width, decimals, decimalSeparator);
 }
 

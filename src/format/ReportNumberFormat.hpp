@@ -11,11 +11,16 @@ namespace varnel {
 // (wider values widen the text instead of being cut).
 std::string FormatFixed(double value, int width, int decimals, char decimalSeparator);
 
-// numerator / denominator (numerator >= 0, denominator > 0) with `decimals`
-// decimals, rounded half away from zero on the exact fraction, laid out as
-// FormatFixed lays out its text; numerator x 10^decimals must fit in 64 bits.
-std::string FormatFraction(std::int64_t numerator, std::int64_t denominator, int width, int decimals,
-                           char decimalSeparator);
+// A non-negative fraction of whole numbers, numerator / denominator.
+struct Fraction {
+    std::int64_t numerator = 0;
+    std::int64_t denominator = 1;  // above 0
+};
+
+// The fraction with `decimals` decimals, rounded half away from zero on its
+// exact value, laid out as FormatFixed lays out its text; the numerator
+// times 10^decimals must fit in 64 bits.
+std::string FormatFraction(Fraction value, int width, int decimals, char decimalSeparator);
 
 // "%6d"-style right-aligned integer.
 std::string FormatInteger(long long value, int width);

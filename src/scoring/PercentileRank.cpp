@@ -35,7 +35,7 @@ std::int64_t PercentNumerator(const SubscaleResult& result) {
 }  // namespace
 
 std::string PercentileRankText(const SubscaleResult& result, int width, int decimals, char decimalSeparator) {
-    return FormatFraction(PercentNumerator(result), result.sampleSize, width, decimals, decimalSeparator);
+    return FormatFraction({PercentNumerator(result), result.sampleSize}, width, decimals, decimalSeparator);
 }
 
 std::strong_ordering ComparePercentileRank(const SubscaleResult& result, int percent) {
