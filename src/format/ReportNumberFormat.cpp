@@ -5,6 +5,7 @@
 #include "format/ReportNumberFormat.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -29,6 +30,18 @@ std::string ScaledDigits(const DecimalDigits& rounded, int decimals) {
     return digits.append(static_cast<std::size_t>(places) - digits.size(), '0');
 }
 
+// Scaled digits as the fixed-point text: the separator before the last
+// `decimals` digits, a leading zero where needed, right-aligned in `width`.
+std::string LaidOutFixed(std::string digits, bool negative, int width, int decimals, char decimalSeparator) {
+    if (static_cast<int>(digits.size()) <= decimals) {
+        digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+    }
+    std::string text = std::move(digits);
+    if (decimals > 0) text.insert(text.size() - static_cast<std::size_t>(decimals), 1, decimalSeparator);
+    if (negative) text.insert(0, 1, '-');
+    return PadLeft(std::move(text), width);
+}
+
 }  // namespace
 
 std::string FormatFixed(double value, int width, int decimals, char decimalSeparator) {
@@ -40,13 +53,16 @@ std::string FormatFixed(double value, int width, int decimals, char decimalSepar
     std::string digits =
         ScaledDigits(RoundToDecimals(DecimalExpansion(std::fabs(value)), decimals), decimals);
     const bool negative = std::signbit(value) && digits != "0";  // no "-0.000"
-    if (static_cast<int>(digits.size()) <= decimals) {
-        digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
-    }
-    std::string text = digits;
-    if (decimals > 0) text.insert(text.size() - static_cast<std::size_t>(decimals), 1, decimalSeparator);
-    if (negative) text.insert(0, 1, '-');
-    return PadLeft(std::move(text), width);
+    return LaidOutFixed(std::move(digits), negative, width, decimals, decimalSeparator);
+}
+
+std::string FormatFraction(Fraction value, int width, int decimals, char decimalSeparator) {
+    std::int64_t scaled = value.numerator;
+    for (int i = 0; i < decimals; ++i) scaled *= 10;
+    std::int64_t quotient = scaled / value.denominator;
+    // Half away from zero: a remainder of half the denominator or more rounds up.
+    if (2 * (scaled % value.denominator) >= value.denominator) ++quotient;
+    return LaidOutFixed(std::to_string(quotient), false, width, decimals, decimalSeparator);
 }
 
 std::string FormatInteger(long long value, int width) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "format/ReportNumberFormat.hpp"
 #include "norms/ScaleCatalogue.hpp"
 
 namespace varnel {
@@ -15,8 +16,30 @@ SubscaleScore ScoreSubscale(const ScaleNorms& norms, SubscaleSlot slot, std::int
     SubscaleScore score;
     for (std::int32_t s = lowest; s < rawScore; ++s) score.countBelow += countOf(s);  // ascending order
     score.countAt = countOf(rawScore);
+    score.sampleSize = norms.sampleSize;
     score.prPercent = static_cast<double>(((score.countAt / 2) + score.countBelow) / norms.sampleSize * 100);
     return score;
+}
+
+namespace {
+
+// The PR as a fraction over N: 100 x (2 x below + at) / 2N = 50 x (2 x below + at) / N.
+// With N up to 10,000,000 the numerator stays below 10^9, and below 10^13
+// scaled by four decimals.
+std::int64_t PercentNumerator(const SubscaleResult& result) {
+    const auto below = static_cast<std::int64_t>(result.countBelow);
+    const auto at = static_cast<std::int64_t>(result.countAt);
+    return 50 * (2 * below + at);
+}
+
+}  // namespace
+
+std::string PercentileRankText(const SubscaleResult& result, int width, int decimals, char decimalSeparator) {
+    return FormatFraction({PercentNumerator(result), result.sampleSize}, width, decimals, decimalSeparator);
+}
+
+std::strong_ordering ComparePercentileRank(const SubscaleResult& result, int percent) {
+    return PercentNumerator(result) <=> static_cast<std::int64_t>(percent) * result.sampleSize;
 }
 
 std::int32_t TruncateRawScore(double value) {
@@ -27,6 +50,7 @@ void ScoreSlotCounts(const ScaleNorms& norms, SubscaleSlot slot, SubscaleResult&
     const SubscaleScore score = ScoreSubscale(norms, slot, result.rawScore);
     result.countBelow = score.countBelow;
     result.countAt = score.countAt;
+    result.sampleSize = score.sampleSize;
     result.prPercent = score.prPercent;
 }
 

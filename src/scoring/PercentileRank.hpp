@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <cstdint>
+#include <string>
 
 #include "engines/IntervalEngines.hpp"
 #include "norms/ScaleCatalogue.hpp"
@@ -15,6 +17,7 @@ struct SubscaleResult {
     std::int32_t rawScore = 0;
     Real countAt = 0;
     Real countBelow = 0;
+    std::int32_t sampleSize = 0;  // the N the counts come from
     double prPercent = 0;
     double lowerProportion = 0;  // the limits as the engines give them, between 0 and 1
     double upperProportion = 0;
@@ -24,12 +27,22 @@ using CaseResults = std::array<SubscaleResult, SlotCount>;  // slot 1 at index 0
 struct SubscaleScore {
     Real countBelow = 0;
     Real countAt = 0;
+    std::int32_t sampleSize = 0;
     double prPercent = 0;
 };
 
 // Count below (summed upwards from the slot's lowest score), count at and
 // PR = ((count at / 2) + count below) / N x 100.
 SubscaleScore ScoreSubscale(const ScaleNorms& norms, SubscaleSlot slot, std::int32_t rawScore);
+
+// The PR's text with `decimals` decimals, right-aligned in `width`: rounded
+// half away from zero on the exact fraction (2 x count below + count at) / 2N
+// of the counts, not on prPercent, so that an exact tie rounds the same in
+// every build, whatever its real type.
+std::string PercentileRankText(const SubscaleResult& result, int width, int decimals, char decimalSeparator);
+
+// The exact PR compared with a whole percent.
+std::strong_ordering ComparePercentileRank(const SubscaleResult& result, int percent);
 
 // Counts and PR of one slot at the result's raw score.
 void ScoreSlotCounts(const ScaleNorms& norms, SubscaleSlot slot, SubscaleResult& result);

@@ -51,11 +51,11 @@ ProfileRow MakeRow(const ScoredCase& scoredCase, SubscaleSlot slot, char decimal
     if (!result.entered) return row;
     // The report's own rule and helper, so every number reads as in the report.
     const int decimals =
-        ResultLineFormat(*scoredCase.scale, slot, result.prPercent) == ResultLineForm::OneDecimal ? 1 : 0;
+        ResultLineFormat(*scoredCase.scale, slot, result) == ResultLineForm::OneDecimal ? 1 : 0;
     const double lower = result.lowerProportion * 100;
     const double upper = result.upperProportion * 100;
     row.rawScore = FormatInteger(result.rawScore, 0);
-    row.pr = FormatFixed(result.prPercent, 0, decimals, decimalSeparator);
+    row.pr = PercentileRankText(result, 0, decimals, decimalSeparator);
     row.lower = FormatFixed(lower, 0, decimals, decimalSeparator);
     row.upper = FormatFixed(upper, 0, decimals, decimalSeparator);
     row.prMark = ProfileAxisMark(result.prPercent);

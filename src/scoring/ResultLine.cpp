@@ -18,10 +18,11 @@ std::string Blanks(std::size_t count) {
 
 }  // namespace
 
-ResultLineForm ResultLineFormat(const ScaleDescription& scale, SubscaleSlot slot, double pr) {
-    const bool lowRanksOfConcern = scale.slot(slot).lowRanksOfConcern;
-    if (pr > 99 || (lowRanksOfConcern && pr < 1)) return ResultLineForm::OneDecimal;
-    return ResultLineForm::WholeNumber;
+ResultLineForm ResultLineFormat(const ScaleDescription& scale, SubscaleSlot slot,
+                                const SubscaleResult& result) {
+    const bool nearTheTop = ComparePercentileRank(result, 99) > 0;
+    const bool lowOfConcern = scale.slot(slot).lowRanksOfConcern && ComparePercentileRank(result, 1) < 0;
+    return nearTheTop || lowOfConcern ? ResultLineForm::OneDecimal : ResultLineForm::WholeNumber;
 }
 
 std::string ResultLabel(const ScaleDescription& scale, SubscaleSlot slot) {
@@ -38,12 +39,12 @@ std::string ResultLine(const ScaleDescription& scale, SubscaleSlot slot, const S
     const std::string start = PaddedToWidth(label, NumberLabelWidth) + FormatInteger(result.rawScore, 6);
     const double lower = result.lowerProportion * 100;
     const double upper = result.upperProportion * 100;
-    if (ResultLineFormat(scale, slot, result.prPercent) == ResultLineForm::OneDecimal) {
-        return start + Blanks(13) + FormatFixed(result.prPercent, 8, 1, decimalSeparator) + Blanks(14) +
+    if (ResultLineFormat(scale, slot, result) == ResultLineForm::OneDecimal) {
+        return start + Blanks(13) + PercentileRankText(result, 8, 1, decimalSeparator) + Blanks(14) +
                FormatFixed(lower, 6, 1, decimalSeparator) + " to   " +
                FormatFixed(upper, 4, 1, decimalSeparator);
     }
-    return start + Blanks(11) + FormatFixed(result.prPercent, 8, 0, decimalSeparator) + Blanks(14) +
+    return start + Blanks(11) + PercentileRankText(result, 8, 0, decimalSeparator) + Blanks(14) +
            FormatFixed(lower, 6, 0, decimalSeparator) + "   to " + FormatFixed(upper, 4, 0, decimalSeparator);
 }
 

@@ -12,8 +12,9 @@ namespace varnel {
 enum class ResultLineForm { WholeNumber, OneDecimal };
 
 // One decimal when the PR is above 99 (and, on the PANAS Positive Affectivity
-// line, below 1); both comparisons strict and on the unrounded PR.
-ResultLineForm ResultLineFormat(const ScaleDescription& scale, SubscaleSlot slot, double pr);
+// line, below 1); both comparisons strict and on the exact, unrounded PR.
+ResultLineForm ResultLineFormat(const ScaleDescription& scale, SubscaleSlot slot,
+                                const SubscaleResult& result);
 
 // The label the report lists a slot under, starting with one blank: " DASS-21 Stress".
 std::string ResultLabel(const ScaleDescription& scale, SubscaleSlot slot);

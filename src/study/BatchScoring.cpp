@@ -147,7 +147,7 @@ const IntervalCells& BatchRowScorer::cellsOf(std::size_t group, SubscaleSlot slo
     IntervalCells& cells = m_cells[index];
     std::call_once(m_cellsReady[index], [&] {
         cells.limits = m_intervals.compute(index);
-        cells.percent = {PercentCell(result.prPercent),
+        cells.percent = {PercentileRankCell(result),
                          PercentCell(static_cast<double>(cells.limits.lower) * 100),
                          PercentCell(static_cast<double>(cells.limits.upper) * 100)};
         ++m_computed;
@@ -155,9 +155,16 @@ const IntervalCells& BatchRowScorer::cellsOf(std::size_t group, SubscaleSlot slo
     return cells;
 }
 
+namespace {
+constexpr int PercentDecimals = 4;
+}  // namespace
+
 std::string PercentCell(double percent) {
-    constexpr int PercentDecimals = 4;
     return FormatFixed(percent, 0, PercentDecimals, '.');
+}
+
+std::string PercentileRankCell(const SubscaleResult& result) {
+    return PercentileRankText(result, 0, PercentDecimals, '.');
 }
 
 // False (with the message) for a group cell that names no group.

@@ -107,5 +107,7 @@ struct BatchScores {
 
 // A percentage cell: four decimals and a point, whatever the locale.
 std::string PercentCell(double percent);
+// The PR's percentage cell, rounded on the exact counts.
+std::string PercentileRankCell(const SubscaleResult& result);
 
 }  // namespace varnel

@@ -23,7 +23,7 @@ Cells RowCells(std::string_view subscale, const SubscaleResult& result, char dec
             std::to_string(result.rawScore),
             FormatInteger(static_cast<long long>(result.countAt), 0),
             FormatInteger(static_cast<long long>(result.countBelow), 0),
-            FormatFixed(result.prPercent, 0, PercentDecimals, decimalSeparator),
+            PercentileRankText(result, 0, PercentDecimals, decimalSeparator),
             FormatFixed(result.lowerProportion * 100, 0, PercentDecimals, decimalSeparator),
             FormatFixed(result.upperProportion * 100, 0, PercentDecimals, decimalSeparator)};
 }

@@ -24,7 +24,7 @@ const std::string HadsStudy = std::string(VARNEL_CLI_TEST_DATA) + "/hads_study.c
 // The result cells of one slot as the worksheet's scoring gives them.
 std::vector<std::string> ExpectedCells(const SubscaleResult& result) {
     if (!result.entered) return {"", "", "", ""};
-    return {std::to_string(result.rawScore), PercentCell(result.prPercent),
+    return {std::to_string(result.rawScore), PercentileRankCell(result),
             PercentCell(result.lowerProportion * 100), PercentCell(result.upperProportion * 100)};
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "CliTestSupport.hpp"
 #include "cli/commands/ReportCommand.hpp"
 #include "scoring/ResultsReport.hpp"
@@ -98,6 +100,46 @@ TEST(ReportCommand, ShowsNumbersWithTheGivenDecimalSeparator) {
     EXPECT_EQ(run.out, WorksheetReport(ScaleKind::Dass21, {}, {"0", "0", "20"}, IntervalMethod::Bayesian, 95,
                                        true, {}, ','));
     EXPECT_NE(run.out.find(" DASS-21 Stress                    20                 99,5"), std::string::npos);
+}
+
+// A norms file whose ranks lie exactly on ties and thresholds; Low is a
+// subscale whose low ranks are of concern.
+const std::string TiesNorms = std::string(VARNEL_CLI_TEST_DATA) + "/ties.json";
+
+// The PR column of each result line.
+std::vector<std::string> ReportedRanks(const std::string& report) {
+    std::vector<std::string> ranks;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with(" TIES ")) continue;
+        std::istringstream words(line);
+        std::string word;
+        for (int i = 0; i < 4; ++i) words >> word;  // title, subscale, raw score, PR
+        ranks.push_back(word);
+    }
+    return ranks;
+}
+
+TEST(ReportCommand, ExactTiesRoundHalfAwayFromZero) {
+    struct Case {
+        const char* group;
+        const char* scores;
+        std::vector<std::string> ranks;  // Tie, Low
+    };
+    const Case cases[] = {
+        {"twenty", "2,0", {"58", "3"}},         // 57.5 and 2.5
+        {"twenty", "3,1", {"83", "18"}},        // 82.5 and 17.5
+        {"thousand", "1,0", {"99.1", "0.5"}},   // 99.05 and 0.45
+        {"thousand", "3,1", {"100.0", "1.0"}},  // 99.95 and 0.95
+        {"hundred", "1,1", {"99", "1"}},        // exactly 99 and 1: whole numbers
+        {"hundred", "2,0", {"99.5", "0.5"}},
+    };
+    for (const Case& c : cases) {
+        const auto run =
+            RunTool({"report", "--norms", TiesNorms, "--group", c.group, "--scores", c.scores, "--suppress"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(ReportedRanks(run.out), c.ranks) << c.group << " " << c.scores;
+    }
 }
 
 TEST(ReportCommand, BadEntriesPrintTheWorksheetsMessageOnly) {

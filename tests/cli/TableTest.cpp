@@ -116,10 +116,28 @@ TEST(TableCommand, CsvHoldsTheTableWithAPoint) {
                   (std::vector<std::string>{i < 41 ? "positive" : "negative", std::to_string(r.rawScore),
                                             std::to_string(static_cast<int>(r.countAt)),
                                             std::to_string(static_cast<int>(r.countBelow)),
-                                            PercentCell(r.prPercent), PercentCell(r.lowerProportion * 100),
+                                            PercentileRankCell(r), PercentCell(r.lowerProportion * 100),
                                             PercentCell(r.upperProportion * 100)}));
     }
     EXPECT_EQ(csv.rows[0][4], "0.0989");  // 5 / 2 / 2527, in percent
+}
+
+// The exact PRs of a norms file's ties keep their four decimals, in the
+// table and in batch: 57.5 of 20, 99.05 and 0.45 of 1,000.
+TEST(TableCommand, TiesOfANormsFileInTableAndBatch) {
+    const std::string norms = std::string(VARNEL_CLI_TEST_DATA) + "/ties.json";
+    const auto twenty = RunTool({"table", "--norms", norms, "--group", "twenty", "--format", "csv"});
+    ASSERT_EQ(twenty.code, 0) << twenty.err;
+    EXPECT_EQ(ReadCsvTable(twenty.out).rows.at(2).at(4), "57.5000");
+    const auto batch =
+        RunTool({"batch", "-", "--norms", norms}, "id,tie,low,size\n1,2,0,twenty\n2,1,0,thousand\n");
+    ASSERT_EQ(batch.code, 0) << batch.err;
+    const CsvTable scored = ReadCsvTable(batch.out);
+    ASSERT_EQ(scored.rows.size(), 2u);
+    EXPECT_EQ(scored.header.at(5), "tie_pr");
+    EXPECT_EQ(scored.rows[0][5], "57.5000");
+    EXPECT_EQ(scored.rows[1][5], "99.0500");
+    EXPECT_EQ(scored.rows[1][9], "0.4500");
 }
 
 TEST(TableCommand, TheHadsNeedsAGender) {

@@ -46,6 +46,32 @@ TEST(FormatFixed, RightAlignsAndWidensInsteadOfCutting) {
     EXPECT_EQ(FormatFixed(42.5, 3, 3, ','), "42,500");
 }
 
+TEST(FormatFraction, RoundsHalfAwayFromZeroOnTheExactFraction) {
+    struct Case {
+        Fraction value;
+        int width, decimals;
+        char separator;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{5, 2}, 1, 0, '.', "3"},        // a tie
+        {{1, 8}, 1, 2, '.', "0.13"},     // a tie past the last place
+        {{2499, 1000}, 1, 0, '.', "2"},  // just below one
+        {{1, 3}, 1, 4, '.', "0.3333"},
+        {{2, 3}, 1, 4, '.', "0.6667"},
+        {{1, 200}, 1, 4, '.', "0.0050"},   // leading zeros kept
+        {{1999, 20}, 1, 1, '.', "100.0"},  // 99.95 carries into a new digit
+        {{0, 7}, 3, 3, '.', "0.000"},
+        {{1'000'000'000, 10'000'000}, 1, 4, '.', "100.0000"},  // the largest a percentile rank needs
+        {{115, 2}, 8, 1, ',', "    57,5"},                     // right-aligned, with the separator
+        {{1150, 2}, 3, 0, '.', "575"},                         // widened, not cut
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatFraction(c.value, c.width, c.decimals, c.separator), c.text)
+            << c.value.numerator << "/" << c.value.denominator;
+    }
+}
+
 TEST(FormatInteger, RightAligned) {
     EXPECT_EQ(FormatInteger(5, 6), "     5");
     EXPECT_EQ(FormatInteger(-12, 6), "   -12");

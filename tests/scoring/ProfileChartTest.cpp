@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <sstream>
 
+#include "ScoredResult.hpp"
 #include "scoring/ComputeRun.hpp"
 #include "scoring/ProfileChart.hpp"
 #include "scoring/ResultLine.hpp"
 
 namespace varnel {
 namespace {
-
-SubscaleResult Scored(std::int32_t raw, double pr, double lower, double upper) {
-    return {true, raw, 0, 0, pr, lower, upper};
-}
 
 ScoredCase Case(ScaleKind scale, CaseResults results, PatientGender gender = PatientGender::Female,
                 IntervalMethod method = IntervalMethod::Bayesian, double level = 95) {

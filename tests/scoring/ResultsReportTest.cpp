@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ScoredResult.hpp"
 #include "scoring/Citation.hpp"
 #include "scoring/ResultLine.hpp"
 #include "scoring/ResultsReport.hpp"
@@ -30,11 +31,8 @@ void ExpectSameLines(const std::vector<std::string>& actual, const std::string& 
     ASSERT_EQ(actual.size(), expected.size()) << golden << ": line count differs";
 }
 
-SubscaleResult Scored(std::int32_t raw, double pr, double lower, double upper) {
-    return {true, raw, 0, 0, pr, lower, upper};
-}
 // Numbers the writer must ignore.
-const SubscaleResult NotEntered{false, 33, 0, 0, 50, 0.4, 0.6};
+const SubscaleResult NotEntered{false, 33, 0, 0, 100, 50, 0.4, 0.6};
 
 ReportInput Report(ScaleKind scale, bool listSummary, std::vector<std::string> notes, CaseResults results,
                    PatientGender gender = PatientGender::Female) {
@@ -116,30 +114,36 @@ TEST(WriteResultsReport, HadsFemaleListsTheFemaleLines) {
               lines.end());
 }
 
+// On the exact PR: 99.000005 (N of ten million) is above 99, 0.999995 below 1.
 TEST(ResultLineFormat, StrictThresholds) {
     struct Case {
         ScaleKind scale;
         SubscaleSlot slot;
-        double pr;
+        double below, at;
+        std::int32_t sampleSize;
         ResultLineForm form;
     };
     using enum ResultLineForm;
     using enum SubscaleSlot;
     const Case cases[] = {
-        {ScaleKind::DassFull, First, 99.0, WholeNumber},
-        {ScaleKind::DassFull, First, 99.0000001, OneDecimal},
-        {ScaleKind::DassFull, Composite, 100.0, OneDecimal},
-        {ScaleKind::DassFull, First, 0.4, WholeNumber},
-        {ScaleKind::Panas, First, 1.0, WholeNumber},
-        {ScaleKind::Panas, First, 0.9999, OneDecimal},
-        {ScaleKind::Panas, First, 0.0, OneDecimal},
-        {ScaleKind::Panas, Second, 0.4, WholeNumber},
-        {ScaleKind::Panas, Second, 99.5, OneDecimal},
-        {ScaleKind::Hads, First, 98.6, WholeNumber},
+        {ScaleKind::DassFull, First, 990, 0, 1000, WholeNumber},
+        {ScaleKind::DassFull, First, 9'900'000, 1, 10'000'000, OneDecimal},
+        {ScaleKind::DassFull, Composite, 1000, 0, 1000, OneDecimal},
+        {ScaleKind::DassFull, First, 0, 8, 1000, WholeNumber},
+        {ScaleKind::Panas, First, 10, 0, 1000, WholeNumber},
+        {ScaleKind::Panas, First, 99'999, 1, 10'000'000, OneDecimal},
+        {ScaleKind::Panas, First, 0, 0, 1000, OneDecimal},
+        {ScaleKind::Panas, Second, 0, 8, 1000, WholeNumber},
+        {ScaleKind::Panas, Second, 990, 10, 1000, OneDecimal},
+        {ScaleKind::Hads, First, 986, 0, 1000, WholeNumber},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ResultLineFormat(DescribeScale(c.scale), c.slot, c.pr), c.form)
-            << static_cast<int>(c.scale) << " " << c.pr;
+        SubscaleResult result;
+        result.countBelow = c.below;
+        result.countAt = c.at;
+        result.sampleSize = c.sampleSize;
+        EXPECT_EQ(ResultLineFormat(DescribeScale(c.scale), c.slot, result), c.form)
+            << static_cast<int>(c.scale) << " " << c.below << " " << c.at << " " << c.sampleSize;
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include "../scoring/ScoredResult.hpp"
 #include "ProfileReadability.hpp"
 #include "WindowTestSupport.hpp"
 #include "scoring/ProfileChart.hpp"
@@ -35,10 +36,6 @@ using varnel::testing::VerifyChartReadable;
 using varnel::testing::VerifyEnterPressesFocusedButton;
 
 namespace {
-
-SubscaleResult Scored(std::int32_t raw, double pr, double lower, double upper) {
-    return {true, raw, 0, 0, pr, lower, upper};
-}
 
 // DASS-21 with Anxiety blank, so no composite; Stress near the top with its
 // upper limit at 1, beyond the axis.

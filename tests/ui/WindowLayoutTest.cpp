@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "../scoring/ScoredResult.hpp"
 #include "ProfileReadability.hpp"
 #include "WindowTestSupport.hpp"
 #include "ui/MessageBox.hpp"
@@ -190,7 +191,7 @@ private slots:
     void profileFitsAtEveryScale_data() { addFontRows(); }
     void profileFitsAtEveryScale() {
         useFont();
-        const SubscaleResult scored{true, 20, 0, 0, 99.5, 0.984, 1.0};
+        const SubscaleResult scored = Scored(20, 99.5, 0.984, 1.0);
         ProfileWindow profile;
         profile.setCases({{{BuiltInScale(ScaleKind::Dass21),
                             GenderGroup(PatientGender::Female),

@@ -198,6 +198,32 @@ describe('scales of the user\'s own', () => {
   });
 });
 
+describe('exact ties', () => {
+  // Ranks exactly on a tie or a threshold (tests/cli/data/ties.json): the
+  // page's double-precision core and varnel-score's 80-bit one print them
+  // alike, as both round the exact fraction of the counts.
+  const norms = join(import.meta.dirname, '..', 'cli', 'data', 'ties.json');
+  const file = { name: 'ties.json', text: readFileSync(norms, 'utf8') };
+  const Cases = [
+    { group: 'twenty', groupIndex: 0, scores: ['2', '0'], ranks: ['58', '3'] },       // 57.5 and 2.5
+    { group: 'thousand', groupIndex: 2, scores: ['1', '0'], ranks: ['99.1', '0.5'] },  // 99.05 and 0.45
+    { group: 'thousand', groupIndex: 2, scores: ['3', '1'], ranks: ['100.0', '1.0'] }, // 99.95 and 0.95
+    { group: 'hundred', groupIndex: 1, scores: ['1', '1'], ranks: ['99', '1'] },       // exactly 99 and 1
+  ];
+  for (const c of Cases) {
+    test(`${c.group} ${c.scores.join(',')} prints ${c.ranks.join(' and ')} as varnel-score does`, async () => {
+      await startOver();
+      await loadNormsFile(page, file, 'TIES');
+      const shown = await compute({ ...c, scaleIndex: BuiltInCount });
+      const native = nativeReport({ ...c, norms });
+      assert.equal(native.status, 0, native.stderr);
+      assert.equal(shown.report + '\n', native.stdout);
+      assert.deepEqual((await caseRows()).map((row) => row[2]), c.ranks);
+      assert.equal(page.errors.length, 0, page.errors.join('\n'));
+    });
+  }
+});
+
 describe('the control', () => {
   test('is reached by keyboard, named for a screen reader and opens a chooser of JSON files', async () => {
     await startOver();

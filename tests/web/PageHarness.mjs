@@ -80,10 +80,12 @@ export async function closeMessage(page) {
 }
 
 // Sets the worksheet's choices and types the scores key by key; a scale
-// loaded from a norms file is chosen by its item index.
+// loaded from a norms file is chosen by its item index, its group by
+// groupIndex.
 export async function enterCase(page, c) {
   await chooseItem(page, 'RadioGroup1', c.scaleIndex ?? ScaleKeys.indexOf(c.scale));
   if (c.gender) await chooseItem(page, 'RadioGroup2', GenderKeys.indexOf(c.gender));
+  if (c.groupIndex !== undefined) await chooseItem(page, 'RadioGroup2', c.groupIndex);
   await chooseItem(page, 'freq_vs_bayes', MethodKeys.indexOf(c.method ?? 'bayesian'));
   await chooseItem(page, 'Interval_reqd', Levels.indexOf(c.level ?? 95));
   await chooseItem(page, 'RadioGroup3', c.suppress ? 1 : 0);
@@ -100,10 +102,13 @@ export async function pasteText(page, selector, text) {
   await page.locator(selector).evaluate((field, value) => { field.value = value; }, text);
 }
 
+// c.norms, a norms file's path, stands in for c.scale; c.group names its group.
 export function nativeReport(c) {
-  const args = ['report', '--scale', c.scale, '--scores', c.scores.join(','), '--method', c.method ?? 'bayesian',
+  const scale = c.norms ? ['--norms', c.norms] : ['--scale', c.scale];
+  const args = ['report', ...scale, '--scores', c.scores.join(','), '--method', c.method ?? 'bayesian',
     '--level', String(c.level ?? 95), c.suppress ? '--suppress' : '--list'];
   if (c.gender) args.push('--gender', c.gender);
+  if (c.group) args.push('--group', c.group);
   if (c.notes) args.push('--notes', c.notes);
   return runScore(args);
 }

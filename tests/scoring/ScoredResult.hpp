@@ -1,0 +1,25 @@
+// A scored result at a given PR, for tests of what prints one: the PR stands
+// as a count below out of a sample of a million, exact to four decimals, as
+// the printers read it.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "scoring/PercentileRank.hpp"
+
+namespace varnel {
+
+inline SubscaleResult Scored(std::int32_t raw, double pr, double lower, double upper) {
+    SubscaleResult result;
+    result.entered = true;
+    result.rawScore = raw;
+    result.sampleSize = 1'000'000;
+    result.countBelow = std::round(pr * 10'000);
+    result.prPercent = pr;
+    result.lowerProportion = lower;
+    result.upperProportion = upper;
+    return result;
+}
+
+}  // namespace varnel
