@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "format/ReportNumberFormat.hpp"
 #include "format/TextWidth.hpp"
@@ -14,7 +15,8 @@ namespace varnel {
 namespace {
 
 constexpr int PercentDecimals = 4;
-constexpr std::size_t ColumnCount = 7;
+constexpr std::size_t ColumnCount = TableColumnNames.size();
+constexpr std::size_t FirstPercentColumn = 4;  // PR, then the limits
 constexpr std::string_view ColumnGap = "  ";
 using Cells = std::array<std::string, ColumnCount>;
 
@@ -84,12 +86,31 @@ std::string FormatTableText(const TableRequest& request, const std::vector<Table
 std::string FormatTableCsv(const TableRequest& request, const std::vector<TableRow>& rows) {
     const ScaleDescription& scale = *request.scale;
     std::string out;
-    AppendCsvRow(out, {"subscale", "raw", "count_at", "count_below", "pr", "lower", "upper"}, "\n");
+    AppendCsvRow(out, std::vector<std::string>(TableColumnNames.begin(), TableColumnNames.end()), "\n");
     for (const TableRow& row : rows) {
         const Cells cells = RowCells(scale.slot(row.slot).columnKey, row.result, '.');
         AppendCsvRow(out, std::vector<std::string>(cells.begin(), cells.end()), "\n");
     }
     return out;
+}
+
+TableColumns TableColumnValues(const TableRequest& request, const std::vector<TableRow>& rows) {
+    const ScaleDescription& scale = *request.scale;
+    TableColumns columns;
+    for (const TableRow& row : rows) {
+        const Cells cells = RowCells(scale.slot(row.slot).columnKey, row.result, '.');
+        columns.subscale.push_back(cells[0]);
+        columns.raw.push_back(row.result.rawScore);
+        columns.countAt.push_back(static_cast<std::int64_t>(row.result.countAt));
+        columns.countBelow.push_back(static_cast<std::int64_t>(row.result.countBelow));
+        for (std::size_t part = 0; part < columns.percent.size(); ++part) {
+            const std::string& cell = cells[FirstPercentColumn + part];
+            double value = 0;
+            std::from_chars(cell.data(), cell.data() + cell.size(), value);
+            columns.percent[part].push_back(value);
+        }
+    }
+    return columns;
 }
 
 }  // namespace varnel
