@@ -15,6 +15,7 @@ namespace varnel {
 namespace {
 
 constexpr int PercentDecimals = 4;
+constexpr double PercentScale = 1e4;  // 10 to the PercentDecimals
 constexpr std::size_t ColumnCount = TableColumnNames.size();
 constexpr std::size_t FirstPercentColumn = 4;  // PR, then the limits
 constexpr std::string_view ColumnGap = "  ";
@@ -28,6 +29,16 @@ Cells RowCells(std::string_view subscale, const SubscaleResult& result, char dec
             FormatFixed(result.prPercent, 0, PercentDecimals, decimalSeparator),
             FormatFixed(result.lowerProportion * 100, 0, PercentDecimals, decimalSeparator),
             FormatFixed(result.upperProportion * 100, 0, PercentDecimals, decimalSeparator)};
+}
+
+// The number a percentage cell shows: its digits as a whole number over 10
+// to the PercentDecimals. IEEE division rounds that quotient correctly, as
+// parsing the text would (which the page's standard library cannot do).
+double PercentValue(std::string cell) {
+    std::erase(cell, '.');
+    long long digits = 0;
+    std::from_chars(cell.data(), cell.data() + cell.size(), digits);
+    return static_cast<double>(digits) / PercentScale;
 }
 
 std::string TitleLine(const TableRequest& request) {
@@ -104,10 +115,7 @@ TableColumns TableColumnValues(const TableRequest& request, const std::vector<Ta
         columns.countAt.push_back(static_cast<std::int64_t>(row.result.countAt));
         columns.countBelow.push_back(static_cast<std::int64_t>(row.result.countBelow));
         for (std::size_t part = 0; part < columns.percent.size(); ++part) {
-            const std::string& cell = cells[FirstPercentColumn + part];
-            double value = 0;
-            std::from_chars(cell.data(), cell.data() + cell.size(), value);
-            columns.percent[part].push_back(value);
+            columns.percent[part].push_back(PercentValue(cells[FirstPercentColumn + part]));
         }
     }
     return columns;
