@@ -7,6 +7,7 @@ import pandas as pd
 import pytest
 
 import varnel
+from varnel import _core
 
 ROWS = 12_000
 # Score cells as study files hold them, besides plain whole numbers.
@@ -20,7 +21,7 @@ def _study(scale: str, rows: int, odd_share: float, seed: int, odd_scores=ODD_SC
     random = np.random.default_rng(seed)
     study = {"id": np.arange(rows).astype(str)}
     for _, subscale in described.iterrows():
-        cells = random.integers(subscale.lowest_raw, subscale.highest_raw + 1, rows).astype(str).astype(object)
+        cells = random.integers(subscale.lowest, subscale.highest + 1, rows).astype(str).astype(object)
         odd = random.random(rows) < odd_share
         cells[odd] = random.choice(odd_scores, odd.sum())
         study[subscale.subscale.upper()] = cells  # batch ignores the case of names
@@ -46,7 +47,7 @@ def _assert_scored_alike(ours: pd.DataFrame, expected: pd.DataFrame, first_added
     assert list(ours.columns) == list(expected.columns)
     for name in ours.columns[first_added:]:
         if name.endswith("error"):
-            assert ours[name].tolist() == expected[name].fillna("").tolist(), name
+            pd.testing.assert_series_equal(ours[name], expected[name].astype("string"), check_names=False, obj=name)
         else:
             pd.testing.assert_series_equal(ours[name].astype("float64"), expected[name].astype("float64"),
                                            check_exact=True, check_names=False, obj=name)
@@ -84,3 +85,31 @@ def test_a_study_as_pandas_reads_it_scores_as_in_batch(varnel_score, tmp_path):
     ours = varnel.score_percentile_ranks(frame, "hads", gender_column="sex")
     _assert_scored_alike(ours, expected, study.shape[1])
     assert ours.attrs["varnel_summary"] == expected.attrs["summary"]
+
+
+def test_rows_spread_over_threads_score_as_on_one():
+    study = _study("hads", 3 * 20_000 + 7, odd_share=0.15, seed=11)
+    scale = _core.scale("hads")
+    positions = _core.resolve_columns(list(study.columns), scale, {"gender": "sex"}, "")
+    arrays = [varnel._column_arrays(study.iloc[:, position]) for position in positions]
+    one, four = (_core.score_columns(scale, "bayesian", 95, arrays, len(study), threads) for threads in (1, 4))
+    for part in ("raw", "missing", "percent"):
+        np.testing.assert_array_equal(one[part], four[part], err_msg=part)
+    assert one["error"] == four["error"] and one["summary"] == four["summary"]
+    assert "with an error" in one["summary"]
+
+
+@pytest.mark.parametrize(
+    "rows,threads,ranges",
+    [(100_000, 4, 4), (100_000, 1, 1), (1_000_000, 32, 32), (30_000, 4, 1), (0, 3, 1)],
+)
+def test_the_pool_runs_the_threads_it_is_given_where_rows_are_enough(rows, threads, ranges):
+    spans, runners = _core._row_ranges(rows, threads)
+    assert len(spans) == ranges and runners == ranges
+    assert spans[0][0] == 0 and spans[-1][1] == rows
+    assert all(left[1] == right[0] for left, right in zip(spans, spans[1:]))
+
+
+def test_a_failing_range_raises_once_every_thread_stopped():
+    with pytest.raises(RuntimeError, match="row 70000 failed"):
+        _core._row_ranges(100_000, 4, 70_000)

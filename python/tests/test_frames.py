@@ -18,7 +18,7 @@ def _added_types(scored: pd.DataFrame, first: int) -> dict:
 def _expected_types(scale: str, prefix: str = "") -> dict:
     subscales = varnel.scales().query("scale == @scale").subscale
     types = {f"{prefix}{key}_{part}": dtype for key in subscales for part, dtype in ADDED_TYPES.items()}
-    return {**types, f"{prefix}error": "object"}
+    return {**types, f"{prefix}error": "string"}
 
 
 def _hads(depression, anxiety=None, gender=None) -> pd.DataFrame:
@@ -39,14 +39,22 @@ def test_every_kind_of_cell_scores_or_gets_its_message():
     errors = scored.error.tolist()
     assert raw[:4] == [5, 5, 5, 5]
     # Blanks; "inf" and "True" hold no digit, so batch reads them as missing codes too.
-    assert raw[4:11] == [pd.NA] * 7 and errors[4:11] == [""] * 7
-    assert raw[14] is pd.NA and errors[14] == ""
+    assert raw[4:11] == [pd.NA] * 7 and errors[4:11] == [pd.NA] * 7
+    assert raw[14] is pd.NA and errors[14] is pd.NA
     for row in (11, 12, 13, 16):
         assert raw[row] is pd.NA and errors[row], row
     assert "-1.000" in errors[11] and "x5" in errors[13] and "22.000" in errors[16]
     assert "999999999999999879000000000000.000" in errors[12]
     assert raw[15] == 7  # cut to a whole number, as batch does
     assert (scored.anxiety_raw == 3).all()  # a bad depression score leaves anxiety scored
+
+
+def test_rows_without_error_have_a_missing_error_that_survives_a_csv_file(tmp_path):
+    scored = varnel.score_percentile_ranks(_hads([5, 99, None]), "hads")
+    assert scored.error.isna().tolist() == [True, False, True]
+    scored.to_csv(tmp_path / "scored.csv", index=False)
+    back = pd.read_csv(tmp_path / "scored.csv")
+    assert back.error.isna().tolist() == [True, False, True] and back.error[1] == scored.error[1]
 
 
 @pytest.mark.parametrize(
@@ -76,7 +84,7 @@ def test_masked_columns_and_categories_blank_their_missing_values():
     scored = varnel.score_percentile_ranks(frame, "hads")
     assert scored.depression_raw.tolist() == [5, pd.NA, 7]
     assert scored.anxiety_raw.tolist() == [2, pd.NA, pd.NA]
-    assert scored.error.tolist()[0] == "" and "gender" in scored.error[1]
+    assert scored.error[0] is pd.NA and "gender" in scored.error[1]
 
 
 def test_categories_count_by_their_labels():
@@ -147,6 +155,6 @@ def test_odd_python_objects_neither_crash_nor_pass_for_scores():
     odd = pd.Series([[1], {"a": 1}, b"5", object(), "\udcff5", "5\x00", 3 + 4j, pd.Timestamp(0)], dtype=object)
     scored = varnel.score_percentile_ranks(_hads(odd), "hads")
     assert scored.depression_raw.isna().all()
-    assert (scored.error != "").all()
+    assert scored.error.notna().all()
     with pytest.raises(RuntimeError, match="no text"):
         varnel.score_percentile_ranks(_hads(pd.Series([Unprintable()], dtype=object)), "hads")

@@ -27,8 +27,9 @@ def test_tables_and_ranks_equal_varnel_score(varnel_score, scale, gender, method
     arguments = ["table", "--scale", scale, "--method", method, "--level", str(level)]
     arguments += ["--gender", gender] if gender else []
 
-    expected = varnel_score.csv(*arguments, "--format", "csv")
-    pd.testing.assert_frame_equal(varnel.conversion_table(scale, method, level, gender), expected)
+    # The same frame, value for value: PR and limits are the numbers the CSV shows.
+    expected = varnel_score.csv(*arguments, "--format", "csv", float_precision="round_trip")
+    pd.testing.assert_frame_equal(varnel.conversion_table(scale, method, level, gender), expected, check_exact=True)
 
     # percentile_ranks gives the full-precision numbers of the JSON table.
     table = json.loads(varnel_score.run(*arguments, "--format", "json").stdout)

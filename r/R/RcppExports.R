@@ -29,8 +29,12 @@
     .Call(`_varnel_CoreScore`, columns, columnNames, groupLabels, scale, method, level, prefix, rows)
 }
 
-.core_table_csv <- function(scale, group, groupArgument, method, level) {
-    .Call(`_varnel_CoreTableCsv`, scale, group, groupArgument, method, level)
+.core_table <- function(scale, group, groupArgument, method, level) {
+    .Call(`_varnel_CoreTable`, scale, group, groupArgument, method, level)
+}
+
+.core_percentile_ranks <- function(scale, subscale, raw, group, groupArgument, method, level) {
+    .Call(`_varnel_CorePercentileRanks`, scale, subscale, raw, group, groupArgument, method, level)
 }
 
 .core_report <- function(scale, scores, group, groupArgument, method, level, listSummary, notes) {

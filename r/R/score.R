@@ -40,8 +40,10 @@
 #' @return `data` with the added columns `<key>_raw` (integer), `<key>_pr`,
 #'   `<key>_lower`, `<key>_upper` (percentages with the four decimals batch
 #'   prints; `NA` where the subscale was not scored) for every subscale and
-#'   the composite, and `error` (`""` for a row without error), each behind
-#'   `prefix` and with a variable label (attribute `"label"`).
+#'   the composite, and `error` (the row's messages; `NA` for a row without
+#'   error, so that `is.na()` finds the clean rows), each behind `prefix` and
+#'   with a variable label (attribute `"label"`). A `data.table` comes back
+#'   as a `data.table` that `:=` extends in place.
 #' @export
 #' @examples
 #' study <- data.frame(id = 1:4,
@@ -99,6 +101,10 @@ score_percentile_ranks <- function(data, scale, method = "bayesian", level = 95,
                                    nrow(data)))
   for (name in names(results)) {
     data[[name]] <- results[[name]]
+  }
+  if (inherits(data, "data.table") && requireNamespace("data.table", quietly = TRUE)) {
+    # `[[<-` copied it without the room data.table keeps for columns added by reference.
+    data <- data.table::setalloccol(data)
   }
   data
 }

@@ -27,6 +27,6 @@ conversion_table <- function(scale, method = "bayesian", level = 95, gender = NU
   check_string(method, "method")
   check_level(level)
   group <- group_argument(gender, group)
-  csv <- core_call(.core_table_csv(scale, group$value, group$name, method, level))
-  utils::read.csv(text = csv, stringsAsFactors = FALSE)
+  columns <- core_call(.core_table(scale, group$value, group$name, method, level))
+  as.data.frame(columns, stringsAsFactors = FALSE)
 }

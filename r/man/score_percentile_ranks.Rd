@@ -50,8 +50,10 @@ groups; `NULL`: the column named as the grouping is (`$grouping` of
 `data` with the added columns `<key>_raw` (integer), `<key>_pr`,
   `<key>_lower`, `<key>_upper` (percentages with the four decimals batch
   prints; `NA` where the subscale was not scored) for every subscale and
-  the composite, and `error` (`""` for a row without error), each behind
-  `prefix` and with a variable label (attribute `"label"`).
+  the composite, and `error` (the row's messages; `NA` for a row without
+  error, so that `is.na()` finds the clean rows), each behind `prefix` and
+  with a variable label (attribute `"label"`). A `data.table` comes back
+  as a `data.table` that `:=` extends in place.
 }
 \description{
 Adds to `data` the raw score, percentile rank and interval limits of every

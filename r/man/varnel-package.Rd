@@ -8,7 +8,8 @@
 \description{
 Scores a study's data frame as `varnel-score batch` scores a study file
 ([score_percentile_ranks()]), gives a scale's conversion table
-([conversion_table()]), one case's report ([case_report()]) and profile
+([conversion_table()]), the ranks of a vector of raw scores
+([percentile_ranks()]), one case's report ([case_report()]) and profile
 ([profile_chart()]), and lists the scales ([scales()]). A scale of your
 own, read from a norms file with [read_norms()], is accepted wherever a
 scale's key is. Every number comes from the C++ core that the desktop

@@ -3,7 +3,11 @@
 // the rules themselves live in the core.
 #include <Rcpp.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,7 +26,10 @@
 #include "study/BatchColumns.hpp"
 #include "study/BatchScoring.hpp"
 #include "study/MessageText.hpp"
+#include "study/RawScoreRanks.hpp"
 #include "study/ResultColumns.hpp"
+#include "study/RowRunner.hpp"
+#include "study/ScaleListing.hpp"
 #include "study/TableFormat.hpp"
 
 using namespace varnel;
@@ -158,7 +165,7 @@ public:
             m_raw.emplace_back(rows);
             for (auto& limits : m_percent) limits.emplace_back(rows);
         }
-        m_error = Rcpp::CharacterVector(rows);
+        m_error = Rcpp::CharacterVector(rows, NA_STRING);  // NA where nothing failed
     }
 
     void set(R_xlen_t r, const BatchRow& row) {
@@ -214,6 +221,31 @@ private:
     std::unordered_map<const IntervalCells*, std::array<double, 3>> m_numbers;
 };
 
+// A count column as read.csv() makes it: integer where every count fits.
+SEXP CountColumn(const std::vector<std::int64_t>& counts) {
+    const bool fits = std::all_of(counts.begin(), counts.end(), [](std::int64_t count) {
+        return count <= std::numeric_limits<int>::max();
+    });
+    if (fits) return Rcpp::wrap(std::vector<int>(counts.begin(), counts.end()));
+    return Rcpp::wrap(std::vector<double>(counts.begin(), counts.end()));
+}
+
+// A subscale by its column key, any case ("gpd" for the composite).
+SubscaleSlot SubscaleArgument(const ScaleDescription& scale, const std::string& key) {
+    std::vector<std::string> keys;
+    for (const SubscaleSlot slot : AllSlots) {
+        const SubscaleDescription& subscale = scale.slot(slot);
+        if (!subscale.present) continue;
+        if (subscale.columnKey == ToLowerAscii(TrimBlanks(key))) return slot;
+        keys.push_back(subscale.columnKey);
+    }
+    std::string list;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == keys.size() ? " or " : ", ") + keys[i];
+    }
+    Rcpp::stop("`subscale` must be " + list + " for the " + scale.title + ", not \"" + key + "\"");
+}
+
 }  // namespace
 
 // [[Rcpp::export(name = ".core_scales")]]
@@ -221,27 +253,22 @@ Rcpp::DataFrame CoreScales() {
     std::vector<std::string> key, title, subscale, name, caption;
     std::vector<int> lowest, highest;
     std::vector<bool> composite, gender;
-    for (const SharedScale& shared : ScaleCatalogue()) {
-        const ScaleDescription& scale = *shared;
-        for (std::size_t k = 0; k < SlotCount; ++k) {
-            const SubscaleDescription& slot = scale.subscales[k];
-            if (!slot.present) continue;
-            key.push_back(scale.key);
-            title.push_back(scale.title);
-            subscale.push_back(slot.columnKey);
-            name.push_back(slot.name);
-            caption.push_back(slot.caption);
-            lowest.push_back(slot.lowestScore);
-            highest.push_back(slot.highestScore);
-            composite.push_back(k + 1 == SlotCount);
-            gender.push_back(scale.groupSelectsNorms());
-        }
+    for (const ScaleListingRow& row : ScaleListing()) {
+        key.push_back(row.scale);
+        title.push_back(row.title);
+        subscale.push_back(row.subscale);
+        name.push_back(row.name);
+        caption.push_back(row.caption);
+        lowest.push_back(row.lowest);
+        highest.push_back(row.highest);
+        composite.push_back(row.composite);
+        gender.push_back(row.genderSelectsNorms);
     }
-    return Rcpp::DataFrame::create(
-        Rcpp::Named("scale") = key, Rcpp::Named("title") = title, Rcpp::Named("subscale") = subscale,
-        Rcpp::Named("name") = name, Rcpp::Named("caption") = caption, Rcpp::Named("lowest") = lowest,
-        Rcpp::Named("highest") = highest, Rcpp::Named("composite") = composite,
-        Rcpp::Named("gender_selects_norms") = gender, Rcpp::Named("stringsAsFactors") = false);
+    Rcpp::List columns =
+        Rcpp::List::create(key, title, subscale, name, caption, lowest, highest, composite, gender);
+    columns.names() =
+        Rcpp::wrap(std::vector<std::string>(ScaleListingColumns.begin(), ScaleListingColumns.end()));
+    return Rcpp::DataFrame(columns);
 }
 
 // The file's text (a raw vector) as a scale: a list with the pointer to it
@@ -323,24 +350,29 @@ Rcpp::List CoreScore(Rcpp::List columns, std::vector<std::string> columnNames, S
     }
 
     BatchRowScorer scorer(compact, request);
-    WorksheetEntries entries = scorer.newEntries();
-    std::vector<std::string> cells(CellCount);
-    BatchRow row;
     ResultColumns results(*request.scale, rowCount);
-    for (R_xlen_t r = 0; r < rowCount; ++r) {
-        for (std::size_t c = 0; c < CellCount; ++c) {
-            if (readers[c]) readers[c]->read(r, cells[c]);
+    // R's API is for its own thread alone.
+    SerialRowRunner().run(static_cast<std::size_t>(rowCount), [&](std::size_t begin, std::size_t end) {
+        WorksheetEntries entries = scorer.newEntries();
+        std::vector<std::string> cells(CellCount);
+        BatchRow row;
+        for (auto r = static_cast<R_xlen_t>(begin); r < static_cast<R_xlen_t>(end); ++r) {
+            for (std::size_t c = 0; c < CellCount; ++c) {
+                if (readers[c]) readers[c]->read(r, cells[c]);
+            }
+            scorer.score(cells, entries, row);
+            results.set(r, row);
+            if ((r & 0xFFFF) == 0) Rcpp::checkUserInterrupt();
         }
-        scorer.score(cells, entries, row);
-        results.set(r, row);
-        if ((r & 0xFFFF) == 0) Rcpp::checkUserInterrupt();
-    }
+    });
     return results.take(request);
 }
 
-// [[Rcpp::export(name = ".core_table_csv")]]
-std::string CoreTableCsv(SEXP scale, std::string group, std::string groupArgument, std::string method,
-                         double level) {
+// The table's columns by name, in order, as read.csv() reads its CSV: counts
+// as integers where R's integers hold them all.
+// [[Rcpp::export(name = ".core_table")]]
+Rcpp::List CoreTable(SEXP scale, std::string group, std::string groupArgument, std::string method,
+                     double level) {
     TableRequest request;
     request.scale = ScaleArgument(scale);
     request.method = MethodArgument(method);
@@ -353,7 +385,43 @@ std::string CoreTableCsv(SEXP scale, std::string group, std::string groupArgumen
         Rcpp::stop(MessageLines(message->text));
     }
     request.group = NormGroupOf(entries);
-    return FormatTableCsv(request, BuildConversionTable(request));
+    const TableColumns columns = TableColumnValues(request, BuildConversionTable(request));
+    Rcpp::List table = Rcpp::List::create(Rcpp::wrap(columns.subscale), Rcpp::wrap(columns.raw),
+                                          CountColumn(columns.countAt), CountColumn(columns.countBelow),
+                                          Rcpp::wrap(columns.percent[0]), Rcpp::wrap(columns.percent[1]),
+                                          Rcpp::wrap(columns.percent[2]));
+    table.names() = Rcpp::wrap(std::vector<std::string>(TableColumnNames.begin(), TableColumnNames.end()));
+    return table;
+}
+
+// PR, lower and upper limit in percent of each raw score (NA for none).
+// [[Rcpp::export(name = ".core_percentile_ranks")]]
+Rcpp::List CorePercentileRanks(SEXP scale, std::string subscale, Rcpp::NumericVector raw, std::string group,
+                               std::string groupArgument, std::string method, double level) {
+    RanksRequest request;
+    request.scale = ScaleArgument(scale);
+    request.slot = SubscaleArgument(*request.scale, subscale);
+    request.method = MethodArgument(method);
+    request.intervalLevel = LevelArgument(level);
+    WorksheetEntries entries;
+    entries.scale = request.scale;
+    entries.groupSelectorEnabled = request.scale->groupSelectsNorms();
+    entries.group = GroupArgument(*request.scale, group, groupArgument);
+    if (const std::optional<UserMessage> message = CheckGroupChosen(entries)) {
+        Rcpp::stop(MessageLines(message->text));
+    }
+    request.group = NormGroupOf(entries);
+    const auto ranks = RanksOfRawScores(request, raw.begin(), static_cast<std::size_t>(raw.size()));
+    Rcpp::List out(ranks.size());
+    for (std::size_t part = 0; part < ranks.size(); ++part) {
+        Rcpp::NumericVector values(ranks[part].begin(), ranks[part].end());
+        for (double& value : values) {
+            if (std::isnan(value)) value = NA_REAL;
+        }
+        out[static_cast<R_xlen_t>(part)] = values;
+    }
+    out.names() = Rcpp::CharacterVector::create("pr", "lower", "upper");
+    return out;
 }
 
 // [[Rcpp::export(name = ".core_report")]]

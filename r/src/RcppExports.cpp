@@ -103,11 +103,11 @@ RcppExport SEXP _varnel_CoreScore(SEXP columnsSEXP, SEXP columnNamesSEXP, SEXP g
     return rcpp_result_gen;
     END_RCPP
 }
-// CoreTableCsv
-std::string CoreTableCsv(SEXP scale, std::string group, std::string groupArgument, std::string method,
-                         double level);
-RcppExport SEXP _varnel_CoreTableCsv(SEXP scaleSEXP, SEXP groupSEXP, SEXP groupArgumentSEXP, SEXP methodSEXP,
-                                     SEXP levelSEXP) {
+// CoreTable
+Rcpp::List CoreTable(SEXP scale, std::string group, std::string groupArgument, std::string method,
+                     double level);
+RcppExport SEXP _varnel_CoreTable(SEXP scaleSEXP, SEXP groupSEXP, SEXP groupArgumentSEXP, SEXP methodSEXP,
+                                  SEXP levelSEXP) {
     BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
@@ -116,7 +116,27 @@ RcppExport SEXP _varnel_CoreTableCsv(SEXP scaleSEXP, SEXP groupSEXP, SEXP groupA
     Rcpp::traits::input_parameter<std::string>::type groupArgument(groupArgumentSEXP);
     Rcpp::traits::input_parameter<std::string>::type method(methodSEXP);
     Rcpp::traits::input_parameter<double>::type level(levelSEXP);
-    rcpp_result_gen = Rcpp::wrap(CoreTableCsv(scale, group, groupArgument, method, level));
+    rcpp_result_gen = Rcpp::wrap(CoreTable(scale, group, groupArgument, method, level));
+    return rcpp_result_gen;
+    END_RCPP
+}
+// CorePercentileRanks
+Rcpp::List CorePercentileRanks(SEXP scale, std::string subscale, Rcpp::NumericVector raw, std::string group,
+                               std::string groupArgument, std::string method, double level);
+RcppExport SEXP _varnel_CorePercentileRanks(SEXP scaleSEXP, SEXP subscaleSEXP, SEXP rawSEXP, SEXP groupSEXP,
+                                            SEXP groupArgumentSEXP, SEXP methodSEXP, SEXP levelSEXP) {
+    BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter<SEXP>::type scale(scaleSEXP);
+    Rcpp::traits::input_parameter<std::string>::type subscale(subscaleSEXP);
+    Rcpp::traits::input_parameter<Rcpp::NumericVector>::type raw(rawSEXP);
+    Rcpp::traits::input_parameter<std::string>::type group(groupSEXP);
+    Rcpp::traits::input_parameter<std::string>::type groupArgument(groupArgumentSEXP);
+    Rcpp::traits::input_parameter<std::string>::type method(methodSEXP);
+    Rcpp::traits::input_parameter<double>::type level(levelSEXP);
+    rcpp_result_gen =
+        Rcpp::wrap(CorePercentileRanks(scale, subscale, raw, group, groupArgument, method, level));
     return rcpp_result_gen;
     END_RCPP
 }
@@ -168,7 +188,8 @@ static const R_CallMethodDef CallEntries[] = {
     {"_varnel_CoreResolveColumns", (DL_FUNC)&_varnel_CoreResolveColumns, 4},
     {"_varnel_CoreResultNames", (DL_FUNC)&_varnel_CoreResultNames, 2},
     {"_varnel_CoreScore", (DL_FUNC)&_varnel_CoreScore, 8},
-    {"_varnel_CoreTableCsv", (DL_FUNC)&_varnel_CoreTableCsv, 5},
+    {"_varnel_CoreTable", (DL_FUNC)&_varnel_CoreTable, 5},
+    {"_varnel_CorePercentileRanks", (DL_FUNC)&_varnel_CorePercentileRanks, 7},
     {"_varnel_CoreReport", (DL_FUNC)&_varnel_CoreReport, 8},
     {"_varnel_CoreProfile", (DL_FUNC)&_varnel_CoreProfile, 6},
     {NULL, NULL, 0}};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "format/ReportNumberFormat.hpp"
 #include "format/TextWidth.hpp"
@@ -14,7 +15,9 @@ namespace varnel {
 namespace {
 
 constexpr int PercentDecimals = 4;
-constexpr std::size_t ColumnCount = 7;
+constexpr double PercentScale = 1e4;  // 10 to the PercentDecimals
+constexpr std::size_t ColumnCount = TableColumnNames.size();
+constexpr std::size_t FirstPercentColumn = 4;  // PR, then the limits
 constexpr std::string_view ColumnGap = "  ";
 using Cells = std::array<std::string, ColumnCount>;
 
@@ -26,6 +29,16 @@ Cells RowCells(std::string_view subscale, const SubscaleResult& result, char dec
             PercentileRankText(result, 0, PercentDecimals, decimalSeparator),
             FormatFixed(result.lowerProportion * 100, 0, PercentDecimals, decimalSeparator),
             FormatFixed(result.upperProportion * 100, 0, PercentDecimals, decimalSeparator)};
+}
+
+// The number a percentage cell shows: its digits as a whole number over 10
+// to the PercentDecimals. IEEE division rounds that quotient correctly, as
+// parsing the text would (which the page's standard library cannot do).
+double PercentValue(std::string cell) {
+    std::erase(cell, '.');
+    long long digits = 0;
+    std::from_chars(cell.data(), cell.data() + cell.size(), digits);
+    return static_cast<double>(digits) / PercentScale;
 }
 
 std::string TitleLine(const TableRequest& request) {
@@ -84,12 +97,28 @@ std::string FormatTableText(const TableRequest& request, const std::vector<Table
 std::string FormatTableCsv(const TableRequest& request, const std::vector<TableRow>& rows) {
     const ScaleDescription& scale = *request.scale;
     std::string out;
-    AppendCsvRow(out, {"subscale", "raw", "count_at", "count_below", "pr", "lower", "upper"}, "\n");
+    AppendCsvRow(out, std::vector<std::string>(TableColumnNames.begin(), TableColumnNames.end()), "\n");
     for (const TableRow& row : rows) {
         const Cells cells = RowCells(scale.slot(row.slot).columnKey, row.result, '.');
         AppendCsvRow(out, std::vector<std::string>(cells.begin(), cells.end()), "\n");
     }
     return out;
+}
+
+TableColumns TableColumnValues(const TableRequest& request, const std::vector<TableRow>& rows) {
+    const ScaleDescription& scale = *request.scale;
+    TableColumns columns;
+    for (const TableRow& row : rows) {
+        const Cells cells = RowCells(scale.slot(row.slot).columnKey, row.result, '.');
+        columns.subscale.push_back(cells[0]);
+        columns.raw.push_back(row.result.rawScore);
+        columns.countAt.push_back(static_cast<std::int64_t>(row.result.countAt));
+        columns.countBelow.push_back(static_cast<std::int64_t>(row.result.countBelow));
+        for (std::size_t part = 0; part < columns.percent.size(); ++part) {
+            columns.percent[part].push_back(PercentValue(cells[FirstPercentColumn + part]));
+        }
+    }
+    return columns;
 }
 
 }  // namespace varnel

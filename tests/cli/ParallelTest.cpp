@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "cli/work/ParallelWork.hpp"
 #include "cli/work/ProgressBar.hpp"
 #include "scoring/IntervalCache.hpp"
+#include "study/RowRunner.hpp"
 
 namespace varnel {
 namespace {
@@ -43,6 +48,42 @@ TEST(ParallelFor, RethrowsAFailureAfterEveryThreadStopped) {
                      std::runtime_error);
         EXPECT_LT(started.load(), 100 + static_cast<int>(threads));
     }
+}
+
+// The core's row runners: oneTBB's for varnel-score, the serial one for the rest.
+TEST(RowRunner, CoversEveryRowExactlyOnceInRanges) {
+    const ParallelRowRunner pooled(4);
+    const SerialRowRunner serial;
+    for (const RowRunner* runner :
+         {static_cast<const RowRunner*>(&pooled), static_cast<const RowRunner*>(&serial)}) {
+        for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{100000}}) {
+            std::vector<std::atomic<int>> runs(count);
+            runner->run(count, [&runs](std::size_t begin, std::size_t end) {
+                ASSERT_LT(begin, end);
+                for (std::size_t r = begin; r < end; ++r) runs[r].fetch_add(1);
+            });
+            for (std::size_t r = 0; r < count; ++r)
+                ASSERT_EQ(runs[r].load(), 1) << "row " << r << " of " << count;
+        }
+    }
+}
+
+TEST(RowRunner, SpreadsRowsOverThreadsAndRethrowsAFailure) {
+    std::mutex seen;
+    std::set<std::thread::id> threads;
+    ParallelRowRunner(4).run(100000, [&](std::size_t begin, std::size_t end) {
+        std::this_thread::sleep_for(std::chrono::microseconds(end - begin));
+        const std::lock_guard<std::mutex> lock(seen);
+        threads.insert(std::this_thread::get_id());
+    });
+    EXPECT_GT(threads.size(), 1u);
+    EXPECT_LE(threads.size(), 4u);
+    EXPECT_THROW(ParallelRowRunner(3).run(1000,
+                                          [](std::size_t begin, std::size_t end) {
+                                              if (begin <= 500 && 500 < end)
+                                                  throw std::runtime_error("row 500");
+                                          }),
+                 std::runtime_error);
 }
 
 TEST(ProgressBar, DrawsOnlyAfterItsDelayAndErasesItself) {

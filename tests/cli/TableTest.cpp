@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "CliTestSupport.hpp"
@@ -8,6 +9,7 @@
 #include "cli/work/ParallelWork.hpp"
 #include "norms/ScaleCatalogue.hpp"
 #include "scoring/ConversionTable.hpp"
+#include "study/TableFormat.hpp"
 
 namespace varnel {
 namespace {
@@ -138,6 +140,38 @@ TEST(TableCommand, TiesOfANormsFileInTableAndBatch) {
     EXPECT_EQ(scored.rows[0][5], "57.5000");
     EXPECT_EQ(scored.rows[1][5], "99.0500");
     EXPECT_EQ(scored.rows[1][9], "0.4500");
+}
+
+// What the packages build their data frames of: the numbers of the CSV's
+// cells, read back as a correctly rounding parser reads them.
+TEST(ConversionTable, ColumnValuesAreTheNumbersTheCsvShows) {
+    for (const SharedScale& scale : ScaleCatalogue()) {
+        for (std::size_t group = 0; group < scale->groups.size(); ++group) {
+            for (const IntervalMethod method :
+                 {IntervalMethod::Bayesian, IntervalMethod::Classical, IntervalMethod::MidP}) {
+                const TableRequest request{scale, group, method, 95};
+                const std::vector<TableRow> rows =
+                    BuildConversionTable(request, ParallelRunner({4, nullptr}, "Computing intervals"));
+                const TableColumns columns = TableColumnValues(request, rows);
+                const CsvTable csv = ReadCsvTable(FormatTableCsv(request, rows));
+                ASSERT_EQ(csv.header,
+                          std::vector<std::string>(TableColumnNames.begin(), TableColumnNames.end()));
+                ASSERT_EQ(columns.raw.size(), csv.rows.size());
+                for (std::size_t r = 0; r < csv.rows.size(); ++r) {
+                    const std::vector<std::string>& cells = csv.rows[r];
+                    const std::string where = scale->key + " row " + std::to_string(r);
+                    EXPECT_EQ(columns.subscale[r], cells[0]) << where;
+                    EXPECT_EQ(columns.raw[r], std::stoi(cells[1])) << where;
+                    EXPECT_EQ(columns.countAt[r], std::stoll(cells[2])) << where;
+                    EXPECT_EQ(columns.countBelow[r], std::stoll(cells[3])) << where;
+                    for (std::size_t part = 0; part < 3; ++part) {
+                        EXPECT_EQ(columns.percent[part][r], std::strtod(cells[4 + part].c_str(), nullptr))
+                            << where << " " << cells[4 + part];
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(TableCommand, TheHadsNeedsAGender) {

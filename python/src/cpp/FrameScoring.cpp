@@ -5,6 +5,8 @@
 #include <exception>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -19,12 +21,6 @@ namespace {
 
 // Below this many rows a thread costs more than it saves.
 constexpr std::size_t RowsPerThread = 20000;
-
-unsigned ThreadCount(std::size_t rows, unsigned wanted) {
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
-    const std::size_t useful = std::max<std::size_t>(1, rows / RowsPerThread);
-    return static_cast<unsigned>(std::min<std::size_t>(wanted == 0 ? cores : wanted, useful));
-}
 
 // The value of a cell batch writes, so that a frame holds exactly the number
 // a study file scored by batch holds.
@@ -107,6 +103,33 @@ private:
 
 }  // namespace
 
+ThreadPoolRowRunner::ThreadPoolRowRunner(unsigned threads)
+    : m_threads(threads == 0 ? std::max(1U, std::thread::hardware_concurrency()) : threads) {}
+
+void ThreadPoolRowRunner::run(std::size_t count, const RowRange& work) const {
+    const std::size_t useful = std::max<std::size_t>(1, count / RowsPerThread);
+    const auto ranges = static_cast<unsigned>(std::min<std::size_t>(m_threads, useful));
+    std::vector<std::exception_ptr> failures(ranges);
+    const auto range = [&](unsigned t) {
+        try {
+            work(count * t / ranges, count * (t + 1) / ranges);
+        } catch (...) {
+            failures[t] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < ranges; ++t) {
+        helpers.emplace_back(range, t);
+    }
+    range(0);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
+}
+
 void FrameColumn::cellText(std::size_t row, std::string& out) const {
     if (blank != nullptr && blank[row]) {
         out.clear();
@@ -120,37 +143,26 @@ void FrameColumn::cellText(std::size_t row, std::string& out) const {
 }
 
 FrameScores ScoreFrameColumns(const BatchRequest& request, const std::vector<FrameColumn>& columns,
-                              std::size_t rows, const std::vector<SlotColumns>& outputs, unsigned threads) {
+                              std::size_t rows, const std::vector<SlotColumns>& outputs,
+                              const RowRunner& runner) {
     const std::vector<std::size_t> slots = ScaleSlots(*request.scale);
     if (outputs.size() != slots.size()) {
         throw std::invalid_argument("an output for every slot of the scale is needed");
     }
     BatchRowScorer scorer(FieldOrderColumns(*request.scale), request);
 
-    const unsigned count = ThreadCount(rows, threads);
-    std::vector<FrameScores> parts(count);
-    std::vector<std::exception_ptr> failures(count);
-    const auto work = [&](unsigned t) {
-        try {
-            RowRangeScorer part(scorer, columns, slots, outputs);
-            parts[t] = part.score(rows * t / count, rows * (t + 1) / count);
-        } catch (...) {
-            failures[t] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < count; ++t) {
-        helpers.emplace_back(work, t);
-    }
-    work(0);
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
+    std::map<std::size_t, FrameScores> parts;  // by the range's first row
+    std::mutex partsTaken;
+    runner.run(rows, [&](std::size_t begin, std::size_t end) {
+        RowRangeScorer part(scorer, columns, slots, outputs);
+        FrameScores scored = part.score(begin, end);
+        const std::lock_guard<std::mutex> taking(partsTaken);
+        parts.emplace(begin, std::move(scored));
+    });
     FrameScores scores;
-    for (unsigned t = 0; t < count; ++t) {
-        if (failures[t]) std::rethrow_exception(failures[t]);
-        scores.tally += parts[t].tally;
-        std::move(parts[t].errors.begin(), parts[t].errors.end(), std::back_inserter(scores.errors));
+    for (auto& [begin, part] : parts) {
+        scores.tally += part.tally;
+        std::move(part.errors.begin(), part.errors.end(), std::back_inserter(scores.errors));
     }
     return scores;
 }

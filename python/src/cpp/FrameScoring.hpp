@@ -1,5 +1,5 @@
-// Scoring a data frame's columns with batch's row rules, on every core of the
-// machine: the columns arrive as plain arrays (numbers, or texts read from
+// Scoring a data frame's columns with batch's row rules, spread over a pool
+// of threads: the columns arrive as plain arrays (numbers, or texts read from
 // the frame's objects beforehand), so no thread needs the interpreter.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "study/BatchScoring.hpp"
+#include "study/RowRunner.hpp"
 
 namespace varnel::python {
 
@@ -46,10 +47,23 @@ struct FrameScores {
     BatchTally tally;
 };
 
+// The rows spread over `threads` std::threads (0: one per hardware thread),
+// the calling one among them, a range each; fewer where the rows are too few
+// to be worth a thread.
+class ThreadPoolRowRunner final : public RowRunner {
+public:
+    explicit ThreadPoolRowRunner(unsigned threads);
+    void run(std::size_t count, const RowRange& work) const override;
+
+private:
+    unsigned m_threads;
+};
+
 // columns holds the score columns in field order, then the group column where
-// the scale has groups (the HADS: the gender). threads 0 picks one per core.
-// slots holds the output of every slot of the scale (ScaleSlots), in order.
+// the scale has groups (the HADS: the gender). slots holds the output of
+// every slot of the scale (ScaleSlots), in order.
 FrameScores ScoreFrameColumns(const BatchRequest& request, const std::vector<FrameColumn>& columns,
-                              std::size_t rows, const std::vector<SlotColumns>& slots, unsigned threads = 0);
+                              std::size_t rows, const std::vector<SlotColumns>& slots,
+                              const RowRunner& runner = SerialRowRunner());
 
 }  // namespace varnel::python

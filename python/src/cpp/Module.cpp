@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
+#include <unordered_set>
 
 #include "Arguments.hpp"
-#include "ArrayRanks.hpp"
 #include "CellText.hpp"
 #include "FrameScoring.hpp"
 #include "norms/NormsFile.hpp"
@@ -22,7 +24,9 @@
 #include "study/AsciiText.hpp"
 #include "study/BatchColumns.hpp"
 #include "study/MessageText.hpp"
+#include "study/RawScoreRanks.hpp"
 #include "study/ResultColumns.hpp"
+#include "study/ScaleListing.hpp"
 #include "study/TableFormat.hpp"
 
 namespace py = pybind11;
@@ -181,16 +185,15 @@ py::dict ScoreColumns(const ScaleHandle& scale, const std::string& method, int l
     FrameScores scores;
     {
         py::gil_scoped_release unlocked;
-        scores = ScoreFrameColumns(request, columns, rows, blocks.columns, threads);
+        scores = ScoreFrameColumns(request, columns, rows, blocks.columns, ThreadPoolRowRunner(threads));
     }
     py::dict result;
     result["raw"] = blocks.raw;
     result["missing"] = blocks.missing;
     result["percent"] = blocks.percent;
-    py::list errors(rows);
-    const py::str none;
+    py::list errors(rows);  // None where nothing failed: pandas' NA
     for (std::size_t r = 0; r < rows; ++r) {
-        errors[r] = none;
+        errors[r] = py::none();
     }
     for (const RowError& error : scores.errors) {
         errors[error.row] = TextOf(error.message);
@@ -217,20 +220,33 @@ std::vector<std::pair<std::string, std::string>> ResultColumns(const ScaleHandle
     return columns;
 }
 
-// group names the normative group; groupArgument is how the caller named it.
-std::string TableCsv(const ScaleHandle& scale, const std::string& method, int level,
-                     const std::optional<std::string>& group, const std::string& groupArgument) {
+// The table's columns by name, in order. group names the normative group;
+// groupArgument is how the caller named it.
+py::dict Table(const ScaleHandle& scale, const std::string& method, int level,
+               const std::optional<std::string>& group, const std::string& groupArgument) {
     TableRequest request;
     request.scale = scale.scale;
     request.method = MethodArgument(method);
     request.intervalLevel = static_cast<Real>(LevelArgument(level));
     request.group = NormsGroup(scale.scale, GroupArgument(*scale.scale, group, groupArgument), groupArgument);
-    std::vector<TableRow> rows;
+    TableColumns columns;
     {
         py::gil_scoped_release unlocked;
-        rows = BuildConversionTable(request);
+        columns = TableColumnValues(request, BuildConversionTable(request));
     }
-    return FormatTableCsv(request, rows);
+    const std::array<py::object, TableColumnNames.size()> values = {
+        py::cast(columns.subscale),
+        ArrayOf(std::vector<std::int64_t>(columns.raw.begin(), columns.raw.end())),
+        ArrayOf(columns.countAt),
+        ArrayOf(columns.countBelow),
+        ArrayOf(columns.percent[0]),
+        ArrayOf(columns.percent[1]),
+        ArrayOf(columns.percent[2])};
+    py::dict table;
+    for (std::size_t c = 0; c < values.size(); ++c) {
+        table[py::str(std::string(TableColumnNames[c]))] = values[c];
+    }
+    return table;
 }
 
 std::string CaseReport(const ScaleHandle& handle, const py::sequence& scores,
@@ -290,29 +306,51 @@ py::tuple PercentileRanks(const ScaleHandle& scale, const std::string& subscale,
     return py::make_tuple(ArrayOf(ranks[0]), ArrayOf(ranks[1]), ArrayOf(ranks[2]));
 }
 
-py::list Scales() {
-    py::list scales;
-    for (const SharedScale& shared : ScaleCatalogue()) {
-        const ScaleDescription& scale = *shared;
-        py::list subscales;
-        for (const SubscaleDescription& subscale : scale.subscales) {
-            if (!subscale.present) continue;
-            py::dict item;
-            item["subscale"] = subscale.columnKey;
-            item["name"] = subscale.name;
-            item["composite"] = &subscale == &scale.composite();
-            item["lowest_raw"] = subscale.lowestScore;
-            item["highest_raw"] = subscale.highestScore;
-            subscales.append(item);
-        }
-        py::dict item;
-        item["scale"] = scale.key;
-        item["title"] = scale.title;
-        item["gender_selects_norms"] = scale.groupSelectsNorms();
-        item["subscales"] = subscales;
-        scales.append(item);
+// The catalogue's columns by name, in order.
+py::dict Scales() {
+    std::vector<std::string> scale, title, subscale, name, caption;
+    std::vector<std::int32_t> lowest, highest;
+    std::vector<bool> composite, gender;
+    for (const ScaleListingRow& row : ScaleListing()) {
+        scale.push_back(row.scale);
+        title.push_back(row.title);
+        subscale.push_back(row.subscale);
+        name.push_back(row.name);
+        caption.push_back(row.caption);
+        lowest.push_back(row.lowest);
+        highest.push_back(row.highest);
+        composite.push_back(row.composite);
+        gender.push_back(row.genderSelectsNorms);
     }
-    return scales;
+    const std::array<py::object, ScaleListingColumns.size()> values = {
+        py::cast(scale),  py::cast(title),   py::cast(subscale),  py::cast(name),  py::cast(caption),
+        py::cast(lowest), py::cast(highest), py::cast(composite), py::cast(gender)};
+    py::dict columns;
+    for (std::size_t c = 0; c < values.size(); ++c) {
+        columns[py::str(std::string(ScaleListingColumns[c]))] = values[c];
+    }
+    return columns;
+}
+
+// For the tests: the ranges a pool of `threads` gives `rows` rows, in order,
+// and how many threads ran them; the range holding failingRow (if any) throws.
+py::tuple RowRanges(std::size_t rows, unsigned threads, std::optional<std::size_t> failingRow) {
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    std::unordered_set<std::thread::id> runners;
+    std::mutex recording;
+    {
+        py::gil_scoped_release unlocked;
+        ThreadPoolRowRunner(threads).run(rows, [&](std::size_t begin, std::size_t end) {
+            const std::lock_guard<std::mutex> recorded(recording);
+            ranges.emplace_back(begin, end);
+            runners.insert(std::this_thread::get_id());
+            if (failingRow && begin <= *failingRow && *failingRow < end) {
+                throw std::runtime_error("row " + std::to_string(*failingRow) + " failed");
+            }
+        });
+    }
+    std::sort(ranges.begin(), ranges.end());
+    return py::make_tuple(ranges, runners.size());
 }
 
 // A norms file's text as the scale it describes; a bad file raises
@@ -369,7 +407,9 @@ PYBIND11_MODULE(_core, module) {
     module.def("resolve_columns", &ResolveColumns);
     module.def("score_columns", &ScoreColumns);
     module.def("result_columns", &ResultColumns);
-    module.def("table_csv", &TableCsv);
+    module.def("table", &Table);
     module.def("case_report", &CaseReport);
     module.def("percentile_ranks", &PercentileRanks);
+    module.def("_row_ranges", &RowRanges, py::arg("rows"), py::arg("threads"),
+               py::arg("failing_row") = py::none());
 }

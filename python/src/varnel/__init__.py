@@ -10,7 +10,6 @@ a norms file; every function takes its result where it takes a scale's name.
 
 from __future__ import annotations
 
-import io
 import os
 import re
 from collections.abc import Mapping, Sequence
@@ -165,23 +164,14 @@ def _python_words(message: str) -> str:
 def scales() -> pd.DataFrame:
     """The scales and their subscales, from the core's catalogue.
 
-    One row per subscale: ``scale`` (the key the other functions take),
-    ``title``, ``gender_selects_norms``, ``subscale`` (its column key, as study
-    files and tables name it), ``name`` (as reports name it), ``composite``
-    and the range of raw scores, ``lowest_raw`` to ``highest_raw``.
+    One row per subscale, and one for the composite where the scale has one:
+    ``scale`` (the key the other functions take), ``title``, ``subscale`` (its
+    column key, as study files and tables name it), ``name`` (as reports name
+    it), ``caption`` (the score field's caption; empty for the composite),
+    ``lowest`` and ``highest`` (the range of raw scores), ``composite`` and
+    ``gender_selects_norms`` (whether the scale needs a gender).
     """
-    rows = []
-    for scale in _core.scales():
-        for subscale in scale["subscales"]:
-            rows.append(
-                {
-                    "scale": scale["scale"],
-                    "title": scale["title"],
-                    "gender_selects_norms": scale["gender_selects_norms"],
-                    **subscale,
-                }
-            )
-    return pd.DataFrame(rows)
+    return pd.DataFrame(_core.scales())
 
 
 def conversion_table(
@@ -206,8 +196,7 @@ def conversion_table(
     """
     scale = _scale(scale)
     group, argument = _group(scale, gender, group)
-    csv = _core.table_csv(scale, _text(method, "method"), _level(level), group, argument)
-    return pd.read_csv(io.StringIO(csv))
+    return pd.DataFrame(_core.table(scale, _text(method, "method"), _level(level), group, argument))
 
 
 def case_report(
@@ -345,8 +334,9 @@ def score_percentile_ranks(
     Returns a new frame: ``df``'s columns, then for every subscale and the
     composite ``<subscale>_raw`` (Int64), ``<subscale>_pr``, ``_lower`` and
     ``_upper`` (float, percent, with the four decimals batch writes; NaN where
-    the slot was not scored) and ``error`` (batch's message for the row, ""
-    where every entered field was scored), each name behind ``prefix``.
+    the slot was not scored) and ``error`` (string dtype: batch's message for
+    the row, ``<NA>`` where every entered field was scored, so that ``isna()``
+    finds the clean rows), each name behind ``prefix``.
 
     Score columns are found by their key (``scales()``'s ``subscale``), case
     ignored; ``columns`` maps keys to the study's own names, as
@@ -388,7 +378,7 @@ def score_percentile_ranks(
     added = pd.DataFrame(scored["percent"].T, columns=percent, index=df.index, copy=False)
     for slot, (raw, missing) in enumerate(zip(scored["raw"], scored["missing"])):
         added.insert(slot * 4, names[slot * 4], pd.arrays.IntegerArray(raw, missing))
-    added[names[-1]] = np.array(scored["error"], dtype=object)
+    added[names[-1]] = pd.array(scored["error"], dtype="string")
     result = pd.concat([df, added], axis=1)
     labels = dict(zip(names, labels))
     result.attrs = {**df.attrs, "variable_labels": labels, "varnel_summary": scored["summary"]}

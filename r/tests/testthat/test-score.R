@@ -44,9 +44,10 @@ test_that("a study of 10,000 rows gets batch's numbers and messages, from text c
   scored <- expect_same_as_batch(study, study, "dass21", method = "classical", level = 90,
                                  args = c("--method", "classical", "--level", "90"))
   # The study holds every kind of row.
-  expect_true(any(scored$error != "" & !is.na(scored$depression_pr)))
-  expect_true(any(scored$error == "" & is.na(scored$gpd_pr)))
-  expect_true(any(scored$error == "" & !is.na(scored$gpd_pr)))
+  expect_true(any(!is.na(scored$error) & !is.na(scored$depression_pr)))
+  expect_true(any(is.na(scored$error) & is.na(scored$gpd_pr)))
+  expect_true(any(is.na(scored$error) & !is.na(scored$gpd_pr)))
+  expect_false(any(scored$error == "", na.rm = TRUE))  # no error is NA, not ""
 })
 
 test_that("numeric, integer, factor and labelled columns read as the same cells in a file", {
@@ -177,4 +178,16 @@ test_that("a .sav file read by haven scores as varnel-score batch scores the fil
   added <- setdiff(names(scored), names(study))
   expect_identical(as_batch_cells(scored, added), expected[added])
   expect_true(any(grepl("Unknown gender \"Other\"", scored$error, fixed = TRUE)))
+})
+
+test_that("a data.table comes back as a data.table that := extends in place", {
+  skip_if_not_installed("data.table")
+  study <- data.table::data.table(depression = c(3, 12), anxiety = c(2, 7), stress = c(8, 30))
+  scored <- score_percentile_ranks(study, "dass21")
+  expect_s3_class(scored, "data.table")
+  # As a user's script runs it: data.table's syntax outside any package.
+  extend <- function(dt) eval(quote(dt[, flagged := depression_pr > 50]), list(dt = dt), globalenv())
+  expect_silent(extend(scored))
+  expect_identical(scored$flagged, scored$depression_pr > 50)
+  expect_identical(class(score_percentile_ranks(as.data.frame(study), "dass21")), "data.frame")
 })

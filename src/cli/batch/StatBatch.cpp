@@ -1,8 +1,5 @@
 #include "cli/batch/StatBatch.hpp"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -45,28 +42,24 @@ std::vector<BatchRow> ScoreRows(const StatTable& table, const BatchColumns& colu
     }
     std::atomic<std::size_t> done{0};
     std::mutex barDrawing;
-    WithThreads(work.threads, [&] {
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows.size()),
-                          [&](const tbb::blocked_range<std::size_t>& range) {
-                              WorksheetEntries entries = scorer.newEntries();
-                              std::vector<std::string> cells(table.columns.size());
-                              for (std::size_t r = range.begin(); r != range.end(); ++r) {
-                                  for (const int c : used) {
-                                      if (c < 0) continue;
-                                      const auto column = static_cast<std::size_t>(c);
-                                      cells[column] =
-                                          StatEntryText(table, table.columns[column], table.rows[r][column],
-                                                        c == columns.group ? &scorer.scale() : nullptr);
-                                  }
-                                  scorer.score(cells, entries, rows[r]);
-                              }
-                              const std::size_t scored = done += range.size();
-                              // Whichever thread finds the bar free draws it.
-                              if (bar && barDrawing.try_lock()) {
-                                  bar->update(scored);
-                                  barDrawing.unlock();
-                              }
-                          });
+    ParallelRowRunner(work.threads).run(rows.size(), [&](std::size_t begin, std::size_t end) {
+        WorksheetEntries entries = scorer.newEntries();
+        std::vector<std::string> cells(table.columns.size());
+        for (std::size_t r = begin; r != end; ++r) {
+            for (const int c : used) {
+                if (c < 0) continue;
+                const auto column = static_cast<std::size_t>(c);
+                cells[column] = StatEntryText(table, table.columns[column], table.rows[r][column],
+                                              c == columns.group ? &scorer.scale() : nullptr);
+            }
+            scorer.score(cells, entries, rows[r]);
+        }
+        const std::size_t scored = done += end - begin;
+        // Whichever thread finds the bar free draws it.
+        if (bar && barDrawing.try_lock()) {
+            bar->update(scored);
+            barDrawing.unlock();
+        }
     });
     return rows;
 }
@@ -195,14 +188,11 @@ BatchScores ScoreBatchRows(const std::vector<std::vector<std::string>>& rows, co
     scores.scorer = std::make_unique<BatchRowScorer>(columns, request);
     BatchRowScorer& scorer = *scores.scorer;
     scores.rows.resize(rows.size());
-    WithThreads(work.threads, [&] {
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows.size()),
-                          [&](const tbb::blocked_range<std::size_t>& range) {
-                              WorksheetEntries entries = scorer.newEntries();
-                              for (std::size_t r = range.begin(); r != range.end(); ++r) {
-                                  scorer.score(rows[r], entries, scores.rows[r]);
-                              }
-                          });
+    ParallelRowRunner(work.threads).run(rows.size(), [&](std::size_t begin, std::size_t end) {
+        WorksheetEntries entries = scorer.newEntries();
+        for (std::size_t r = begin; r != end; ++r) {
+            scorer.score(rows[r], entries, scores.rows[r]);
+        }
     });
     scores.distinctInputs = scorer.distinctInputs();
     return scores;

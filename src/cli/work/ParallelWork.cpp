@@ -1,5 +1,6 @@
 #include "cli/work/ParallelWork.hpp"
 
+#include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
@@ -44,6 +45,14 @@ void ParallelFor(std::size_t count, unsigned threads, const std::function<void(s
                 }
             },
             tbb::simple_partitioner());
+    });
+}
+
+void ParallelRowRunner::run(std::size_t count, const RowRange& work) const {
+    WithThreads(m_threads, [&] {
+        tbb::parallel_for(
+            tbb::blocked_range<std::size_t>(0, count),
+            [&](const tbb::blocked_range<std::size_t>& range) { work(range.begin(), range.end()); });
     });
 }
 

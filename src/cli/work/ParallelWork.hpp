@@ -7,6 +7,7 @@
 #include <string>
 
 #include "scoring/IntervalCache.hpp"
+#include "study/RowRunner.hpp"
 
 namespace varnel {
 
@@ -36,5 +37,16 @@ struct WorkOptions {
 // Runs the core's pieces of work with ParallelFor, drawing a progress bar
 // headed `label` where work asks for one.
 IndexRunner ParallelRunner(const WorkOptions& work, std::string label);
+
+// The core's rows spread over `threads` threads (0: WorkerThreads(0)) by
+// oneTBB, in ranges its partitioner picks.
+class ParallelRowRunner final : public RowRunner {
+public:
+    explicit ParallelRowRunner(unsigned threads) : m_threads(threads) {}
+    void run(std::size_t count, const RowRange& work) const override;
+
+private:
+    unsigned m_threads;
+};
 
 }  // namespace varnel

@@ -1,6 +1,6 @@
 // Percentile ranks of many raw scores of one slot, each distinct score
 // computed once: what a conversion table gives for that score, at full
-// precision.
+// precision. The packages' percentile_ranks() give them for an array.
 #pragma once
 
 #include <array>
@@ -9,7 +9,7 @@
 
 #include "scoring/ComputeRun.hpp"
 
-namespace varnel::python {
+namespace varnel {
 
 struct RanksRequest {
     SharedScale scale = BuiltInScale(ScaleKind::DassFull);
@@ -25,4 +25,4 @@ struct RanksRequest {
 std::array<std::vector<double>, 3> RanksOfRawScores(const RanksRequest& request, const double* raw,
                                                     std::size_t count);
 
-}  // namespace varnel::python
+}  // namespace varnel

@@ -1,10 +1,10 @@
-#include "ArrayRanks.hpp"
+#include "study/RawScoreRanks.hpp"
 
 #include <cmath>
 #include <limits>
 #include <optional>
 
-namespace varnel::python {
+namespace varnel {
 
 std::array<std::vector<double>, 3> RanksOfRawScores(const RanksRequest& request, const double* raw,
                                                     std::size_t count) {
@@ -40,4 +40,4 @@ std::array<std::vector<double>, 3> RanksOfRawScores(const RanksRequest& request,
     return ranks;
 }
 
-}  // namespace varnel::python
+}  // namespace varnel
