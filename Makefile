@@ -160,8 +160,9 @@ web-bench: web configure $(WEB_NODE_MODULES)
 # virtual environment in the build folder (no package index is needed), then
 # tested with pytest against the native varnel-score; then its sdist, built
 # with python3-build, is installed and tested on its own outside the checkout.
+# patchelf: meson-python asks for it before it builds a wheel.
 PYTHON_DEB_PACKAGES := g++ python3-dev python3-venv python3-pip python3-pybind11 python3-mesonpy python3-numpy python3-pandas \
-                       python3-pytest python3-dask python3-distributed python3-build nlohmann-json3-dev pkg-config
+                       python3-pytest python3-dask python3-distributed python3-build patchelf nlohmann-json3-dev pkg-config
 PYTHON_VENV    := $(BUILD_DIR)/python-venv
 PYTHON_INSTALL := $(PYTHON_VENV)/bin/pip install --no-build-isolation --no-index --config-settings=compile-args=-j$(JOBS)
 PYTHON_ENV     := VARNEL_SCORE=$(abspath $(BUILD_DIR)/bin/varnel-score)
