@@ -158,9 +158,11 @@ web-bench: web configure $(WEB_NODE_MODULES)
 
 # The Python package (python/): built against Debian's Python packages into a
 # virtual environment in the build folder (no package index is needed), then
-# tested with pytest against the native varnel-score.
+# tested with pytest against the native varnel-score; then its sdist, built
+# with python3-build, is installed and tested on its own outside the checkout.
+# patchelf: meson-python asks for it before it builds a wheel.
 PYTHON_DEB_PACKAGES := g++ python3-dev python3-venv python3-pip python3-pybind11 python3-mesonpy python3-numpy python3-pandas \
-                       python3-pytest python3-dask python3-distributed nlohmann-json3-dev pkg-config
+                       python3-pytest python3-dask python3-distributed python3-build patchelf nlohmann-json3-dev pkg-config
 PYTHON_VENV    := $(BUILD_DIR)/python-venv
 PYTHON_INSTALL := $(PYTHON_VENV)/bin/pip install --no-build-isolation --no-index --config-settings=compile-args=-j$(JOBS)
 PYTHON_ENV     := VARNEL_SCORE=$(abspath $(BUILD_DIR)/bin/varnel-score)
@@ -179,6 +181,7 @@ python-package: python-deps $(PYTHON_VENV)/bin/python
 python-test: python-package configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target varnel-score
 	cd python && $(PYTHON_ENV) $(abspath $(PYTHON_VENV))/bin/python -m pytest -q tests
+	$(PYTHON_ENV) JOBS=$(JOBS) sh python/tools/check_sdist.sh
 
 # 1,000,000 rows: the package on a data frame in memory, pandas.merge with a
 # conversion table, and the whole varnel-score batch process on the same CSV.
@@ -186,8 +189,8 @@ python-bench: python-package configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target varnel-score
 	$(PYTHON_ENV) $(PYTHON_VENV)/bin/python python/bench/score_million_rows.py
 
-# The R package (r/): Rcpp over the core. make r-package copies the core's and
-# the batch rules' sources into the package and writes
+# The R package (r/): Rcpp over the core. make r-package copies the core's
+# sources (those src/CoreSources.txt lists) into the package and writes
 # $(BUILD_DIR)/varnel_<version>.tar.gz, which R CMD INSTALL builds with a C++20
 # compiler and the nlohmann JSON headers in the compiler's own search path
 # (nlohmann-json3-dev puts them in /usr/include); make r-check runs R CMD check
@@ -197,17 +200,20 @@ R_DEB_PACKAGES := r-base-dev r-cran-rcpp r-cran-roxygen2 r-cran-testthat r-cran-
 R_VERSION   = $(shell sed -n 's/^Version: *//p' r/DESCRIPTION)
 R_STAGE    := $(BUILD_DIR)/r-package/varnel
 R_TARBALL   = $(BUILD_DIR)/varnel_$(R_VERSION).tar.gz
-# The core's sources, as src/CoreSources.txt lists them (a '#' starts a comment).
-R_CORE_SOURCES = $(shell sed -e 's/\#.*//' -e 's/[[:space:]]//g' -e '/^$$/d' src/CoreSources.txt)
-R_CORE_DIRS     = $(sort $(dir $(R_CORE_SOURCES)))
 # No network during the check (no CRAN database, no clock server); compile on every core.
 R_CHECK_ENV := _R_CHECK_CRAN_INCOMING_REMOTE_=false _R_CHECK_CRAN_INCOMING_=false _R_CHECK_SYSTEM_CLOCK_=false \
                _R_CHECK_FORCE_SUGGESTS_=true MAKEFLAGS=-j$(JOBS)
 
-.PHONY: r-deps r-docs r-package r-check
+# R CMD check runs checkbashisms (devscripts) over the package's configure and cleanup.
+R_CHECK_DEB_PACKAGES := devscripts
+
+.PHONY: r-deps r-check-deps r-docs r-package r-check
 
 r-deps:
 	@$(MAKE) --no-print-directory deps DEB_PACKAGES="$(R_DEB_PACKAGES)"
+
+r-check-deps:
+	@$(MAKE) --no-print-directory deps DEB_PACKAGES="$(R_CHECK_DEB_PACKAGES)"
 
 # After changing the package's roxygen comments or its exported C++ functions.
 r-docs: r-deps
@@ -215,18 +221,17 @@ r-docs: r-deps
 	  -e 'roxygen2::roxygenise("r", roclets = c("rd", "namespace"), load_code = roxygen2::load_source)'
 	clang-format -i r/src/RcppExports.cpp  # make lint checks every C++ file
 
+# The package's configure copies the core into the stage, as an install from
+# r/ does in place; the tarball carries that copy.
 r-package: r-deps
-	rm -rf $(R_STAGE) && mkdir -p $(R_STAGE)/src/core
+	rm -rf $(R_STAGE) && mkdir -p $(R_STAGE)
 	cp -R r/. $(R_STAGE)/
-	cp packaging/Copyright $(R_STAGE)/LICENSE
-	for d in $(R_CORE_DIRS); do mkdir -p $(R_STAGE)/src/core/$$d && cp src/$$d*.hpp $(R_STAGE)/src/core/$$d; done
-	for f in $(R_CORE_SOURCES); do cp src/$$f $(R_STAGE)/src/core/$$f; done
-	objects=$$(cd $(R_STAGE)/src && find core -name '*.cpp' | LC_ALL=C sort | sed 's/\.cpp$$/.o/' | tr '\n' ' '); \
-	  sed -i "s|^CORE_OBJECTS =.*|CORE_OBJECTS = $$objects|" $(R_STAGE)/src/Makevars
+	rm -rf $(R_STAGE)/src/core $(R_STAGE)/src/*.o $(R_STAGE)/src/*.so
+	cd $(R_STAGE) && VARNEL_CORE_SOURCE=$(CURDIR)/src ./configure
 	cd $(BUILD_DIR) && MAKEFLAGS=-j$(JOBS) R CMD build --no-manual r-package/varnel
 	@echo "The R package: $(R_TARBALL)"
 
-r-check: r-package configure
+r-check: r-package configure r-check-deps
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target varnel-score
 	cd $(BUILD_DIR) && rm -rf varnel.Rcheck && \
 	  $(R_CHECK_ENV) VARNEL_SCORE=$(abspath $(BUILD_DIR)/bin/varnel-score) \
@@ -237,15 +242,17 @@ r-check: r-package configure
 	  $(BUILD_DIR)/varnel.Rcheck/tests/testthat.Rout | tail -n 1
 
 # score_percentile_ranks() on 1,000,000 rows in memory, the merge() baseline,
-# and the whole varnel-score batch process on the same rows as CSV.
+# and the whole varnel-score batch process on the same rows as CSV (hyperfine).
 R_BENCH_CSV ?= $(BUILD_DIR)/r-bench-study.csv
-.PHONY: r-bench
-r-bench: r-package configure
+.PHONY: r-bench r-bench-deps
+r-bench-deps:
+	@$(MAKE) --no-print-directory deps DEB_PACKAGES="hyperfine"
+
+r-bench: r-package configure r-bench-deps
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target varnel-score
 	mkdir -p $(BUILD_DIR)/r-lib && R CMD INSTALL -l $(BUILD_DIR)/r-lib $(R_TARBALL) > $(BUILD_DIR)/r-lib/install.log 2>&1
 	R_LIBS=$(abspath $(BUILD_DIR)/r-lib) Rscript bench/RScoreBenchmark.R $(R_BENCH_CSV)
-	farm-bench -n 5 --timeout 300 -- $(BUILD_DIR)/bin/varnel-score batch $(R_BENCH_CSV) --scale dass21 \
-	  -o $(BUILD_DIR)/r-bench-scored.csv
+	hyperfine --runs 5 --style basic '$(BUILD_DIR)/bin/varnel-score batch $(R_BENCH_CSV) --scale dass21 -o $(BUILD_DIR)/r-bench-scored.csv'
 
 # One table of cases (tests/frontends/Cases.json) through the four front ends:
 # varnel-score, the R package installed from its tarball, the Python package

@@ -22,7 +22,7 @@ TEST(BatchFuzzCorpus, EveryInputPassesTheCheck) {
             std::ifstream file(entry.path(), std::ios::binary);
             const std::string input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
             const testing::ScratchFolder scratch;
-            const auto failure = CheckBatchRun(input, scratch.File(""));
+            const auto failure = CheckBatchRun(input, scratch.file(""));
             EXPECT_FALSE(failure) << entry.path() << ": " << failure.value_or("");
             ++inputs;
         }
@@ -41,7 +41,7 @@ TEST(StatFuzzCorpus, EveryInputPassesTheCheck) {
             std::ifstream file(entry.path(), std::ios::binary);
             const std::string input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
             const testing::ScratchFolder scratch;
-            const auto failure = CheckStatRun(input, scratch.File("run"));
+            const auto failure = CheckStatRun(input, scratch.file("run"));
             EXPECT_FALSE(failure) << entry.path() << ": " << failure.value_or("");
             ++inputs;
         }

@@ -61,7 +61,7 @@ TEST(BatchInput, ADashIsStandardOutputForTheOutput) {
 
 TEST(BatchInput, ARowPastOneMebibyteEndsTheRunNamingIt) {
     ScratchFolder folder;
-    const std::string output = folder.File("scored.csv");
+    const std::string output = folder.file("scored.csv");
     WriteFileAtomically(output, "earlier\n");
     const std::string csv =
         "anxiety,depression\n1,2\n3," + std::string(std::size_t{1} << 20, '4') + "\n5,6\n";
@@ -75,12 +75,12 @@ TEST(BatchInput, ARowPastOneMebibyteEndsTheRunNamingIt) {
         EXPECT_EQ(run.err, "varnel-score: standard input: line 3: a row longer than 1 MiB\n");
     }
     EXPECT_EQ(ReadWholeFile(output), "earlier\n");
-    EXPECT_EQ(folder.Names().size(), 1u);
+    EXPECT_EQ(folder.names().size(), 1u);
 }
 
 TEST(BatchInput, InputThatBreaksPartWayIsAFailureNotAShorterFile) {
     ScratchFolder folder;
-    const std::string output = folder.File("scored.csv");
+    const std::string output = folder.file("scored.csv");
     WriteFileAtomically(output, "earlier\n");
     BreakingBuffer buffer("anxiety,depression\n0,1\n2,3\n");
     std::istream in(&buffer);
@@ -94,7 +94,7 @@ TEST(BatchInput, InputThatBreaksPartWayIsAFailureNotAShorterFile) {
     EXPECT_EQ(RunBatch(options, {}, {in, out, err}), 2);
     EXPECT_EQ(err.str(), "varnel-score: standard input: line 4: the input could not be read to its end\n");
     EXPECT_EQ(ReadWholeFile(output), "earlier\n");
-    EXPECT_EQ(folder.Names().size(), 1u);
+    EXPECT_EQ(folder.names().size(), 1u);
 }
 
 }  // namespace

@@ -64,15 +64,15 @@ std::vector<std::vector<std::string>> AddedCells(const CsvTable& table, std::siz
 
 TEST(BatchStudy, TwoScalesScoreInTwoPassesUnderTheStudysOwnNames) {
     ScratchFolder folder;
-    const std::string study = folder.File("study.csv");
+    const std::string study = folder.file("study.csv");
     WriteFileAtomically(study, TwoScaleStudy);
     const CsvTable hadsAlone = ReadCsvTable(RunTool({"batch", "-", "--scale", "hads", "-q"}, HadsAlone).out);
     const CsvTable dassAlone =
         ReadCsvTable(RunTool({"batch", "-", "--scale", "dass21", "-q"}, DassAlone).out);
 
     for (const std::string extension : {".csv", ".sav"}) {
-        const std::string first = folder.File("first" + extension);
-        const std::string second = folder.File("second" + extension);
+        const std::string first = folder.file("first" + extension);
+        const std::string second = folder.file("second" + extension);
         const auto hads =
             RunTool(Args({"batch", study, "--scale", "hads", "--prefix", "hads_", "-o", first}, HadsMapping));
         ASSERT_EQ(hads.code, 0) << hads.err;
@@ -201,14 +201,14 @@ TEST(BatchStudy, SemicolonsAndTabsAreToldByTheHeaderOrNamed) {
 // for the output rather than written as CSV under it.
 TEST(BatchStudy, FilesAreReadAsWhatTheyAre) {
     ScratchFolder folder;
-    const std::string csv = folder.File("study.csv");
+    const std::string csv = folder.file("study.csv");
     WriteFileAtomically(csv, "anxiety,depression\n1,2\n3,4\n");
     const std::string expected = RunTool({"batch", csv, "--scale", "sad", "-q"}).out;
     for (const std::string format : {"dta", "sav"}) {
-        const std::string real = folder.File("real." + format);
+        const std::string real = folder.file("real." + format);
         ASSERT_EQ(RunTool({"batch", csv, "--scale", "sad", "-q", "--prefix", "x_", "-o", real}).code, 0);
         for (const std::string name : {"misnamed.csv", "unnamed"}) {
-            const std::string misnamed = folder.File(name);
+            const std::string misnamed = folder.file(name);
             std::filesystem::copy_file(real, misnamed, std::filesystem::copy_options::overwrite_existing);
             const auto run = RunTool({"batch", misnamed, "--scale", "sad", "--prefix", "y_"});
             EXPECT_EQ(run.code, 0) << run.err;
@@ -218,7 +218,7 @@ TEST(BatchStudy, FilesAreReadAsWhatTheyAre) {
             EXPECT_EQ(ReadCsvTable(run.out).rows.size(), 2u) << format << " as " << name;
         }
     }
-    const std::string spreadsheet = folder.File("scored.xlsx");
+    const std::string spreadsheet = folder.file("scored.xlsx");
     const auto refused = RunTool({"batch", csv, "--scale", "sad", "-o", spreadsheet});
     EXPECT_EQ(refused.code, 2);
     EXPECT_EQ(refused.err, "varnel-score: cannot write " + spreadsheet +
@@ -234,8 +234,8 @@ TEST(BatchStudy, FilesAreReadAsWhatTheyAre) {
 TEST(BatchStudy, APortableFileFromPsppNamesTheWayOut) {
     if (std::system("pspp --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "PSPP is not installed";
     ScratchFolder folder;
-    const std::string syntax = folder.File("make.sps");
-    const std::string portable = folder.File("study.por");
+    const std::string syntax = folder.file("make.sps");
+    const std::string portable = folder.file("study.por");
     WriteFileAtomically(
         syntax, "DATA LIST LIST /anxiety depression.\nBEGIN DATA\n1 2\n3 4\nEND DATA.\nEXPORT OUTFILE='" +
                     portable + "'.\n");

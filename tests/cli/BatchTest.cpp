@@ -98,9 +98,9 @@ TEST(BatchCommand, ScoresEveryRowAsTheWorksheetDoes) {
 
 TEST(BatchCommand, WritesTheOutputFileOnlyAndExitsZeroWhenEveryRowScores) {
     ScratchFolder folder;
-    const std::string input = folder.File("study.csv");
+    const std::string input = folder.file("study.csv");
     WriteFileAtomically(input, "ID,depression,Anxiety,stress\n7,0,0,0\n8,21,21,21\n9,,,\n");
-    const std::string output = folder.File("scored.csv");
+    const std::string output = folder.file("scored.csv");
     const auto run = RunTool({"batch", input, "--scale", "dass21", "-o", output, "--level", "90"});
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, "");
@@ -115,7 +115,7 @@ TEST(BatchCommand, WritesTheOutputFileOnlyAndExitsZeroWhenEveryRowScores) {
     std::vector<std::string> blankRow(21, "");
     blankRow[0] = "9";
     EXPECT_EQ(table.rows[2], blankRow);  // all fields blank: nothing scored, no error
-    EXPECT_EQ(folder.Names().size(), 2u);
+    EXPECT_EQ(folder.names().size(), 2u);
 }
 
 TEST(BatchCommand, ReadsStandardInputForADash) {
@@ -130,7 +130,7 @@ TEST(BatchCommand, ReadsStandardInputForADash) {
 
 TEST(BatchCommand, AnUnusableFileIsOneLineOnStandardErrorAndNoOutput) {
     ScratchFolder folder;
-    const std::string output = folder.File("scored.csv");
+    const std::string output = folder.file("scored.csv");
     WriteFileAtomically(output, "left from an earlier run\n");
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"depression,anxiety\n1,2\n3\n", "line 3: 1 field where the header has 2"},
@@ -153,7 +153,7 @@ TEST(BatchCommand, AnUnusableFileIsOneLineOnStandardErrorAndNoOutput) {
         {"depression,anxiety,gender\n\"1,2,f\n", "line 2: a quoted field is not closed"},
     };
     for (const auto& [content, message] : cases) {
-        const std::string input = folder.File("study.csv");
+        const std::string input = folder.file("study.csv");
         WriteFileAtomically(input, content);
         for (const bool toFile : {false, true}) {
             std::vector<std::string> args = {"batch", input, "--scale", "hads"};
@@ -163,23 +163,23 @@ TEST(BatchCommand, AnUnusableFileIsOneLineOnStandardErrorAndNoOutput) {
             EXPECT_EQ(run.out, "");
             EXPECT_EQ(run.err, "varnel-score: " + input + ": " + message + "\n");
         }
-        EXPECT_EQ(folder.Names().size(), 2u);
+        EXPECT_EQ(folder.names().size(), 2u);
         EXPECT_EQ(ReadWholeFile(output), "left from an earlier run\n");
     }
-    const auto missing = RunTool({"batch", folder.File("none.csv"), "--scale", "hads"});
+    const auto missing = RunTool({"batch", folder.file("none.csv"), "--scale", "hads"});
     EXPECT_EQ(missing.code, 2);
     EXPECT_EQ(missing.err,
-              "varnel-score: cannot read " + folder.File("none.csv") + ": No such file or directory\n");
+              "varnel-score: cannot read " + folder.file("none.csv") + ": No such file or directory\n");
 }
 
 TEST(BatchCommand, AnUnwritableOutputIsOneLineAndLeavesNoFile) {
     ScratchFolder folder;
     const auto run =
-        RunTool({"batch", HadsStudy, "--scale", "hads", "-o", folder.File("no/such/folder.csv")});
+        RunTool({"batch", HadsStudy, "--scale", "hads", "-o", folder.file("no/such/folder.csv")});
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("cannot write"), std::string::npos);
-    EXPECT_TRUE(folder.Names().empty());
+    EXPECT_TRUE(folder.names().empty());
 }
 
 // Rows of random DASS entries, blanks and fractions among them.

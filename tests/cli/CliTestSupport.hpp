@@ -61,27 +61,27 @@ class ScratchFolder {
 public:
     ScratchFolder() {
         std::random_device seed;
-        path_ = std::filesystem::temp_directory_path() / ("varnel-cli-test-" + std::to_string(seed()));
-        std::filesystem::create_directories(path_);
+        m_path = std::filesystem::temp_directory_path() / ("varnel-cli-test-" + std::to_string(seed()));
+        std::filesystem::create_directories(m_path);
     }
     ~ScratchFolder() {
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(m_path, ignored);
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-            names.push_back(entry.path().filename().string());
+    std::string file(const std::string& name) const { return (m_path / name).string(); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(m_path)) {
+            found.push_back(entry.path().filename().string());
         }
-        return names;
+        return found;
     }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path m_path;
 };
 
 inline WorksheetEntries Worksheet(ScaleKind scale, std::optional<PatientGender> gender,

@@ -43,8 +43,8 @@ struct Launch {
 // Starts the program with its output in the folder; only async-signal-safe
 // calls between fork and exec.
 pid_t Start(const Launch& launch, const ScratchFolder& folder, int inputFd = -1) {
-    const std::string out = folder.File("stdout.txt");
-    const std::string err = folder.File("stderr.txt");
+    const std::string out = folder.file("stdout.txt");
+    const std::string err = folder.file("stderr.txt");
     std::vector<const char*> argv{VARNEL_SCORE_EXE};
     for (const std::string& arg : launch.args) argv.push_back(arg.c_str());
     argv.push_back(nullptr);
@@ -86,7 +86,7 @@ ToolRun Finish(pid_t pid, const ScratchFolder& folder) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status),
-            ReadWholeFile(folder.File("stdout.txt")), ReadWholeFile(folder.File("stderr.txt"))};
+            ReadWholeFile(folder.file("stdout.txt")), ReadWholeFile(folder.file("stderr.txt"))};
 }
 
 ToolRun RunToEnd(const Launch& launch, const ScratchFolder& folder) {
@@ -98,9 +98,9 @@ ToolRun RunToEnd(const Launch& launch, const ScratchFolder& folder) {
 TEST(ExecutableFaults, BlankLinesUnderAMemoryLimitAreReadToTheEnd) {
     if (AddressSanitizer) GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
     ScratchFolder folder;
-    const std::string input = folder.File("study.csv");
+    const std::string input = folder.file("study.csv");
     WriteFileAtomically(input, "anxiety,depression\n1,2\n3,4\n" + std::string(40 * MiB, '\n') + "5,6\n7,8\n");
-    const std::string output = folder.File("scored.csv");
+    const std::string output = folder.file("scored.csv");
     const ToolRun run =
         RunToEnd({{"batch", input, "--scale", "sad", "-o", output}, "/dev/null", 80 * MiB}, folder);
     EXPECT_EQ(run.code, 0) << run.err;
@@ -119,10 +119,10 @@ TEST(ExecutableFaults, EndlessInputEndsAtTheFirstRowPastTheLimit) {
 // Root may write anything: the program then runs as an ordinary user.
 TEST(ExecutableFaults, AFileTheUserMayNotWriteIsRefused) {
     ScratchFolder folder;
-    std::filesystem::permissions(folder.File(""), std::filesystem::perms::all);
-    const std::string input = folder.File("study.csv");
+    std::filesystem::permissions(folder.file(""), std::filesystem::perms::all);
+    const std::string input = folder.file("study.csv");
     WriteFileAtomically(input, "anxiety,depression\n1,2\n");
-    const std::string output = folder.File("kept.csv");
+    const std::string output = folder.file("kept.csv");
     WriteFileAtomically(output, "kept\n");
     std::filesystem::permissions(output, std::filesystem::perms(0444));
     const uid_t nobody = ::geteuid() == 0 ? 65534 : 0;
@@ -134,7 +134,7 @@ TEST(ExecutableFaults, AFileTheUserMayNotWriteIsRefused) {
 }
 
 bool HasTemporaryFile(const ScratchFolder& folder) {
-    for (const std::string& name : folder.Names()) {
+    for (const std::string& name : folder.names()) {
         if (name.starts_with(".scored.csv.")) return true;
     }
     return false;
@@ -147,7 +147,7 @@ TEST(ExecutableFaults, ASignalDuringTheOutputLeavesNoTemporaryFile) {
         int pipeFds[2];
         ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
         const pid_t pid =
-            Start({{"batch", "-", "--scale", "sad", "-o", folder.File("scored.csv")}}, folder, pipeFds[0]);
+            Start({{"batch", "-", "--scale", "sad", "-o", folder.file("scored.csv")}}, folder, pipeFds[0]);
         ::close(pipeFds[0]);
         // More than a block, so that rows are scored while the input is still open.
         std::string rows = "anxiety,depression\n";
@@ -163,7 +163,7 @@ TEST(ExecutableFaults, ASignalDuringTheOutputLeavesNoTemporaryFile) {
         const ToolRun run = Finish(pid, folder);
         EXPECT_EQ(run.code, -signal);
         EXPECT_FALSE(HasTemporaryFile(folder)) << strsignal(signal);
-        EXPECT_FALSE(std::filesystem::exists(folder.File("scored.csv")));
+        EXPECT_FALSE(std::filesystem::exists(folder.file("scored.csv")));
     }
 }
 
@@ -171,11 +171,11 @@ TEST(ExecutableFaults, ASignalDuringTheOutputLeavesNoTemporaryFile) {
 // temporary file, no output.
 TEST(ExecutableFaults, AFileSizeLimitIsAFailedWrite) {
     ScratchFolder folder;
-    const std::string input = folder.File("study.csv");
+    const std::string input = folder.file("study.csv");
     std::string rows = "anxiety,depression\n";
     while (rows.size() < (std::size_t{1} << 20)) rows += "1,2\n3,4\n";
     WriteFileAtomically(input, rows);
-    const std::string output = folder.File("scored.csv");
+    const std::string output = folder.file("scored.csv");
     Launch launch{{"batch", input, "--scale", "sad", "-o", output}};
     launch.fileSize = 64 << 10;
     const ToolRun run = RunToEnd(launch, folder);
@@ -189,7 +189,7 @@ TEST(ExecutableFaults, AFileSizeLimitIsAFailedWrite) {
 // failures naming standard input, never a shorter result.
 TEST(ExecutableFaults, StandardInputThatFailsIsAFailure) {
     ScratchFolder folder;
-    const ToolRun fromFolder = RunToEnd({{"batch", "-", "--scale", "sad"}, folder.File("")}, folder);
+    const ToolRun fromFolder = RunToEnd({{"batch", "-", "--scale", "sad"}, folder.file("")}, folder);
     EXPECT_EQ(fromFolder.code, 2);
     EXPECT_EQ(
         fromFolder.err,
@@ -207,7 +207,7 @@ TEST(ExecutableFaults, StandardInputThatFailsIsAFailure) {
     ASSERT_EQ(::connect(sender, reinterpret_cast<sockaddr*>(&address), length), 0);
     const int receiver = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     ASSERT_GE(receiver, 0);
-    const std::string output = folder.File("scored.csv");
+    const std::string output = folder.file("scored.csv");
     const pid_t pid = Start({{"batch", "-", "--scale", "sad", "-o", output}}, folder, receiver);
     ::close(receiver);
     std::string rows = "anxiety,depression\n";

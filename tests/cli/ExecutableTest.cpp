@@ -16,8 +16,8 @@ using testing::ScratchFolder;
 using testing::ToolRun;
 
 ToolRun RunExecutable(const std::string& arguments, const ScratchFolder& folder) {
-    const std::string out = folder.File("stdout.txt");
-    const std::string err = folder.File("stderr.txt");
+    const std::string out = folder.file("stdout.txt");
+    const std::string err = folder.file("stderr.txt");
     const std::string command = std::string("LC_ALL=C '") + VARNEL_SCORE_EXE + "' " + arguments + " >'" +
                                 out + "' 2>'" + err + "' </dev/null";
     const int status = std::system(command.c_str());
@@ -39,7 +39,7 @@ TEST(Executable, ReportGoesToStandardOutputAndMessagesToStandardError) {
 
 TEST(Executable, BatchAndTableExitCodes) {
     ScratchFolder folder;
-    const std::string output = folder.File("scored.csv");
+    const std::string output = folder.file("scored.csv");
     const ToolRun batch = RunExecutable(std::string("batch '") + VARNEL_CLI_TEST_DATA +
                                             "/hads_study.csv' --scale hads --quiet -o '" + output + "'",
                                         folder);
@@ -53,7 +53,7 @@ TEST(Executable, BatchAndTableExitCodes) {
     EXPECT_EQ(table.code, 0);
     EXPECT_EQ(table.err, "");
 
-    const ToolRun malformed = RunExecutable("batch '" + folder.File("stdout.txt") + "' --scale sad", folder);
+    const ToolRun malformed = RunExecutable("batch '" + folder.file("stdout.txt") + "' --scale sad", folder);
     EXPECT_EQ(malformed.code, 2);
     EXPECT_EQ(malformed.out, "");
 }
@@ -62,7 +62,7 @@ TEST(Executable, BatchAndTableExitCodes) {
 // it appends, rather than replacing what the link leads to.
 TEST(Executable, OutputToStandardOutputByNameFollowsTheShellsRedirection) {
     ScratchFolder folder;
-    const std::string log = folder.File("log.csv");
+    const std::string log = folder.file("log.csv");
     WriteFileAtomically(log, "prior\n");
     const std::string command = std::string("'") + VARNEL_SCORE_EXE + "' batch '" + VARNEL_CLI_TEST_DATA +
                                 "/hads_study.csv' --scale hads -o /dev/stdout >>'" + log + "'";
@@ -77,7 +77,7 @@ TEST(Executable, OutputToStandardOutputByNameFollowsTheShellsRedirection) {
 TEST(Executable, UnwritableStandardOutputIsAFailure) {
     if (!std::filesystem::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
     ScratchFolder folder;
-    const std::string err = folder.File("stderr.txt");
+    const std::string err = folder.file("stderr.txt");
     const std::vector<std::string> runs = {
         "--help", "report --scale sad --scores 1,2", "table --scale panas",
         std::string("batch '") + VARNEL_CLI_TEST_DATA + "/hads_study.csv' --scale hads"};

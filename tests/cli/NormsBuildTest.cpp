@@ -41,9 +41,9 @@ struct Built {
 };
 
 Built Build(const ScratchFolder& folder, const std::vector<std::string>& more) {
-    const std::string study = folder.File("study.csv");
+    const std::string study = folder.file("study.csv");
     WriteFileAtomically(study, TinyStudy);
-    const std::string output = folder.File("mine.json");
+    const std::string output = folder.file("mine.json");
     std::vector<std::string> args = {"norms", "build", study,      "--like",        "sad",
                                      "-o",    output,  "--column", "depression=DEP"};
     args.insert(args.end(), more.begin(), more.end());
@@ -108,7 +108,7 @@ TEST(NormsBuild, CountsEachGroupsRowsWithEveryScore) {
     EXPECT_EQ(men["summary"][1],
               " sAD own Depression (M ONLY)       4.00             4           1.41       3-5");
     const auto report =
-        RunTool({"report", "--norms", folder.File("mine.json"), "--scores", "1,1", "--group", "m"});
+        RunTool({"report", "--norms", folder.file("mine.json"), "--scores", "1,1", "--group", "m"});
     EXPECT_NE(report.out.find("0.90\n\n sAD own Depression (M ONLY) "), std::string::npos) << report.out;
     EXPECT_EQ(report.out.find("(F ONLY)"), std::string::npos);
 }
@@ -140,9 +140,9 @@ TEST(NormsBuild, GroupLinesKeepTheLabelColumn) {
     };
     for (const auto& [label, firstLine] : cases) {
         ScratchFolder folder;
-        const std::string study = folder.File("study.csv");
+        const std::string study = folder.file("study.csv");
         WriteFileAtomically(study, "depression,anxiety,site\n1,2," + label + "\n3,1,x\n");
-        const std::string output = folder.File("mine.json");
+        const std::string output = folder.file("mine.json");
         const auto run =
             RunTool({"norms", "build", study, "--like", "sad", "--group-column", "site", "-o", output});
         ASSERT_EQ(run.code, 0) << run.err;
@@ -192,17 +192,17 @@ TEST(NormsBuild, RefusesWhatCannotBeCounted) {
     };
     for (const auto& c : cases) {
         ScratchFolder folder;
-        const std::string study = folder.File("study.csv");
+        const std::string study = folder.file("study.csv");
         WriteFileAtomically(study, c.study);
         std::vector<std::string> args = {
-            "norms", "build", study, "--like", "sad", "-o", folder.File("out.json")};
+            "norms", "build", study, "--like", "sad", "-o", folder.file("out.json")};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const auto run = RunTool(args);
         EXPECT_EQ(run.code, 2) << c.message;
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.err.rfind("varnel-score: ", 0), 0) << run.err;
-        EXPECT_EQ(folder.Names(), std::vector<std::string>{"study.csv"}) << c.message;
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"study.csv"}) << c.message;
     }
 }
 
@@ -210,8 +210,8 @@ TEST(NormsBuild, TheFileBuiltScoresItsStudy) {
     ScratchFolder folder;
     const Built built = Build(folder, {"--group-column", "sex"});
     ASSERT_EQ(built.run.code, 0) << built.run.err;
-    const std::string norms = folder.File("mine.json");
-    const std::string study = folder.File("study.csv");
+    const std::string norms = folder.file("mine.json");
+    const std::string study = folder.file("study.csv");
 
     const auto batch = RunTool({"batch", study, "--norms", norms, "--column", "depression=dep", "-q"});
     EXPECT_EQ(batch.code, 1) << batch.err;  // row 7 names no group
@@ -246,7 +246,7 @@ TEST(NormsBuild, StatisticalFilesAreReadAsBatchReadsThem) {
     // depression 98 and 99 are user-missing (rows 3 and 7); gender F and M
     // are labelled Frau and Mann.
     const std::string study = std::string(VARNEL_CLI_TEST_DATA) + "/pspp_study.sav";
-    const std::string norms = folder.File("pspp.json");
+    const std::string norms = folder.file("pspp.json");
     const auto built =
         RunTool({"norms", "build", study, "--like", "dass21", "--group-column", "gender", "-o", norms});
     ASSERT_EQ(built.code, 0) << built.err;

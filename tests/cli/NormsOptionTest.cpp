@@ -69,7 +69,7 @@ TEST(NormsOption, ExportedBuiltInScalesGiveTheSameOutputByteForByte) {
     ScratchFolder folder;
     for (const SharedScale& scale : ScaleCatalogue()) {
         const std::string& key = scale->key;
-        const std::string file = folder.File(key + ".json");
+        const std::string file = folder.file(key + ".json");
         const auto exported = RunTool({"norms", "export", "--scale", key, "-o", file});
         ASSERT_EQ(exported.code, 0) << exported.err;
         EXPECT_EQ(exported.out, "");
@@ -94,7 +94,7 @@ TEST(NormsOption, ExportedBuiltInScalesGiveTheSameOutputByteForByte) {
         }
         ExpectSameRun({"report"}, key, file,
                       {"--scores", MiddleScores(*scale), "--suppress", "--notes", "n"});
-        const std::string study = folder.File(key + "-study.csv");
+        const std::string study = folder.file(key + "-study.csv");
         WriteFileAtomically(study, SmallStudy(*scale));
         ExpectSameRun({"batch", study}, key, file, {"--method", "classical"});
     }
@@ -107,21 +107,21 @@ TEST(NormsOption, ExportWritesStandardOutputOrAFileInPlace) {
     EXPECT_EQ(RunTool({"norms", "export", "--scale", "sad", "-o", "-"}).out, plain.out);
     EXPECT_NE(plain.out.find("\"key\": \"sad\""), std::string::npos);
     // A norms file read and written back is the same file.
-    const std::string file = folder.File("sad.json");
+    const std::string file = folder.file("sad.json");
     ASSERT_EQ(RunTool({"norms", "export", "--scale", "sad", "-o", file}).code, 0);
     EXPECT_EQ(ReadWholeFile(file), plain.out);
     EXPECT_EQ(RunTool({"norms", "export", "--norms", file}).out, plain.out);
     // Only the file itself is left: the temporary one was renamed into place.
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"sad.json"});
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"sad.json"});
 }
 
 TEST(NormsOption, ABadNormsFileStopsTheRunBeforeAnyOutput) {
     ScratchFolder folder;
-    const std::string broken = folder.File("broken.json");
+    const std::string broken = folder.file("broken.json");
     WriteFileAtomically(broken, "{\"format\": \"varnel-norms 1\",\n  \"key\": }\n");
-    const std::string study = folder.File("study.csv");
+    const std::string study = folder.file("study.csv");
     WriteFileAtomically(study, "depression,anxiety\n1,2\n");
-    const std::string output = folder.File("scored.csv");
+    const std::string output = folder.file("scored.csv");
     const std::vector<std::vector<std::string>> runs = {
         {"batch", study, "--norms", broken, "-o", output},
         {"batch", study, "--norms", broken},
@@ -136,10 +136,10 @@ TEST(NormsOption, ABadNormsFileStopsTheRunBeforeAnyOutput) {
         EXPECT_EQ(run.err.rfind("varnel-score: " + broken + ": line 2, column ", 0), 0) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
-    const auto missing = RunTool({"table", "--norms", folder.File("none.json")});
+    const auto missing = RunTool({"table", "--norms", folder.file("none.json")});
     EXPECT_EQ(missing.code, 2);
-    EXPECT_EQ(missing.err.rfind("varnel-score: cannot read " + folder.File("none.json") + ": ", 0), 0);
-    EXPECT_EQ(folder.Names().size(), 2u);  // the broken file and the study
+    EXPECT_EQ(missing.err.rfind("varnel-score: cannot read " + folder.file("none.json") + ": ", 0), 0);
+    EXPECT_EQ(folder.names().size(), 2u);  // the broken file and the study
 }
 
 TEST(NormsOption, ExactlyOneOfScaleAndNormsIsGiven) {
@@ -177,7 +177,7 @@ constexpr const char* AgeGroups = R"({
 
 TEST(NormsOption, GroupIsNamedByLabelOrCodeInAnyCase) {
     ScratchFolder folder;
-    const std::string file = folder.File("mood.json");
+    const std::string file = folder.file("mood.json");
     WriteFileAtomically(file, AgeGroups);
     const auto young = RunTool({"table", "--norms", file, "--group", "young", "--format", "csv"});
     ASSERT_EQ(young.code, 0) << young.err;
@@ -215,8 +215,8 @@ TEST(NormsOption, AccentedNamesKeepTheColumns) {
     const auto accented = [&](const std::string& text) {
         return replaced(replaced(text, "MOOD", "HUMÖR"), "Worry", "Sörge");
     };
-    const std::string plainFile = folder.File("plain.json");
-    const std::string accentedFile = folder.File("accented.json");
+    const std::string plainFile = folder.file("plain.json");
+    const std::string accentedFile = folder.file("accented.json");
     WriteFileAtomically(plainFile, replaced(AgeGroups, "MOOD", "HUMOR"));
     WriteFileAtomically(accentedFile, accented(AgeGroups));
     for (const std::vector<std::string>& command :
@@ -250,7 +250,7 @@ TEST(NormsOption, GroupOfTheHadsAndOfScalesWithoutGroups) {
 
 TEST(NormsOption, GroupColumnIsTheColumnOfTheGrouping) {
     ScratchFolder folder;
-    const std::string study = folder.File("study.csv");
+    const std::string study = folder.file("study.csv");
     WriteFileAtomically(study, "depression,anxiety,sex,gender\n3,4,f,m\n11,9,M,f\n,2,x,f\n");
     const auto byOption = RunTool({"batch", study, "--scale", "hads", "--group-column", "SEX"});
     const auto byColumn = RunTool({"batch", study, "--scale", "hads", "--column", "gender=sex"});

@@ -51,15 +51,15 @@ Ran RunCommand(const std::string& command) {
 
 // Runs an R script in the folder; its output.
 Ran RunR(const ScratchFolder& folder, const std::string& script) {
-    const std::string path = folder.File("check.R");
+    const std::string path = folder.file("check.R");
     std::ofstream(path) << "suppressPackageStartupMessages(library(haven))\n" << script;
-    return RunCommand("cd '" + folder.File("") + "' && Rscript --vanilla '" + path + "'");
+    return RunCommand("cd '" + folder.file("") + "' && Rscript --vanilla '" + path + "'");
 }
 
 TEST(StatClients, HavenReadsUserMissingCodesAsLabelledTags) {
     if (!HavenInstalled()) GTEST_SKIP() << "R with haven (r-cran-haven) is not installed";
     ScratchFolder folder;
-    const auto run = RunTool({"batch", Study(), "--scale", "dass21", "-o", folder.File("scored.dta")});
+    const auto run = RunTool({"batch", Study(), "--scale", "dass21", "-o", folder.file("scored.dta")});
     ASSERT_EQ(run.code, 0) << run.err;
     const Ran r = RunR(folder, R"(
 d <- read_dta("scored.dta")
@@ -80,9 +80,9 @@ bool PsppInstalled() {
 
 // Runs PSPP syntax in the folder; its output.
 Ran RunPspp(const ScratchFolder& folder, const std::string& syntax) {
-    const std::string path = folder.File("check.sps");
+    const std::string path = folder.file("check.sps");
     std::ofstream(path) << syntax;
-    return RunCommand("cd '" + folder.File("") + "' && pspp -O format=txt '" + path + "'");
+    return RunCommand("cd '" + folder.file("") + "' && pspp -O format=txt '" + path + "'");
 }
 
 // The scored .sav: PSPP reads it without a warning, finds every input
@@ -91,8 +91,8 @@ Ran RunPspp(const ScratchFolder& folder, const std::string& syntax) {
 TEST(StatClients, PsppReadsAScoredSavAsItWasWithoutAWarning) {
     if (!PsppInstalled()) GTEST_SKIP() << "GNU PSPP (pspp) is not installed";
     ScratchFolder folder;
-    std::filesystem::copy_file(Study(), folder.File("study.sav"));
-    const auto run = RunTool({"batch", Study(), "--scale", "hads", "-o", folder.File("scored.sav")});
+    std::filesystem::copy_file(Study(), folder.file("study.sav"));
+    const auto run = RunTool({"batch", Study(), "--scale", "hads", "-o", folder.file("scored.sav")});
     ASSERT_EQ(run.code, 0) << run.err;
     const std::string describeInputs = "DISPLAY DICTIONARY /VARIABLES=id TO note.\n";
     const Ran before = RunPspp(folder, "GET FILE='study.sav'.\n" + describeInputs);
@@ -119,14 +119,14 @@ TEST(StatClients, PsppReadsAScoredSavAsItWasWithoutAWarning) {
 TEST(StatClients, HavenFindsEveryInputColumnUnchanged) {
     if (!HavenInstalled()) GTEST_SKIP() << "R with haven (r-cran-haven) is not installed";
     ScratchFolder folder;
-    std::filesystem::copy_file(Study(), folder.File("study.sav"));
-    ASSERT_EQ(RunTool({"batch", Study(), "--scale", "dass21", "-o", folder.File("scored.sav")}).code, 0);
-    ASSERT_EQ(RunTool({"batch", Study(), "--scale", "dass21", "-o", folder.File("scored.csv")}).code, 0);
+    std::filesystem::copy_file(Study(), folder.file("study.sav"));
+    ASSERT_EQ(RunTool({"batch", Study(), "--scale", "dass21", "-o", folder.file("scored.sav")}).code, 0);
+    ASSERT_EQ(RunTool({"batch", Study(), "--scale", "dass21", "-o", folder.file("scored.csv")}).code, 0);
     const std::string csv =
         "id,code,depression,anxiety,stress,weight,note\n1,007,3,4,5,71.5,\"Sato, K.\"\n"
         "2,012,,1,3,68,\n3,100,21,0,2,,caf\xC3\xA9\n";
-    std::ofstream(folder.File("study.csv")) << csv;
-    ASSERT_EQ(RunTool({"batch", "-", "--scale", "dass21", "-o", folder.File("scored.dta")}, csv).code, 0);
+    std::ofstream(folder.file("study.csv")) << csv;
+    ASSERT_EQ(RunTool({"batch", "-", "--scale", "dass21", "-o", folder.file("scored.dta")}, csv).code, 0);
     const Ran r = RunR(folder, R"(
 before <- read_sav("study.sav", user_na = TRUE)
 after <- read_sav("scored.sav", user_na = TRUE)
@@ -168,8 +168,8 @@ write_xpt(d, "study.xpt")
 )");
     ASSERT_EQ(made.code, 0) << made.output;
     for (const std::string extension : {"dta", "xpt"}) {
-        const auto run = RunTool({"batch", folder.File("study." + extension), "--scale", "panas", "-o",
-                                  folder.File(extension + ".sav")});
+        const auto run = RunTool({"batch", folder.file("study." + extension), "--scale", "panas", "-o",
+                                  folder.file(extension + ".sav")});
         ASSERT_EQ(run.code, 0) << run.err;
         const Ran r = RunR(folder, "s <- read_sav('" + extension + ".sav')\n" + R"(
 cat(format(s$day), format(s$stamp, tz = "UTC"), sep = "|")
@@ -184,7 +184,7 @@ TEST(StatClients, HavenReadsAVeryLongStringWhole) {
     if (!HavenInstalled()) GTEST_SKIP() << "R with haven (r-cran-haven) is not installed";
     ScratchFolder folder;
     const std::string csv = "positive,negative,note\n30,20," + std::string(3000, 'x') + "\n31,21,short\n";
-    ASSERT_EQ(RunTool({"batch", "-", "--scale", "panas", "-o", folder.File("scored.sav")}, csv).code, 0);
+    ASSERT_EQ(RunTool({"batch", "-", "--scale", "panas", "-o", folder.file("scored.sav")}, csv).code, 0);
     const Ran r = RunR(folder, R"(
 s <- read_sav("scored.sav")
 cat(ncol(s), nchar(s$note), "\n")

@@ -46,7 +46,7 @@ TEST(StatFileDates, SpssDatesAreIso8601InCsvAndOneWarningForTheRest) {
 
 TEST(StatFileDates, SpssDatesBecomeStataDates) {
     ScratchFolder folder;
-    const std::string dta = folder.File("scored.dta");
+    const std::string dta = folder.file("scored.dta");
     const auto run = RunTool({"batch", Dates(), "--scale", "panas", "--quiet", "-o", dta});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -81,7 +81,7 @@ TEST(StatFileDates, IsoCsvColumnsBecomeDatesOfTheOutput) {
         "01\n"
         "2,31,21,,1999-12-31 23:59:59,00:00:00,x\n";
     ScratchFolder folder;
-    const std::string sav = folder.File("scored.sav");
+    const std::string sav = folder.file("scored.sav");
     ASSERT_EQ(RunTool({"batch", "-", "--scale", "panas", "-o", sav}, csv).code, 0);
     const StatTable spss = ReadStatFile(sav, DataFormat::Sav);
     EXPECT_EQ(spss.columns[Index(spss, "day")].format, "DATE11");

@@ -132,9 +132,9 @@ TEST(StatFiles, RoundTripKeepsEveryValueAndLabel) {
     for (const DataFormat format : {DataFormat::Sav, DataFormat::Dta}) {
         ScratchFolder folder;
         const std::string extension = format == DataFormat::Sav ? ".sav" : ".dta";
-        const std::string input = folder.File("study" + extension);
+        const std::string input = folder.file("study" + extension);
         WriteFixture(input, format);
-        const std::string output = folder.File("scored" + extension);
+        const std::string output = folder.file("scored" + extension);
         const auto run = RunTool({"batch", input, "--scale", "hads", "--quiet", "-o", output});
         EXPECT_EQ(run.code, 1) << run.err;
         EXPECT_EQ(run.err, "");
@@ -186,7 +186,7 @@ TEST(StatFiles, RoundTripKeepsEveryValueAndLabel) {
 
 TEST(StatFiles, ReadAsCsvTheyGiveTheValuesAndTheResults) {
     ScratchFolder folder;
-    const std::string input = folder.File("study.sav");
+    const std::string input = folder.file("study.sav");
     WriteFixture(input, DataFormat::Sav);
     const auto run = RunTool({"batch", input, "--scale", "hads"});
     EXPECT_EQ(run.code, 1) << run.err;
@@ -207,7 +207,7 @@ TEST(StatFiles, ReadAsCsvTheyGiveTheValuesAndTheResults) {
 // code with a leading zero, a fraction with a trailing one, stay text).
 TEST(StatFiles, ACsvFileBecomesASavFileOfTextAndNumberColumns) {
     ScratchFolder folder;
-    const std::string output = folder.File("scored.sav");
+    const std::string output = folder.file("scored.sav");
     const auto run =
         RunTool({"batch", "-", "--scale", "sad", "-o", output},
                 "id,anxiety,depression,code,weight,dose,rate\nA7,1,2,007,-71.25,,1.50\nB8,3,,12,0.5,,2\n");
@@ -279,7 +279,7 @@ TEST(StatFiles, EveryReadableFormatGivesTheSameResults) {
                                                                      {DataFormat::Xpt, "xpt"}};
     for (const auto& [format, extension] : formats) {
         ScratchFolder folder;
-        const std::string input = folder.File("study." + extension);
+        const std::string input = folder.file("study." + extension);
         ASSERT_EQ(WriteEveryFormatFixture(input, format), READSTAT_OK) << extension;
         const auto run = RunTool({"batch", input, "--scale", "panas"});
         EXPECT_EQ(run.code, 0) << extension << ": " << run.err;
@@ -311,14 +311,14 @@ TEST(StatFiles, ANameTheFormatRefusesIsOneLine) {
     };
     for (const RefusedName& refused : cases) {
         ScratchFolder folder;
-        const std::string output = folder.File(refused.output);
+        const std::string output = folder.file(refused.output);
         const auto run = RunTool({"batch", "-", "--scale", "sad", "-o", output}, refused.csv);
         EXPECT_EQ(run.code, 2) << refused.csv;
         std::string message = refused.message;
         if (message.starts_with("OUTPUT")) message.replace(0, 6, output);
         EXPECT_EQ(run.err.rfind("varnel-score: " + message, 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        EXPECT_TRUE(folder.Names().empty());
+        EXPECT_TRUE(folder.names().empty());
     }
 }
 
@@ -326,10 +326,10 @@ TEST(StatFiles, ANameTheFormatRefusesIsOneLine) {
 // the file, exit code 2, and an earlier output file untouched.
 TEST(StatFiles, BadFilesAreOneLineAndLeaveTheOutputAlone) {
     ScratchFolder folder;
-    const std::string good = folder.File("good.sav");
+    const std::string good = folder.file("good.sav");
     WriteFixture(good, DataFormat::Sav);
     const std::string bytes = ReadWholeFile(good);
-    const std::string output = folder.File("scored.sav");
+    const std::string output = folder.file("scored.sav");
     WriteFileAtomically(output, "earlier\n");
     struct BadInput {
         std::string name;
@@ -345,7 +345,7 @@ TEST(StatFiles, BadFilesAreOneLineAndLeaveTheOutputAlone) {
         {"real.csv", bytes, {"--input-format", "xpt"}},
     };
     for (const BadInput& bad : cases) {
-        const std::string input = folder.File(bad.name);
+        const std::string input = folder.file(bad.name);
         WriteFileAtomically(input, bad.content);
         std::vector<std::string> args = {"batch", input, "--scale", "hads", "-o", output};
         args.insert(args.end(), bad.options.begin(), bad.options.end());
@@ -356,7 +356,7 @@ TEST(StatFiles, BadFilesAreOneLineAndLeaveTheOutputAlone) {
         EXPECT_EQ(ReadWholeFile(output), "earlier\n") << bad.name;
         std::filesystem::remove(input);
     }
-    EXPECT_EQ(folder.Names().size(), 2u);
+    EXPECT_EQ(folder.names().size(), 2u);
 }
 
 // PSPP's study (data/pspp_study.sps) labels the depression scores 0 and 21
@@ -388,7 +388,7 @@ TEST(StatFiles, LabelledValuesAreScoredByTheirStoredValue) {
 // missing value labelled with the code and its label, never a valid value.
 TEST(StatFiles, UserMissingCodesBecomeLabelledTagsInDta) {
     ScratchFolder folder;
-    const std::string output = folder.File("scored.dta");
+    const std::string output = folder.file("scored.dta");
     const std::string study = std::string(VARNEL_CLI_TEST_DATA) + "/pspp_study.sav";
     const auto run = RunTool({"batch", study, "--scale", "dass21", "-o", output});
     ASSERT_EQ(run.code, 0) << run.err;
@@ -411,7 +411,7 @@ TEST(StatFiles, UserMissingCodesBecomeLabelledTagsInDta) {
 // Stata counterpart and is plain missing there. SPSS has neither.
 TEST(StatFiles, SasSpecialMissingValuesBecomeStataTags) {
     ScratchFolder folder;
-    const std::string input = folder.File("study.xpt");
+    const std::string input = folder.file("study.xpt");
     std::FILE* file = std::fopen(input.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     readstat_writer_t* writer = readstat_writer_init();
@@ -430,7 +430,7 @@ TEST(StatFiles, SasSpecialMissingValuesBecomeStataTags) {
     std::fclose(file);
     ASSERT_EQ(error, READSTAT_OK);
 
-    const std::string dta = folder.File("scored.dta");
+    const std::string dta = folder.file("scored.dta");
     const auto run = RunTool({"batch", input, "--scale", "panas", "-o", dta});
     ASSERT_EQ(run.code, 0) << run.err;
     const StatTable table = ReadStatFile(dta, DataFormat::Dta);
@@ -440,12 +440,12 @@ TEST(StatFiles, SasSpecialMissingValuesBecomeStataTags) {
     EXPECT_EQ(table.rows[1][column].tag, 0);
     EXPECT_TRUE(table.rows[1][column].systemMissing);
     EXPECT_EQ(table.rows[2][column].tag, 'z');
-    EXPECT_EQ(RunTool({"batch", input, "--scale", "panas", "-o", folder.File("scored.sav")}).code, 0);
+    EXPECT_EQ(RunTool({"batch", input, "--scale", "panas", "-o", folder.file("scored.sav")}).code, 0);
 }
 
 TEST(StatFiles, MoreUserMissingCodesThanStataHasTagsAreRefused) {
     ScratchFolder folder;
-    const std::string input = folder.File("codes.sav");
+    const std::string input = folder.file("codes.sav");
     std::FILE* file = std::fopen(input.c_str(), "wb");
     readstat_writer_t* writer = readstat_writer_init();
     readstat_set_data_writer(writer, AppendToFile);
@@ -463,7 +463,7 @@ TEST(StatFiles, MoreUserMissingCodesThanStataHasTagsAreRefused) {
     readstat_end_writing(writer);
     readstat_writer_free(writer);
     std::fclose(file);
-    const std::string output = folder.File("scored.dta");
+    const std::string output = folder.file("scored.dta");
     const auto run = RunTool({"batch", input, "--scale", "panas", "-o", output});
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(run.err,
@@ -471,7 +471,7 @@ TEST(StatFiles, MoreUserMissingCodesThanStataHasTagsAreRefused) {
                   ": cannot write as Stata .dta file: column \"positive\": 27 different user-missing "
                   "codes occur, and Stata has 26 tagged missing values (.a to .z) to keep them apart\n");
     EXPECT_FALSE(std::filesystem::exists(output));
-    EXPECT_EQ(RunTool({"batch", input, "--scale", "panas", "-o", folder.File("scored.sav")}).code, 0);
+    EXPECT_EQ(RunTool({"batch", input, "--scale", "panas", "-o", folder.file("scored.sav")}).code, 0);
 }
 
 }  // namespace

@@ -69,18 +69,18 @@ void ExpectOneRefusal(const testing::ToolRun& run, const Message& message) {
 
 TEST(StatFileMessages, AFilesBytesReachTheTerminalEscaped) {
     ScratchFolder folder;
-    std::string dta = DtaBytes(folder.File("source.dta"));
+    std::string dta = DtaBytes(folder.file("source.dta"));
     const std::size_t timestamp = dta.find("<timestamp>");
     ASSERT_NE(timestamp, std::string::npos);
     dta.replace(timestamp + 12, 5, "\x1B[31m");
     // Cut short, so that the library's complaint about the timestamp is shown.
-    const std::string input = folder.File("coloured.dta");
+    const std::string input = folder.file("coloured.dta");
     WriteFileAtomically(input, dta.substr(0, timestamp + 200));
     const auto run = RunTool({"batch", input, "--scale", "panas"});
     EXPECT_EQ(run.code, 2) << run.err;
     EXPECT_NE(run.err.find("\\x1B[31m"), std::string::npos) << run.err;
     // The name a user gives is shown the same way.
-    const std::string odd = folder.File("odd\x1B]0;title\x07.sav");
+    const std::string odd = folder.file("odd\x1B]0;title\x07.sav");
     const auto named = RunTool({"batch", odd, "--scale", "panas"});
     ExpectOneRefusal(named, {"varnel-score: cannot read ", "odd\\x1B]0;title\\x07.sav", "odd name"});
     for (const auto& err : {run.err, named.err}) {
@@ -113,14 +113,14 @@ TEST(StatFileMessages, RefusedInputsAndOutputsAreOneLineNamingTheFile) {
     for (const Refused& refused : cases) {
         ScratchFolder folder;
         std::vector<std::string> args = {"batch", "-", "--scale", "sad"};
-        const std::string output = refused.output.empty() ? "" : folder.File(refused.output);
+        const std::string output = refused.output.empty() ? "" : folder.file(refused.output);
         if (!output.empty()) args.insert(args.end(), {"-o", output});
         const auto run = RunTool(args, refused.input);
         std::string start = refused.start;
         if (const std::size_t at = start.find("OUT"); at != std::string::npos) start.replace(at, 3, output);
         ExpectOneRefusal(run,
                          {"varnel-score: " + start, refused.reason, refused.input + " to " + refused.output});
-        EXPECT_TRUE(folder.Names().empty()) << refused.output;
+        EXPECT_TRUE(folder.names().empty()) << refused.output;
         EXPECT_EQ(run.out, "");
     }
 }
@@ -186,12 +186,12 @@ TEST(StatFileMessages, ACrashOrHangOfTheReadingLibraryIsTheFilesRefusal) {
         GTEST_SKIP() << "the kernel does not list a process's children in /proc";
     }
     ScratchFolder folder;
-    const std::string input = folder.File("long.sav");
+    const std::string input = folder.file("long.sav");
     WriteLongSav(input, 600000);
     // SIGABRT, a crash that a sanitizer build leaves alone (it reports SIGSEGV itself).
     for (const int signal : {SIGABRT, SIGXCPU}) {
-        const std::string output = folder.File("scored.csv");
-        const std::string err = folder.File("err.txt");
+        const std::string output = folder.file("scored.csv");
+        const std::string err = folder.file("err.txt");
         const pid_t tool = ::fork();
         if (tool == 0) {
             const rlimit noCore{0, 0};

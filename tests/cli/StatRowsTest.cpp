@@ -78,7 +78,7 @@ TEST(StatFileRows, WholeFilesGiveEveryRow) {
     ScratchFolder folder;
     for (const std::string name : {"pspp_study.sav", "pspp_study_compressed.sav"}) {
         for (const bool unknown : {false, true}) {
-            const std::string input = folder.File(name);
+            const std::string input = folder.file(name);
             WriteFileAtomically(input, unknown ? WithCaseCount(Fixture(name), -1) : Fixture(name));
             const auto run = RunTool({"batch", input, "--scale", "dass21"});
             EXPECT_EQ(run.code, 0) << name << ": " << run.err;
@@ -87,7 +87,7 @@ TEST(StatFileRows, WholeFilesGiveEveryRow) {
             EXPECT_EQ(table.rows.back()[0], "12");
         }
     }
-    const std::string xpt = folder.File("study.xpt");
+    const std::string xpt = folder.file("study.xpt");
     XptBytes(xpt, 12);
     const auto run = RunTool({"batch", xpt, "--scale", "panas"});
     EXPECT_EQ(run.code, 0) << run.err;
@@ -98,8 +98,8 @@ TEST(StatFileRows, FilesThatHoldOtherRowsThanReadAreRefused) {
     ScratchFolder folder;
     const std::string plain = Fixture("pspp_study.sav");
     const std::string compressed = Fixture("pspp_study_compressed.sav");
-    const std::string xpt = XptBytes(folder.File("source.xpt"), 12);
-    const std::string dta = DtaBytes(folder.File("source.dta"));
+    const std::string xpt = XptBytes(folder.file("source.xpt"), 12);
+    const std::string dta = DtaBytes(folder.file("source.dta"));
     struct Damaged {
         std::string name;
         std::string bytes;
@@ -119,9 +119,9 @@ TEST(StatFileRows, FilesThatHoldOtherRowsThanReadAreRefused) {
         {"cut-mid-data.xpt", xpt.substr(0, xpt.size() - 120), ""},
     };
     for (const Damaged& damaged : cases) {
-        const std::string input = folder.File(damaged.name);
+        const std::string input = folder.file(damaged.name);
         WriteFileAtomically(input, damaged.bytes);
-        const std::string output = folder.File("out.csv");
+        const std::string output = folder.file("out.csv");
         const bool panas = damaged.name.ends_with(".xpt") || damaged.name.ends_with(".dta");
         const auto run = RunTool({"batch", input, "--scale", panas ? "panas" : "dass21", "-o", output});
         EXPECT_EQ(run.code, 2) << damaged.name << ": " << run.out;

@@ -49,7 +49,7 @@ TEST(StatFileText, EveryTextIsWrittenAsUtf8) {
     for (const Case& text : cases) {
         for (const std::string extension : {".sav", ".dta"}) {
             ScratchFolder folder;
-            const std::string output = folder.File("scored" + extension);
+            const std::string output = folder.file("scored" + extension);
             std::vector<std::string> args = {"batch", "-", "--scale", "panas", "-o", output};
             args.insert(args.end(), text.options.begin(), text.options.end());
             const auto run = RunTool(args, PanasCsv(text.city, text.second));
@@ -67,7 +67,7 @@ TEST(StatFileText, OldStataVersionsHoldWindows1252) {
     const std::string csv = "depression,anxiety,stress,positive,negative,city\n1,2,3,30,20,M\xC3\xBCnchen\n";
     for (const std::string version : {"114", "117"}) {
         ScratchFolder folder;
-        const std::string old = folder.File("old.dta");
+        const std::string old = folder.file("old.dta");
         const auto run =
             RunTool({"batch", "-", "--scale", "panas", "-o", old, "--dta-version", version}, csv);
         ASSERT_EQ(run.code, 0) << run.err;
@@ -101,7 +101,7 @@ TEST(StatFileText, WhatAFormatCannotHoldIsRefusedByColumnAndRow) {
     };
     for (const Refused& refused : cases) {
         ScratchFolder folder;
-        const std::string output = folder.File(refused.output);
+        const std::string output = folder.file(refused.output);
         std::vector<std::string> args = {"batch", "-", "--scale", "panas", "-o", output};
         args.insert(args.end(), refused.options.begin(), refused.options.end());
         const auto run = RunTool(args, PanasCsv(refused.city));
@@ -111,7 +111,7 @@ TEST(StatFileText, WhatAFormatCannotHoldIsRefusedByColumnAndRow) {
                   true)
             << run.err;
         EXPECT_NE(run.err.find(refused.reason), std::string::npos) << run.err;
-        EXPECT_TRUE(folder.Names().empty());
+        EXPECT_TRUE(folder.names().empty());
     }
     const auto unknown = RunTool(
         {"batch", "-", "--scale", "panas", "-o", "x.sav", "--input-encoding", "klingon"}, PanasCsv("x"));
