@@ -147,6 +147,10 @@ column_cells <- function(x, name) {
   if (is.factor(x)) {
     return(list(values = as.character(x), labels = NULL))
   }
+  if (inherits(x, "integer64") && is.null(dim(x))) {
+    # bit64 keeps each value in the bits of a double, which the core reads.
+    return(list(values = x, labels = NULL))
+  }
   labels <- NULL
   if (inherits(x, "haven_labelled")) {
     labels <- attr(x, "labels", exact = TRUE)

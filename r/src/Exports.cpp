@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "ColumnCells.h"
-#include "cli/batch/BatchOutput.hpp"
 #include "norms/NormsFile.hpp"
 #include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
@@ -23,6 +22,7 @@
 #include "study/BatchColumns.hpp"
 #include "study/BatchScoring.hpp"
 #include "study/MessageText.hpp"
+#include "study/ResultColumns.hpp"
 #include "study/TableFormat.hpp"
 
 using namespace varnel;
@@ -324,13 +324,14 @@ Rcpp::List CoreScore(Rcpp::List columns, std::vector<std::string> columnNames, S
 
     BatchRowScorer scorer(compact, request);
     WorksheetEntries entries = scorer.newEntries();
-    std::vector<std::string> cells(CellCount);
+    std::vector<StudyCell> cells(CellCount);
     BatchRow row;
     ResultColumns results(*request.scale, rowCount);
     for (R_xlen_t r = 0; r < rowCount; ++r) {
-        for (std::size_t c = 0; c < CellCount; ++c) {
-            if (readers[c]) readers[c]->read(r, cells[c]);
+        for (std::size_t c = 0; c < GroupCell; ++c) {
+            if (readers[c]) readers[c]->readScore(r, cells[c]);
         }
+        if (readers[GroupCell]) readers[GroupCell]->read(r, cells[GroupCell].text);
         scorer.score(cells, entries, row);
         results.set(r, row);
         if ((r & 0xFFFF) == 0) Rcpp::checkUserInterrupt();
