@@ -84,3 +84,14 @@ def test_a_study_as_pandas_reads_it_scores_as_in_batch(varnel_score, tmp_path):
     ours = varnel.score_percentile_ranks(frame, "hads", gender_column="sex")
     _assert_scored_alike(ours, expected, study.shape[1])
     assert ours.attrs["varnel_summary"] == expected.attrs["summary"]
+
+
+def test_numbers_score_as_a_csv_cell_of_their_digits(varnel_score, tmp_path):
+    cells = ["0.0001", "2.9", "21", "0.00001", "100000", "-1", "21.5", ""]
+    study = pd.DataFrame({"id": range(len(cells)), "depression": cells, "anxiety": "5", "stress": "5"})
+    expected = _batch(varnel_score, tmp_path, study, "--scale", "dass21")
+    numbers = study.assign(depression=pd.to_numeric(study.depression), anxiety=5, stress=5)
+    assert numbers.depression.dtype == "float64"
+    ours = varnel.score_percentile_ranks(numbers, "dass21")
+    _assert_scored_alike(ours, expected, study.shape[1])
+    assert ours.attrs["varnel_summary"] == expected.attrs["summary"]
