@@ -196,7 +196,7 @@ python-bench: python-package configure
 # (nlohmann-json3-dev puts them in /usr/include); make r-check runs R CMD check
 # --as-cran on it, whose testthat tests compare the package with varnel-score.
 R_DEB_PACKAGES := r-base-dev r-cran-rcpp r-cran-roxygen2 r-cran-testthat r-cran-knitr r-cran-rmarkdown \
-                  r-cran-haven r-cran-data.table pandoc qpdf nlohmann-json3-dev
+                  r-cran-haven r-cran-data.table r-cran-bit64 pandoc qpdf nlohmann-json3-dev
 R_VERSION   = $(shell sed -n 's/^Version: *//p' r/DESCRIPTION)
 R_STAGE    := $(BUILD_DIR)/r-package/varnel
 R_TARBALL   = $(BUILD_DIR)/varnel_$(R_VERSION).tar.gz

@@ -113,3 +113,14 @@ def test_the_pool_runs_the_threads_it_is_given_where_rows_are_enough(rows, threa
 def test_a_failing_range_raises_once_every_thread_stopped():
     with pytest.raises(RuntimeError, match="row 70000 failed"):
         _core._row_ranges(100_000, 4, 70_000)
+
+
+def test_numbers_score_as_a_csv_cell_of_their_digits(varnel_score, tmp_path):
+    cells = ["0.0001", "2.9", "21", "0.00001", "100000", "-1", "21.5", ""]
+    study = pd.DataFrame({"id": range(len(cells)), "depression": cells, "anxiety": "5", "stress": "5"})
+    expected = _batch(varnel_score, tmp_path, study, "--scale", "dass21")
+    numbers = study.assign(depression=pd.to_numeric(study.depression), anxiety=5, stress=5)
+    assert numbers.depression.dtype == "float64"
+    ours = varnel.score_percentile_ranks(numbers, "dass21")
+    _assert_scored_alike(ours, expected, study.shape[1])
+    assert ours.attrs["varnel_summary"] == expected.attrs["summary"]

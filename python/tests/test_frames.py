@@ -57,6 +57,27 @@ def test_rows_without_error_have_a_missing_error_that_survives_a_csv_file(tmp_pa
     assert back.error.isna().tolist() == [True, False, True] and back.error[1] == scored.error[1]
 
 
+def _range_message(shown: str) -> str:
+    return (
+        f"INPUT ERROR; (  Raw score on the DASS-21 Depression scale:  {shown}  ); "
+        "The valid range for DASS-21 raw scores is from 0 to 21"
+    )
+
+
+@pytest.mark.parametrize("dtype", ["float64", object])
+def test_numbers_are_scored_by_their_values(dtype):
+    # A fraction is cut, a number out of range gets the range message with its
+    # value as the worksheet shows it, however small or large the number.
+    numbers = [0.0001, 2.9, 21.0, 1e-5, 1e-300, 100000.0, -1.0, 21.5, 1e300]
+    frame = pd.DataFrame({"depression": pd.Series(numbers, dtype=dtype), "anxiety": 5, "stress": 5})
+    scored = varnel.score_percentile_ranks(frame, "dass21")
+    assert scored.depression_raw.tolist() == [0, 2, 21, 0, 0] + [pd.NA] * 4
+    huge = "100000000000000005" + "0" * 283 + ".000"
+    shown = ["100000.000", "-1.000", "21.500", huge]
+    assert scored.error.tolist() == [pd.NA] * 5 + [_range_message(value) for value in shown]
+    assert "4 fractional scores cut to whole numbers" in scored.attrs["varnel_summary"]
+
+
 @pytest.mark.parametrize(
     "column",
     [

@@ -9,8 +9,10 @@
 #' gets its message in the error column while the row's other subscales are
 #' scored, and the composite needs every subscale.
 #'
-#' Columns are read as a study file's cells are: numbers as the numbers
-#' they are (a fraction is cut to a whole number), text cell by cell as batch
+#' Columns are read as a study file's cells are: numbers (bit64's
+#' `integer64` too) as the numbers they are, as in a `.sav` file (a fraction
+#' is cut to a whole number, a number out of range gets the range message
+#' with its value as the worksheet shows it), text cell by cell as batch
 #' reads a CSV cell (in a column that `read.csv()` left as text because of a
 #' stray entry, a cell without a digit such as `"refused"` is blank and an
 #' entry such as `"5?"` is an error of that row only), factors by their
@@ -152,6 +154,10 @@ in_r_terms <- function(message) {
 column_cells <- function(x, name) {
   if (is.factor(x)) {
     return(list(values = as.character(x), labels = NULL))
+  }
+  if (inherits(x, "integer64") && is.null(dim(x))) {
+    # bit64 keeps each value in the bits of a double, which the core reads.
+    return(list(values = x, labels = NULL))
   }
   labels <- NULL
   if (inherits(x, "haven_labelled")) {

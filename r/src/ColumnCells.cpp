@@ -1,8 +1,9 @@
 #include "ColumnCells.h"
 
-#include <array>
-#include <charconv>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace varnel::r {
 
@@ -12,16 +13,25 @@ std::string Utf8(SEXP text) {
     return Rf_translateCharUTF8(text);
 }
 
+// bit64 marks NA with the lowest 64-bit integer.
+constexpr std::int64_t Integer64Missing = std::numeric_limits<std::int64_t>::min();
+
+std::int64_t Integer64At(SEXP values, R_xlen_t row) {
+    return std::bit_cast<std::int64_t>(REAL(values)[row]);
+}
+
 }  // namespace
 
 std::string NumberCell(double value) {
-    std::array<char, 32> digits{};
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    return std::string(digits.data(), result.ptr);
+    return StoredNumberText(value);
 }
 
 ColumnCells::ColumnCells(SEXP values, SEXP labels, const std::string& name, const ScaleDescription& scale)
-    : m_scale(scale), m_values(values), m_type(TYPEOF(values)), m_size(Rf_xlength(values)) {
+    : m_scale(scale),
+      m_values(values),
+      m_type(TYPEOF(values)),
+      m_integer64(m_type == REALSXP && Rf_inherits(values, "integer64")),
+      m_size(Rf_xlength(values)) {
     if (m_type != LGLSXP && m_type != INTSXP && m_type != REALSXP && m_type != STRSXP) {
         Rcpp::stop("column \"" + name + "\" holds " + Rf_type2char(static_cast<SEXPTYPE>(m_type)) +
                    " values: give it numbers, text or a factor");
@@ -61,9 +71,14 @@ void ColumnCells::readStored(R_xlen_t row, std::string& cell) const {
             return;
         }
         case REALSXP: {
+            if (m_integer64) {
+                const std::int64_t value = Integer64At(m_values, row);
+                cell = value == Integer64Missing ? std::string() : std::to_string(value);
+                return;
+            }
             const double value = REAL(m_values)[row];
             // NA and NaN alike: a system-missing value.
-            cell = std::isnan(value) ? std::string() : NumberCell(value);
+            cell = std::isnan(value) ? std::string() : StoredNumberText(value);
             return;
         }
         default: {
@@ -71,6 +86,30 @@ void ColumnCells::readStored(R_xlen_t row, std::string& cell) const {
             cell = text == NA_STRING ? std::string() : Utf8(text);
             return;
         }
+    }
+}
+
+// NA (of any type) as NaN, which the core reads as a blank. Logicals are
+// integers to R.
+double ColumnCells::numberAt(R_xlen_t row) const {
+    constexpr double Missing = std::numeric_limits<double>::quiet_NaN();
+    if (m_type == INTSXP || m_type == LGLSXP) {
+        const int value = INTEGER(m_values)[row];
+        return value == NA_INTEGER ? Missing : value;
+    }
+    if (m_integer64) {
+        const std::int64_t value = Integer64At(m_values, row);
+        return value == Integer64Missing ? Missing : static_cast<double>(value);
+    }
+    return REAL(m_values)[row];
+}
+
+void ColumnCells::readScore(R_xlen_t row, StudyCell& cell) const {
+    cell.isNumber = m_type == INTSXP || m_type == REALSXP;
+    if (cell.isNumber) {
+        cell.number = numberAt(row);
+    } else {
+        readStored(row, cell.text);
     }
 }
 
@@ -84,10 +123,7 @@ const std::string* ColumnCells::labelOf(R_xlen_t row) const {
         }
         return nullptr;
     }
-    const double stored = m_type == REALSXP ? REAL(m_values)[row]
-                          : INTEGER(m_values)[row] == NA_INTEGER
-                              ? NA_REAL
-                              : static_cast<double>(INTEGER(m_values)[row]);
+    const double stored = numberAt(row);
     for (const auto& [value, label] : m_numberLabels) {
         if (value == stored) return &label;
     }

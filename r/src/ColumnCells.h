@@ -9,36 +9,44 @@
 #include <vector>
 
 #include "norms/ScaleCatalogue.hpp"
+#include "study/StoredNumbers.hpp"
 
 namespace varnel::r {
 
 class ColumnCells {
 public:
     // values: a logical, integer, double or character vector (factors and
-    // haven's classes already turned into one of these by the R side).
+    // haven's classes already turned into one of these by the R side), or
+    // bit64's integer64, whose doubles hold the bits of 64-bit integers.
     // labels: the value labels a group column (the HADS: the gender) may be
     // read by, or NULL; scale: whose groups they name.
     ColumnCells(SEXP values, SEXP labels, const std::string& name, const ScaleDescription& scale);
 
-    // The cell of one row: NA blank, a number as the shortest text that
-    // reads back to it, and a group code that names no group by its label.
+    // The cell of one row as text: NA blank, a number as the core writes a
+    // stored one, and a group code that names no group by its label.
     void read(R_xlen_t row, std::string& cell) const;
+
+    // A score cell of one row: a number as its value (NA: NaN), text and
+    // logicals as their texts.
+    void readScore(R_xlen_t row, StudyCell& cell) const;
 
     R_xlen_t size() const { return m_size; }
 
 private:
     void readStored(R_xlen_t row, std::string& cell) const;
+    double numberAt(R_xlen_t row) const;
     const std::string* labelOf(R_xlen_t row) const;
 
     const ScaleDescription& m_scale;
     SEXP m_values;
     int m_type;
+    bool m_integer64;
     R_xlen_t m_size;
     std::vector<std::pair<double, std::string>> m_numberLabels;
     std::vector<std::pair<std::string, std::string>> m_textLabels;
 };
 
-// A number as a .sav file's value reaches the entry rules: "12", "12.5", "1e+300".
+// A number in a message, as the core writes a stored number: "12", "12.5", "1e+300".
 std::string NumberCell(double value);
 
 }  // namespace varnel::r

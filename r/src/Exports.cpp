@@ -354,12 +354,13 @@ Rcpp::List CoreScore(Rcpp::List columns, std::vector<std::string> columnNames, S
     // R's API is for its own thread alone.
     SerialRowRunner().run(static_cast<std::size_t>(rowCount), [&](std::size_t begin, std::size_t end) {
         WorksheetEntries entries = scorer.newEntries();
-        std::vector<std::string> cells(CellCount);
+        std::vector<StudyCell> cells(CellCount);
         BatchRow row;
         for (auto r = static_cast<R_xlen_t>(begin); r < static_cast<R_xlen_t>(end); ++r) {
-            for (std::size_t c = 0; c < CellCount; ++c) {
-                if (readers[c]) readers[c]->read(r, cells[c]);
+            for (std::size_t c = 0; c < GroupCell; ++c) {
+                if (readers[c]) readers[c]->readScore(r, cells[c]);
             }
+            if (readers[GroupCell]) readers[GroupCell]->read(r, cells[GroupCell].text);
             scorer.score(cells, entries, row);
             results.set(r, row);
             if ((r & 0xFFFF) == 0) Rcpp::checkUserInterrupt();

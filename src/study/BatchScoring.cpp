@@ -46,7 +46,8 @@ BatchRowScorer::BatchRowScorer(const BatchColumns& columns, const BatchRequest& 
 
 void BatchRowScorer::score(const std::vector<std::string>& cells, WorksheetEntries& entries, BatchRow& row) {
     row = BatchRow{};
-    if (!readGroup(cells, entries, row.error)) {
+    if (m_columns.group >= 0 &&
+        !readGroup(cells[static_cast<std::size_t>(m_columns.group)], entries, row.error)) {
         return;
     }
     for (std::size_t i = 0; i < m_columns.score.size(); ++i) {
@@ -55,23 +56,54 @@ void BatchRowScorer::score(const std::vector<std::string>& cells, WorksheetEntri
             entries.fieldTexts[i].clear();
             continue;
         }
-        const std::string& cell = cells[static_cast<std::size_t>(column)];
-        // A missing-value code is a blank field, as an empty cell is.
-        const bool blank = IsMissingScoreCell(cell);
-        row.blankField = row.blankField || blank;
-        entries.fieldTexts[i] = blank ? std::string() : cell;
+        readScoreText(cells[static_cast<std::size_t>(column)], entries.fieldTexts[i], row);
     }
-    if (const std::optional<UserMessage> message = CheckGroupChosen(entries)) {
-        row.error = MessageOneLine(message->text);
+    scoreFields(entries, {}, row);
+}
+
+void BatchRowScorer::score(const std::vector<StudyCell>& cells, WorksheetEntries& entries, BatchRow& row) {
+    row = BatchRow{};
+    if (m_columns.group >= 0 &&
+        !readGroup(cells[static_cast<std::size_t>(m_columns.group)], entries, row.error)) {
         return;
     }
-    scoreFields(entries, row);
+    StoredScores stored;
+    for (std::size_t i = 0; i < m_columns.score.size(); ++i) {
+        const int column = m_columns.score[i];
+        entries.fieldTexts[i].clear();
+        if (column < 0) continue;
+        const StudyCell& cell = cells[static_cast<std::size_t>(column)];
+        if (!cell.isNumber) {
+            readScoreText(cell.text, entries.fieldTexts[i], row);
+        } else if (IsMissingStoredNumber(cell.number)) {
+            row.blankField = true;
+        } else {
+            stored[i] = cell.number;
+        }
+    }
+    scoreFields(entries, stored, row);
+}
+
+// A missing-value code is a blank field, as an empty cell is.
+void BatchRowScorer::readScoreText(const std::string& cell, std::string& field, BatchRow& row) {
+    const bool blank = IsMissingScoreCell(cell);
+    row.blankField = row.blankField || blank;
+    if (blank) {
+        field.clear();
+    } else {
+        field = cell;
+    }
 }
 
 // The fields that pass are scored, each failed one adds its message; the
 // composite, which needs every field, is left out as soon as one fails.
-void BatchRowScorer::scoreFields(const WorksheetEntries& entries, BatchRow& row) {
-    const FieldChecks checks = CheckScoreFields(entries, BatchDecimalSeparator);
+void BatchRowScorer::scoreFields(const WorksheetEntries& entries, const StoredScores& stored, BatchRow& row) {
+    if (const std::optional<UserMessage> message = CheckGroupChosen(entries)) {
+        row.error = MessageOneLine(message->text);
+        return;
+    }
+    FieldChecks checks = CheckScoreFields(entries, BatchDecimalSeparator);
+    CheckStoredScores(stored, entries, BatchDecimalSeparator, checks);
     for (const std::optional<UserMessage>& failure : checks.failed) {
         if (failure) {
             row.error += (row.error.empty() ? "" : "; ") + MessageOneLine(failure->text);
@@ -167,13 +199,14 @@ std::string PercentileRankCell(const SubscaleResult& result) {
     return PercentileRankText(result, 0, PercentDecimals, '.');
 }
 
+// A group stored as a number is read by its digits ("1"); NaN is a blank.
+bool BatchRowScorer::readGroup(const StudyCell& cell, WorksheetEntries& entries, std::string& error) const {
+    if (!cell.isNumber) return readGroup(cell.text, entries, error);
+    return readGroup(std::isnan(cell.number) ? std::string() : StoredNumberText(cell.number), entries, error);
+}
+
 // False (with the message) for a group cell that names no group.
-bool BatchRowScorer::readGroup(const std::vector<std::string>& cells, WorksheetEntries& entries,
-                               std::string& error) const {
-    if (m_columns.group < 0) {
-        return true;
-    }
-    const std::string& cell = cells[static_cast<std::size_t>(m_columns.group)];
+bool BatchRowScorer::readGroup(std::string_view cell, WorksheetEntries& entries, std::string& error) const {
     entries.group = m_request.scale->groupNamed(cell);
     if (!entries.group && !IsMissingCode(cell)) {
         error = MessageOneLine(m_request.scale->unknownGroupText(cell));

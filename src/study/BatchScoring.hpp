@@ -8,12 +8,14 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scoring/ComputeRun.hpp"
 #include "scoring/IntervalCache.hpp"
 #include "scoring/PercentileRank.hpp"
 #include "study/BatchColumns.hpp"
+#include "study/StoredNumbers.hpp"
 
 namespace varnel {
 
@@ -73,6 +75,9 @@ public:
 
     // Scores one row (as wide as the header) into row, using entries.
     void score(const std::vector<std::string>& cells, WorksheetEntries& entries, BatchRow& row);
+    // The same for a row of a statistical file or a data frame, whose
+    // numbers are read by their values.
+    void score(const std::vector<StudyCell>& cells, WorksheetEntries& entries, BatchRow& row);
 
     const ScaleDescription& scale() const { return *m_request.scale; }
 
@@ -80,9 +85,10 @@ public:
     std::size_t distinctInputs() const { return m_computed.load(); }
 
 private:
-    bool readGroup(const std::vector<std::string>& cells, WorksheetEntries& entries,
-                   std::string& error) const;
-    void scoreFields(const WorksheetEntries& entries, BatchRow& row);
+    bool readGroup(std::string_view cell, WorksheetEntries& entries, std::string& error) const;
+    bool readGroup(const StudyCell& cell, WorksheetEntries& entries, std::string& error) const;
+    static void readScoreText(const std::string& cell, std::string& field, BatchRow& row);
+    void scoreFields(const WorksheetEntries& entries, const StoredScores& stored, BatchRow& row);
 
     const IntervalCells& cellsOf(std::size_t group, SubscaleSlot slot, const SubscaleResult& result);
 

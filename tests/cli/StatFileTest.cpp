@@ -5,6 +5,7 @@
 #include <readstat.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -291,6 +292,56 @@ TEST(StatFiles, EveryReadableFormatGivesTheSameResults) {
                 << extension << " row " << r;
         }
     }
+}
+
+// A DASS-21 study of id and the three scores, as SPSS stores numbers.
+void WriteNumbersSav(const std::string& path, const std::vector<std::array<double, 4>>& rows) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    readstat_writer_t* writer = readstat_writer_init();
+    readstat_set_data_writer(writer, AppendToFile);
+    std::vector<readstat_variable_t*> variables;
+    for (const char* name : {"id", "depression", "anxiety", "stress"}) {
+        variables.push_back(readstat_add_variable(writer, name, READSTAT_TYPE_DOUBLE, 0));
+    }
+    ASSERT_EQ(readstat_begin_writing_sav(writer, file, static_cast<long>(rows.size())), READSTAT_OK);
+    for (const auto& row : rows) {
+        readstat_begin_row(writer);
+        for (std::size_t c = 0; c < row.size(); ++c)
+            readstat_insert_double_value(writer, variables[c], row[c]);
+        readstat_end_row(writer);
+    }
+    ASSERT_EQ(readstat_end_writing(writer), READSTAT_OK);
+    readstat_writer_free(writer);
+    std::fclose(file);
+}
+
+// A stored score is read by its value, as the same number in a CSV cell:
+// 0.0001 is cut to 0, 100000 gets the range message as the worksheet shows
+// it; an id is written back as its digits.
+TEST(StatFiles, NumbersAreScoredByTheirValuesAndCarriedAsTheirDigits) {
+    ScratchFolder folder;
+    const std::string input = folder.file("study.sav");
+    WriteNumbersSav(input, {{100000, 0.0001, 2, 3}, {1000000, 100000, 2, 3}});
+    const auto run = RunTool({"batch", input, "--scale", "dass21"});
+    const auto csv = RunTool({"batch", "-", "--scale", "dass21"},
+                             "id,depression,anxiety,stress\n100000,0.0001,2,3\n1000000,100000,2,3\n");
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_EQ(run.err, csv.err);
+    EXPECT_NE(
+        run.err.find("1 with an error (1 of them partly scored); 1 fractional score cut to a whole number"),
+        std::string::npos)
+        << run.err;
+    const CsvTable table = ReadCsvTable(run.out);
+    ASSERT_EQ(table.rows.size(), 2u);
+    EXPECT_EQ(table.rows, ReadCsvTable(csv.out).rows);
+    EXPECT_EQ(table.rows[0][0], "100000");
+    EXPECT_EQ(table.rows[1][0], "1000000");
+    EXPECT_EQ(table.rows[0][4], "0");  // depression_raw
+    EXPECT_EQ(
+        table.rows[1].back(),
+        "INPUT ERROR; (  Raw score on the DASS-21 Depression scale:  100000.000  ); The valid range for "
+        "DASS-21 raw scores is from 0 to 21");
 }
 
 // A name the output format does not allow, or a name given twice (an input

@@ -1,19 +1,23 @@
-// A data frame's numbers as the text of a CSV cell, so that batch's cell
-// rules (blanks, missing codes, entry messages that quote the entry) apply to
-// them unchanged.
+// A data frame's Python objects as the core's cells of a study: numbers by
+// their values, texts as a CSV cell's text, so that batch's cell rules
+// (blanks, missing codes, entry messages that quote the entry) apply to them.
 #pragma once
 
-#include <cstdint>
+#include <pybind11/pybind11.h>
+
 #include <string>
+
+#include "study/StoredNumbers.hpp"
 
 namespace varnel::python {
 
-// A whole number below 1e16 as its digits ("12", as the study's file most
-// likely held it before a blank made the column a float column); any other
-// finite number as Python writes it ("12.5", "1e+300"); "inf", "-inf".
-// NaN, a blank, gives "".
-void NumberCellText(double value, std::string& out);
+// A cell of an object column: None blank, a str as its text, a bool as
+// "True" or "False", a float and an int (that fits 64 bits) as its value,
+// anything else as its str().
+StudyCell ObjectCell(pybind11::handle item);
 
-void IntegerCellText(std::int64_t value, std::string& out);
+// The same cell as the text of a worksheet's field, a number as the core
+// writes a stored one.
+std::string ObjectCellText(pybind11::handle item);
 
 }  // namespace varnel::python

@@ -11,7 +11,6 @@
 #include <thread>
 #include <unordered_map>
 
-#include "CellText.hpp"
 #include "norms/ScaleCatalogue.hpp"
 #include "study/ResultColumns.hpp"
 
@@ -51,11 +50,11 @@ public:
     FrameScores score(std::size_t begin, std::size_t end) {
         FrameScores scores;
         WorksheetEntries entries = m_scorer.newEntries();
-        std::vector<std::string> cells(m_columns.size());
+        std::vector<StudyCell> cells(m_columns.size());
         BatchRow row;
         for (std::size_t r = begin; r < end; ++r) {
             for (std::size_t c = 0; c < m_columns.size(); ++c) {
-                m_columns[c].cellText(r, cells[c]);
+                m_columns[c].readCell(r, cells[c]);
             }
             m_scorer.score(cells, entries, row);
             scores.tally.add(row);
@@ -130,15 +129,18 @@ void ThreadPoolRowRunner::run(std::size_t count, const RowRange& work) const {
     }
 }
 
-void FrameColumn::cellText(std::size_t row, std::string& out) const {
+void FrameColumn::readCell(std::size_t row, StudyCell& cell) const {
     if (blank != nullptr && blank[row]) {
-        out.clear();
+        cell.isNumber = false;
+        cell.text.clear();
     } else if (reals != nullptr) {
-        NumberCellText(reals[row], out);
+        cell.isNumber = true;
+        cell.number = reals[row];
     } else if (integers != nullptr) {
-        IntegerCellText(integers[row], out);
+        cell.isNumber = true;
+        cell.number = static_cast<double>(integers[row]);
     } else {
-        out = texts[row];
+        cell = objects[row];
     }
 }
 

@@ -1,5 +1,5 @@
 // Scoring a data frame's columns with batch's row rules, spread over a pool
-// of threads: the columns arrive as plain arrays (numbers, or texts read from
+// of threads: the columns arrive as plain arrays (numbers, or cells read from
 // the frame's objects beforehand), so no thread needs the interpreter.
 #pragma once
 
@@ -14,17 +14,17 @@
 
 namespace varnel::python {
 
-// One column the scale reads. Exactly one of reals, integers and texts holds
-// the cells; blank marks the frame's missing values (NaN, None, NA) where the
-// frame has a mask.
+// One column the scale reads. Exactly one of reals, integers and objects
+// holds the cells; blank marks the frame's missing values (NaN, None, NA)
+// where the frame has a mask.
 struct FrameColumn {
     const double* reals = nullptr;
     const std::int64_t* integers = nullptr;
-    std::vector<std::string> texts;
+    std::vector<StudyCell> objects;
     const bool* blank = nullptr;
 
-    // The cell as batch reads it from a CSV file.
-    void cellText(std::size_t row, std::string& out) const;
+    // The cell as the row scorer reads it: a number by its value.
+    void readCell(std::size_t row, StudyCell& cell) const;
 };
 
 // Where the added columns of a slot go, each as long as the frame: the raw

@@ -35,40 +35,6 @@ namespace varnel::python {
 
 namespace {
 
-// A cell of a frame's object column, or an item of a case's scores, as the
-// text batch would read from a CSV cell.
-std::string ObjectCellText(py::handle item) {
-    std::string text;
-    if (item.is_none()) {
-        return text;
-    }
-    if (PyUnicode_Check(item.ptr())) {
-        Py_ssize_t size = 0;
-        if (const char* bytes = PyUnicode_AsUTF8AndSize(item.ptr(), &size)) {
-            return {bytes, static_cast<std::size_t>(size)};
-        }
-        // Lone surrogates, as a file decoded with errors="surrogateescape" has.
-        PyErr_Clear();
-        return item.attr("encode")("utf-8", "surrogateescape").cast<std::string>();
-    }
-    if (PyBool_Check(item.ptr())) {
-        return item.ptr() == Py_True ? "True" : "False";
-    }
-    if (PyFloat_Check(item.ptr())) {
-        NumberCellText(PyFloat_AS_DOUBLE(item.ptr()), text);
-        return text;
-    }
-    if (PyLong_Check(item.ptr())) {
-        int overflow = 0;
-        const long long value = PyLong_AsLongLongAndOverflow(item.ptr(), &overflow);
-        if (overflow == 0) {
-            IntegerCellText(value, text);
-            return text;
-        }
-    }
-    return ObjectCellText(py::str(item));
-}
-
 // A message quotes the cell it refuses, bytes that are no UTF-8 included:
 // they come back as the surrogates they were read from.
 py::str TextOf(const std::string& text) {
@@ -93,9 +59,9 @@ FrameColumn ColumnOf(const HeldColumn& held) {
         column.integers = static_cast<const std::int64_t*>(held.values.data());
     } else if (type.kind() == 'O') {
         const auto* items = static_cast<PyObject* const*>(held.values.data());
-        column.texts.reserve(static_cast<std::size_t>(held.values.size()));
+        column.objects.reserve(static_cast<std::size_t>(held.values.size()));
         for (py::ssize_t i = 0; i < held.values.size(); ++i) {
-            column.texts.push_back(ObjectCellText(items[i]));
+            column.objects.push_back(ObjectCell(items[i]));
         }
     } else {
         throw std::invalid_argument("a column's values must be float64, int64 or object");

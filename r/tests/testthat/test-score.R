@@ -54,6 +54,9 @@ test_that("numeric, integer, factor and labelled columns read as the same cells 
   varnel_score_path()
   study <- make_study(3000, 2)
   numbers <- suppressWarnings(as.numeric(study$depression))
+  # A number is read by its value: 1e+300 as a text is no number, as a
+  # number it is out of range (checked on its own below).
+  numbers[numbers > 1e15] <- 1e6
   input <- study
   input$depression <- numbers                         # words and codes become NA
   input$anxiety <- factor(study$anxiety)
@@ -110,7 +113,9 @@ test_that("haven's labelled columns: user-missing blank, stored values scored, g
 test_that("nothing a column can hold crashes the session, and each reads as its file cell", {
   # What R holds, and the cell a study file holds for it.
   odd <- list(
-    list(c(NA, NaN, Inf, -Inf, -1, 1e308, 21.9, 0), c("", "", "inf", "-inf", "-1", "1e+308", "21.9", "0")),
+    list(c(NA, NaN, Inf, -Inf, -1, 1e5, 21.9, 0), c("", "", "inf", "-inf", "-1", "100000", "21.9", "0")),
+    list(c(1e308, -1e308, 1e-300, -1e-300, 5e-324, .Machine$double.xmax, 0.0001, 1e-6),
+         NULL),  # no file cell holds these as they are
     list(c(NA, .Machine$integer.max, -.Machine$integer.max, 0L, 1L, 2L, 3L, 4L),
          c("", "2147483647", "-2147483647", "0", "1", "2", "3", "4")),
     list(c(NA, "", " ", "NaN", "Inf", "1e999", "\u00e9", "12"), c("", "", " ", "NaN", "Inf", "1e999", "\u00e9", "12")),
@@ -123,7 +128,7 @@ test_that("nothing a column can hold crashes the session, and each reads as its 
     input$anxiety <- case[[1]]
     scored <- score_percentile_ranks(input, "dass21")
     expect_identical(nrow(scored), 8L)
-    if (nzchar(Sys.getenv("VARNEL_SCORE"))) {
+    if (nzchar(Sys.getenv("VARNEL_SCORE")) && !is.null(case[[2]])) {
       file_view <- study
       file_view$anxiety <- case[[2]]
       expect_same_as_batch(file_view, input, "dass21")
@@ -132,6 +137,41 @@ test_that("nothing a column can hold crashes the session, and each reads as its 
   empty <- score_percentile_ranks(data.frame(positive = numeric(), negative = character()), "panas")
   expect_identical(nrow(empty), 0L)
   expect_identical(names(empty)[3:4], c("positive_raw", "positive_pr"))
+})
+
+# The number rule of a .sav file: a fraction cut to a whole number, a number
+# out of range the range message with its value as the worksheet shows it.
+test_that("numbers are scored by their values, as a CSV cell of their digits is", {
+  numbers <- c(0.0001, 2.9, 21, 100000, -1, 1e-5, 21.5, NA)
+  cells <- c("0.0001", "2.9", "21", "100000", "-1", "0.00001", "21.5", "")
+  input <- data.frame(depression = numbers, anxiety = 5, stress = 5)
+  scored <- score_percentile_ranks(input, "dass21")
+  expect_identical(as.vector(scored$depression_raw), c(0L, 2L, 21L, NA, NA, 0L, NA, NA))
+  range_message <- function(shown) {
+    paste0("INPUT ERROR; (  Raw score on the DASS-21 Depression scale:  ", shown,
+           "  ); The valid range for DASS-21 raw scores is from 0 to 21")
+  }
+  expect_identical(scored$error[c(4, 5, 7)], range_message(c("100000.000", "-1.000", "21.500")))
+  huge <- score_percentile_ranks(data.frame(depression = c(1e300, 1e-300), anxiety = 5, stress = 5), "dass21")
+  expect_identical(huge$error[[1]], range_message(paste0("100000000000000005", strrep("0", 283), ".000")))
+  expect_identical(as.vector(huge$depression_raw), c(NA, 0L))
+  if (nzchar(Sys.getenv("VARNEL_SCORE"))) {
+    file_view <- input
+    file_view$depression <- cells
+    expect_same_as_batch(file_view, input, "dass21")
+  }
+})
+
+test_that("bit64's integer64 columns are scored by their values", {
+  skip_if_not_installed("bit64")
+  values <- c(3, 0, 21, 100000, -1, NA)
+  as_numbers <- data.frame(depression = values, anxiety = 5, stress = 5)
+  as_integer64 <- as_numbers
+  as_integer64$depression <- bit64::as.integer64(values)
+  added <- function(x) x[setdiff(names(x), names(as_numbers))]
+  scored <- score_percentile_ranks(as_integer64, "dass21")
+  expect_identical(added(scored), added(score_percentile_ranks(as_numbers, "dass21")))
+  expect_identical(as.vector(scored$depression_raw[1:3]), c(3L, 0L, 21L))
 })
 
 test_that("bad arguments stop naming the argument or the column", {

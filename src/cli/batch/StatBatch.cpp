@@ -12,6 +12,7 @@
 #include "cli/work/ProgressBar.hpp"
 #include "study/ArgumentNames.hpp"
 #include "study/CsvWriter.hpp"
+#include "study/StoredNumbers.hpp"
 
 namespace varnel {
 
@@ -27,14 +28,40 @@ std::string DisplayText(const StatColumn& column, const StatValue& value) {
     if (column.isText()) return value.text;
     if (value.tag != 0) return std::string(".") + value.tag;
     if (value.systemMissing) return "";
-    return NumberText(value.number);
+    return StoredNumberText(value.number);
+}
+
+// A score as the entry rules read it: a number by its value, a text column's
+// cell as a CSV cell, every kind of missing blank.
+void ReadScoreCell(const StatColumn& column, const StatValue& value, StudyCell& cell) {
+    const bool missing = IsMissingValue(column, value);
+    cell.isNumber = !column.isText() && !missing;
+    cell.number = value.number;
+    if (column.isText() && !missing) {
+        cell.text = value.text;
+    } else {
+        cell.text.clear();
+    }
+}
+
+// The cells of row r that the scorer reads: the scores, and the group as
+// its text or its label.
+void ReadRowCells(const StatTable& table, const BatchColumns& columns, const ScaleDescription& scale,
+                  std::size_t r, std::vector<StudyCell>& cells) {
+    for (const int c : columns.score) {
+        if (c < 0) continue;
+        const auto column = static_cast<std::size_t>(c);
+        ReadScoreCell(table.columns[column], table.rows[r][column], cells[column]);
+    }
+    if (columns.group < 0) return;
+    const auto group = static_cast<std::size_t>(columns.group);
+    cells[group].isNumber = false;
+    cells[group].text = StatEntryText(table, table.columns[group], table.rows[r][group], &scale);
 }
 
 // The rows point to cells that the scorer owns.
 std::vector<BatchRow> ScoreRows(const StatTable& table, const BatchColumns& columns, BatchRowScorer& scorer,
                                 const WorkOptions& work) {
-    std::vector<int> used(columns.score.begin(), columns.score.end());
-    used.push_back(columns.group);
     std::vector<BatchRow> rows(table.rows.size());
     std::optional<ProgressBar> bar;
     if (work.progress != nullptr) {
@@ -44,14 +71,9 @@ std::vector<BatchRow> ScoreRows(const StatTable& table, const BatchColumns& colu
     std::mutex barDrawing;
     ParallelRowRunner(work.threads).run(rows.size(), [&](std::size_t begin, std::size_t end) {
         WorksheetEntries entries = scorer.newEntries();
-        std::vector<std::string> cells(table.columns.size());
+        std::vector<StudyCell> cells(table.columns.size());
         for (std::size_t r = begin; r != end; ++r) {
-            for (const int c : used) {
-                if (c < 0) continue;
-                const auto column = static_cast<std::size_t>(c);
-                cells[column] = StatEntryText(table, table.columns[column], table.rows[r][column],
-                                              c == columns.group ? &scorer.scale() : nullptr);
-            }
+            ReadRowCells(table, columns, scorer.scale(), r, cells);
             scorer.score(cells, entries, rows[r]);
         }
         const std::size_t scored = done += end - begin;
@@ -133,7 +155,7 @@ void MakeNumberColumn(StatTable& table, std::size_t c) {
 std::string StatEntryText(const StatTable& table, const StatColumn& column, const StatValue& value,
                           const ScaleDescription* groups) {
     if (IsMissingValue(column, value)) return "";
-    std::string stored = column.isText() ? value.text : NumberText(value.number);
+    std::string stored = column.isText() ? value.text : StoredNumberText(value.number);
     if (groups != nullptr && !groups->groupNamed(stored)) {
         if (const std::string* label = ValueLabel(table, column, value)) return *label;
     }

@@ -21,10 +21,11 @@ namespace varnel {
 BatchScores ScoreBatchRows(const std::vector<std::vector<std::string>>& rows, const BatchColumns& columns,
                            const BatchRequest& request, const WorkOptions& work);
 
-// A value as the entry rules read it: every kind of missing is blank, and
-// the stored value is what counts. Only a group (a gender) whose value says
-// nothing by itself (a code 1 labelled "Female") reads as its label; a score
-// never does. groups is the scale for the group column, else nullptr.
+// A value as text (a group, a norms build's cell): every kind of missing is
+// blank, a number is its digits, and the stored value is what counts. Only a
+// group (a gender) whose value says nothing by itself (a code 1 labelled
+// "Female") reads as its label; a score never does. groups is the scale for
+// the group column, else nullptr.
 std::string StatEntryText(const StatTable& table, const StatColumn& column, const StatValue& value,
                           const ScaleDescription* groups);
 

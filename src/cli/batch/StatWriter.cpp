@@ -16,6 +16,7 @@
 #include "study/ArgumentNames.hpp"
 #include "study/AsciiText.hpp"
 #include "study/MessageText.hpp"
+#include "study/StoredNumbers.hpp"
 
 namespace varnel {
 
@@ -232,7 +233,7 @@ private:
         for (const auto& [code, tag] : m_tags[c]) {
             StatValue value;
             value.number = code;
-            std::string text = NumberText(code);
+            std::string text = StoredNumberText(code);
             if (const std::string* label = ValueLabel(m_input, column, value)) text += " " + *label;
             readstat_label_tagged_value(labels, tag, text.c_str());
         }

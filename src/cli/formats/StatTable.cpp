@@ -1,8 +1,6 @@
 #include "cli/formats/StatTable.hpp"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 
 namespace varnel {
 
@@ -41,12 +39,6 @@ std::vector<std::string> ColumnNames(const StatTable& table) {
     std::vector<std::string> names;
     for (const StatColumn& column : table.columns) names.push_back(column.name);
     return names;
-}
-
-std::string NumberText(double number) {
-    std::array<char, 32> digits{};
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), number);
-    return std::string(digits.data(), result.ptr);
 }
 
 }  // namespace varnel

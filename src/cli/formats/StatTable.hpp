@@ -67,7 +67,4 @@ const std::string* ValueLabel(const StatTable& table, const StatColumn& column, 
 
 std::vector<std::string> ColumnNames(const StatTable& table);
 
-// A number as the shortest text that reads back to it ("12", "12.7").
-std::string NumberText(double number);
-
 }  // namespace varnel
