@@ -1,0 +1,111 @@
+#include "study/ArgumentResolution.hpp"
+
+#include <charconv>
+
+#include "norms/NormsFileTexts.hpp"
+#include "study/ArgumentNames.hpp"
+#include "study/AsciiText.hpp"
+
+namespace varnel {
+
+namespace {
+
+template <typename Value>
+Resolved<Value> Lookup(const std::map<std::string, Value>& keys, std::string_view text, ArgumentFault fault,
+                       std::vector<std::string> allowed) {
+    const auto found = keys.find(ToLowerAscii(TrimBlanks(text)));
+    if (found != keys.end()) return found->second;
+    return ArgumentError{fault, std::string(text), std::move(allowed), {}, {}, {}};
+}
+
+std::vector<std::string> ScaleKeysInOrder() {
+    std::vector<std::string> keys;
+    for (const SharedScale& scale : ScaleCatalogue()) keys.push_back(scale->key);
+    return keys;
+}
+
+ArgumentError LevelError(std::string given) {
+    return {ArgumentFault::UnknownLevel, std::move(given), {"95", "90"}, {}, {}, {}};
+}
+
+// The shortest text that reads back as the number: 80, 80.5, 1e+300.
+std::string NumberText(double value) {
+    std::array<char, 32> text{};
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() ? std::string(text.data(), end) : std::string();
+}
+
+std::vector<std::string> FieldKeys(const ScaleDescription& scale) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < scale.fieldCount; ++i)
+        keys.push_back(scale.subscales[static_cast<std::size_t>(i)].columnKey);
+    return keys;
+}
+
+}  // namespace
+
+Resolved<ScaleKind> ResolveScaleKey(std::string_view key) {
+    return Lookup(ScaleKeys(), key, ArgumentFault::UnknownScale, ScaleKeysInOrder());
+}
+
+Resolved<IntervalMethod> ResolveMethod(std::string_view key) {
+    return Lookup(MethodKeys(), key, ArgumentFault::UnknownMethod, {"bayesian", "classical", "midp"});
+}
+
+Resolved<int> ResolveLevel(std::string_view text) {
+    const std::string_view level = TrimBlanks(text);
+    if (level == "95" || level == "90") return level == "95" ? 95 : 90;
+    return LevelError(std::string(text));
+}
+
+Resolved<int> ResolveLevel(double level) {
+    if (level == 95 || level == 90) return static_cast<int>(level);
+    return LevelError(NumberText(level));
+}
+
+Resolved<PatientGender> ResolveGender(std::string_view text) {
+    if (const std::optional<PatientGender> gender = ParseGender(text)) return *gender;
+    return ArgumentError{
+        ArgumentFault::UnknownGender, std::string(text), {"female", "male", "f", "m"}, {}, {}, "gender"};
+}
+
+std::vector<std::string> GroupNames(const ScaleDescription& scale) {
+    return GroupNamesOf(scale.groups);
+}
+
+Resolved<std::optional<std::size_t>> ResolveGroup(const ScaleDescription& scale,
+                                                  const std::optional<std::string>& name) {
+    if (!name || !scale.groupSelectsNorms()) return std::optional<std::size_t>();
+    if (const std::optional<std::size_t> group = scale.groupNamed(*name)) return group;
+    const ArgumentFault fault =
+        TrimBlanks(*name).empty() ? ArgumentFault::EmptyGroup : ArgumentFault::UnknownGroup;
+    return ArgumentError{fault, *name, GroupNames(scale), {}, scale.title, ToLowerAscii(scale.groupingName)};
+}
+
+std::optional<ArgumentError> CheckScoreCount(const ScaleDescription& scale, std::size_t count) {
+    if (count == static_cast<std::size_t>(scale.fieldCount)) return std::nullopt;
+    return ArgumentError{
+        ArgumentFault::WrongScoreCount, std::to_string(count), FieldKeys(scale), {}, scale.title, {}};
+}
+
+WorksheetEntries BlankCaseEntries(const SharedScale& scale, std::optional<std::size_t> group) {
+    WorksheetEntries entries;
+    entries.scale = scale;
+    entries.groupSelectorEnabled = scale->groupSelectsNorms();
+    entries.group = group;
+    for (std::size_t i = 0; i < entries.fieldCaptions.size(); ++i) {
+        entries.fieldCaptions[i] = scale->subscales[i].caption;
+    }
+    return entries;
+}
+
+Resolved<WorksheetEntries> CaseEntries(const SharedScale& scale, std::optional<std::size_t> group,
+                                       const std::vector<std::string>& fieldTexts) {
+    if (std::optional<ArgumentError> wrong = CheckScoreCount(*scale, fieldTexts.size()))
+        return std::move(*wrong);
+    WorksheetEntries entries = BlankCaseEntries(scale, group);
+    std::copy(fieldTexts.begin(), fieldTexts.end(), entries.fieldTexts.begin());
+    return entries;
+}
+
+}  // namespace varnel
