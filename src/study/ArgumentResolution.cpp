@@ -15,7 +15,7 @@ Resolved<Value> Lookup(const std::map<std::string, Value>& keys, std::string_vie
                        std::vector<std::string> allowed) {
     const auto found = keys.find(ToLowerAscii(TrimBlanks(text)));
     if (found != keys.end()) return found->second;
-    return ArgumentError{fault, std::string(text), std::move(allowed), {}, {}, {}};
+    return ArgumentRecord{fault, std::string(text), std::move(allowed), {}, {}, {}};
 }
 
 std::vector<std::string> ScaleKeysInOrder() {
@@ -24,7 +24,7 @@ std::vector<std::string> ScaleKeysInOrder() {
     return keys;
 }
 
-ArgumentError LevelError(std::string given) {
+ArgumentRecord LevelError(std::string given) {
     return {ArgumentFault::UnknownLevel, std::move(given), {"95", "90"}, {}, {}, {}};
 }
 
@@ -65,7 +65,7 @@ Resolved<int> ResolveLevel(double level) {
 
 Resolved<PatientGender> ResolveGender(std::string_view text) {
     if (const std::optional<PatientGender> gender = ParseGender(text)) return *gender;
-    return ArgumentError{
+    return ArgumentRecord{
         ArgumentFault::UnknownGender, std::string(text), {"female", "male", "f", "m"}, {}, {}, "gender"};
 }
 
@@ -79,12 +79,12 @@ Resolved<std::optional<std::size_t>> ResolveGroup(const ScaleDescription& scale,
     if (const std::optional<std::size_t> group = scale.groupNamed(*name)) return group;
     const ArgumentFault fault =
         TrimBlanks(*name).empty() ? ArgumentFault::EmptyGroup : ArgumentFault::UnknownGroup;
-    return ArgumentError{fault, *name, GroupNames(scale), {}, scale.title, ToLowerAscii(scale.groupingName)};
+    return ArgumentRecord{fault, *name, GroupNames(scale), {}, scale.title, ToLowerAscii(scale.groupingName)};
 }
 
-std::optional<ArgumentError> CheckScoreCount(const ScaleDescription& scale, std::size_t count) {
+std::optional<ArgumentRecord> CheckScoreCount(const ScaleDescription& scale, std::size_t count) {
     if (count == static_cast<std::size_t>(scale.fieldCount)) return std::nullopt;
-    return ArgumentError{
+    return ArgumentRecord{
         ArgumentFault::WrongScoreCount, std::to_string(count), FieldKeys(scale), {}, scale.title, {}};
 }
 
@@ -101,7 +101,7 @@ WorksheetEntries BlankCaseEntries(const SharedScale& scale, std::optional<std::s
 
 Resolved<WorksheetEntries> CaseEntries(const SharedScale& scale, std::optional<std::size_t> group,
                                        const std::vector<std::string>& fieldTexts) {
-    if (std::optional<ArgumentError> wrong = CheckScoreCount(*scale, fieldTexts.size()))
+    if (std::optional<ArgumentRecord> wrong = CheckScoreCount(*scale, fieldTexts.size()))
         return std::move(*wrong);
     WorksheetEntries entries = BlankCaseEntries(scale, group);
     std::copy(fieldTexts.begin(), fieldTexts.end(), entries.fieldTexts.begin());

@@ -13,7 +13,7 @@
 #include "engines/IntervalEngines.hpp"
 #include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
-#include "study/ArgumentError.hpp"
+#include "study/ArgumentRecord.hpp"
 
 namespace varnel {
 
@@ -37,7 +37,7 @@ Resolved<std::optional<std::size_t>> ResolveGroup(const ScaleDescription& scale,
                                                   const std::optional<std::string>& name);
 
 // A case gives one score per score field, blank ones included.
-std::optional<ArgumentError> CheckScoreCount(const ScaleDescription& scale, std::size_t count);
+std::optional<ArgumentRecord> CheckScoreCount(const ScaleDescription& scale, std::size_t count);
 
 // A case's worksheet entries with nothing entered: the scale, the group, the
 // fields' captions and the gender selector as the scale sets it.

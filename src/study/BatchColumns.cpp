@@ -46,20 +46,20 @@ std::string ColumnKey(std::string_view key) {
     return ToLowerAscii(TrimBlanks(key));
 }
 
-std::optional<ArgumentError> AddColumnName(ColumnNameMap& names, std::string_view key,
-                                           const std::string& name) {
+std::optional<ArgumentRecord> AddColumnName(ColumnNameMap& names, std::string_view key,
+                                            const std::string& name) {
     std::string mapped = ColumnKey(key);
     if (names.emplace(mapped, name).second) return std::nullopt;
-    return ArgumentError{ArgumentFault::DuplicateColumnKey, name, {}, std::move(mapped), {}, {}};
+    return ArgumentRecord{ArgumentFault::DuplicateColumnKey, name, {}, std::move(mapped), {}, {}};
 }
 
-std::optional<ArgumentError> MapGroupColumn(ColumnNameMap& names, const ScaleDescription& scale,
-                                            const std::string& column) {
+std::optional<ArgumentRecord> MapGroupColumn(ColumnNameMap& names, const ScaleDescription& scale,
+                                             const std::string& column) {
     if (!scale.groupSelectsNorms()) return std::nullopt;
     const std::string key = ToLowerAscii(scale.groupingName);
     const auto [place, added] = names.emplace(key, column);
     if (added || ColumnKey(place->second) == ColumnKey(column)) return std::nullopt;
-    return ArgumentError{
+    return ArgumentRecord{
         ArgumentFault::GroupColumnNamedTwice, column, {place->second}, key, scale.title, key};
 }
 

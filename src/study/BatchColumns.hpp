@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "norms/ScaleCatalogue.hpp"
-#include "study/ArgumentError.hpp"
+#include "study/ArgumentRecord.hpp"
 
 namespace varnel {
 
@@ -28,14 +28,14 @@ std::string ColumnKey(std::string_view key);
 
 // Maps the key (by the rule above) to the name; DuplicateColumnKey where the
 // map has the key already.
-std::optional<ArgumentError> AddColumnName(ColumnNameMap& names, std::string_view key,
-                                           const std::string& name);
+std::optional<ArgumentRecord> AddColumnName(ColumnNameMap& names, std::string_view key,
+                                            const std::string& name);
 
 // The column that names each row's group, under the grouping's key; nothing
 // for a scale whose norms no group selects. GroupColumnNamedTwice where the
 // map names that column otherwise already.
-std::optional<ArgumentError> MapGroupColumn(ColumnNameMap& names, const ScaleDescription& scale,
-                                            const std::string& column);
+std::optional<ArgumentRecord> MapGroupColumn(ColumnNameMap& names, const ScaleDescription& scale,
+                                             const std::string& column);
 
 // The column keys the scale reads: its score fields, then the grouping's name
 // ("gender") where a group selects the norms.

@@ -8,11 +8,11 @@ ColumnNameMap StudyColumnNames(const ColumnNamePairs& pairs, const ScaleDescript
                                const std::optional<std::string>& groupColumn) {
     ColumnNameMap names;
     for (const auto& [key, name] : pairs) {
-        if (std::optional<ArgumentError> twice = AddColumnName(names, key, name))
+        if (std::optional<ArgumentRecord> twice = AddColumnName(names, key, name))
             throw ArgumentRefused(*twice);
     }
     if (groupColumn) {
-        if (std::optional<ArgumentError> twice = MapGroupColumn(names, scale, *groupColumn)) {
+        if (std::optional<ArgumentRecord> twice = MapGroupColumn(names, scale, *groupColumn)) {
             throw ArgumentRefused(*twice);
         }
     }

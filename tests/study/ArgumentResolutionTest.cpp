@@ -28,7 +28,7 @@ struct Outcome {
 
 template <typename Value>
 Outcome OutcomeOf(const Resolved<Value>& resolved) {
-    if (const auto* error = std::get_if<ArgumentError>(&resolved)) {
+    if (const auto* error = std::get_if<ArgumentRecord>(&resolved)) {
         return {-1, error->fault, error->given, error->allowed};
     }
     return {static_cast<int>(std::get<Value>(resolved)), std::nullopt, {}, {}};
@@ -82,7 +82,7 @@ TEST(ArgumentResolution, AGroupByLabelOrCodeAndTheScalesListOfNames) {
     const ScaleDescription& hads = *BuiltInScale(ScaleKind::Hads);
     const auto group = [&](std::optional<std::string> name) {
         const auto resolved = ResolveGroup(hads, name);
-        if (const auto* error = std::get_if<ArgumentError>(&resolved)) {
+        if (const auto* error = std::get_if<ArgumentRecord>(&resolved)) {
             EXPECT_EQ(error->allowed, GenderList);
             EXPECT_EQ(error->grouping, "gender");
             EXPECT_EQ(error->scaleTitle, "HADS");
@@ -105,7 +105,7 @@ TEST(ArgumentResolution, AGroupByLabelOrCodeAndTheScalesListOfNames) {
 TEST(ArgumentResolution, ACaseTakesOneScorePerFieldWithTheScalesCaptions) {
     const SharedScale dass21 = BuiltInScale(ScaleKind::Dass21);
     const auto wrong = CaseEntries(dass21, std::nullopt, {"1", "2"});
-    const auto* error = std::get_if<ArgumentError>(&wrong);
+    const auto* error = std::get_if<ArgumentRecord>(&wrong);
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->fault, ArgumentFault::WrongScoreCount);
     EXPECT_EQ(error->given, "2");

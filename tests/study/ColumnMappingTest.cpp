@@ -18,11 +18,11 @@ const ScaleDescription& Hads() {
 }
 
 // The record a call refuses with; a call that passes fails the test.
-ArgumentError RefusalOf(const std::function<void()>& call) {
+ArgumentRecord RefusalOf(const std::function<void()>& call) {
     try {
         call();
     } catch (const ArgumentRefused& refused) {
-        return refused.error();
+        return refused.record();
     }
     ADD_FAILURE() << "not refused";
     return {};
@@ -34,7 +34,7 @@ TEST(ColumnMapping, KeysAreTrimmedAndFoldedOnceForEveryFrontEnd) {
     ColumnNameMap names;
     EXPECT_FALSE(AddColumnName(names, " depression", "d"));
     EXPECT_EQ(names, (ColumnNameMap{{"depression", "d"}}));
-    const std::optional<ArgumentError> twice = AddColumnName(names, "DEPRESSION ", "e");
+    const std::optional<ArgumentRecord> twice = AddColumnName(names, "DEPRESSION ", "e");
     ASSERT_TRUE(twice);
     EXPECT_EQ(twice->fault, ArgumentFault::DuplicateColumnKey);
     EXPECT_EQ(twice->key, "depression");
@@ -46,7 +46,7 @@ TEST(ColumnMapping, TheGroupColumnJoinsTheMapUnlessNamedOtherwise) {
     EXPECT_FALSE(MapGroupColumn(names, Hads(), "sex"));
     EXPECT_EQ(names, (ColumnNameMap{{"gender", "sex"}}));
     EXPECT_FALSE(MapGroupColumn(names, Hads(), " SEX"));  // the same column
-    const std::optional<ArgumentError> other = MapGroupColumn(names, Hads(), "g");
+    const std::optional<ArgumentRecord> other = MapGroupColumn(names, Hads(), "g");
     ASSERT_TRUE(other);
     EXPECT_EQ(other->fault, ArgumentFault::GroupColumnNamedTwice);
     EXPECT_EQ(other->given, "g");
@@ -120,7 +120,7 @@ TEST(ColumnMapping, EveryRefusalIsARecordInBatchsOrder) {
          {}},
     };
     for (const Case& c : cases) {
-        const ArgumentError error = RefusalOf([&] {
+        const ArgumentRecord error = RefusalOf([&] {
             ResolveStudyColumns(c.header, Dass21(), StudyColumnNames(c.pairs, Dass21(), std::nullopt),
                                 c.prefix);
         });

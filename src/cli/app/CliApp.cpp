@@ -70,7 +70,7 @@ CLI::Validator ResolvedChoice(Resolved<Value> (*resolve)(std::string_view)) {
     return CLI::Validator(
         [resolve](std::string& text) -> std::string {
             const Resolved<Value> resolved = resolve(text);
-            if (const auto* error = std::get_if<ArgumentError>(&resolved)) return OptionWords(*error);
+            if (const auto* error = std::get_if<ArgumentRecord>(&resolved)) return OptionWords(*error);
             text = std::to_string(static_cast<int>(std::get<Value>(resolved)));
             return {};
         },
@@ -265,7 +265,7 @@ void AddColumnPair(ColumnNameMap& names, const std::string& pair) {
     if (equals == std::string::npos || equals == 0 || equals + 1 == pair.size()) {
         throw CLI::ValidationError("--column", "\"" + pair + "\" is not KEY=NAME (depression=dass_d)");
     }
-    if (const std::optional<ArgumentError> twice =
+    if (const std::optional<ArgumentRecord> twice =
             AddColumnName(names, std::string_view(pair).substr(0, equals), pair.substr(equals + 1))) {
         throw CLI::ValidationError("--column", OptionWords(*twice));
     }

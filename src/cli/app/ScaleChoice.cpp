@@ -16,7 +16,7 @@ namespace {
 // Of a scale with groups; a name of none gets the scale's own message.
 std::size_t GroupNamed(const ScaleDescription& scale, const std::string& name) {
     const Resolved<std::optional<std::size_t>> group = ResolveGroup(scale, name);
-    if (std::holds_alternative<ArgumentError>(group)) {
+    if (std::holds_alternative<ArgumentRecord>(group)) {
         throw ChoiceRefused(MessageLines(scale.unknownGroupText(name)));
     }
     return std::get<std::optional<std::size_t>>(group).value();

@@ -85,7 +85,7 @@ BatchColumns ColumnsOf(const std::vector<std::string>& header, const BatchOption
         CheckResultColumnsFree(header, *options.scale, options.outputPrefix);
         return columns;
     } catch (const ArgumentRefused& refused) {
-        throw BatchInputError(OptionWords(refused.error()));
+        throw BatchInputError(OptionWords(refused.record()));
     }
 }
 
@@ -175,7 +175,7 @@ BatchTally Score(const BatchOptions& options, const WorkOptions& work, const Bat
     try {
         CheckColumnNameMap(options.columnNames, *options.scale);
     } catch (const ArgumentRefused& wrong) {
-        throw FileError(OptionWords(wrong.error()));
+        throw FileError(OptionWords(wrong.record()));
     }
     const StatBatchFormats formats = FormatsOf(options, streams);
     const StudyInput input = OpenStudy(options.input, streams.in);

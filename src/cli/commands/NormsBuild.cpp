@@ -110,7 +110,7 @@ Columns FindColumns(const StatTable& study, const ScaleDescription& shape, const
         columns.score = ResolveBatchColumns(header, shape, plan.columnNames).score;
         if (plan.groupColumn) columns.group = FindColumn(header, *plan.groupColumn);
     } catch (const ArgumentRefused& missing) {
-        throw NormsBuildError(OptionWords(missing.error()));
+        throw NormsBuildError(OptionWords(missing.record()));
     }
     if (!plan.groupColumn) return columns;
     if (columns.group < 0) {
@@ -403,7 +403,7 @@ void CheckNormsBuildPlan(const NormsBuildPlan& plan) {
     try {
         CheckColumnNameMap(plan.columnNames, shape);
     } catch (const ArgumentRefused& wrong) {
-        throw NormsBuildError(OptionWords(wrong.error()));
+        throw NormsBuildError(OptionWords(wrong.record()));
     }
 }
 

@@ -14,13 +14,13 @@ std::string Joined(const std::vector<std::string>& items, const std::string& sep
     return joined;
 }
 
-std::string NotAChoice(const ArgumentError& error) {
+std::string NotAChoice(const ArgumentRecord& error) {
     return Quoted(error.given) + " is not one of " + Joined(error.allowed, ", ");
 }
 
 }  // namespace
 
-std::string OptionWords(const ArgumentError& error) {
+std::string OptionWords(const ArgumentRecord& error) {
     switch (error.fault) {
         case ArgumentFault::UnknownScale:
         case ArgumentFault::UnknownMethod:

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "study/ArgumentError.hpp"
+#include "study/ArgumentRecord.hpp"
 
 namespace varnel {
 
 // The message of the record as varnel-score prints it (a choice's refusal
 // as CLI11 puts it after the option's name: "\"x\" is not one of a, b").
-std::string OptionWords(const ArgumentError& error);
+std::string OptionWords(const ArgumentRecord& error);
 
 }  // namespace varnel

@@ -48,7 +48,7 @@ int Reject(const ReportOptions& options, const std::string& message, std::string
 int RunReport(const ReportOptions& options, char decimalSeparator, std::ostream& out, std::ostream& err) {
     const Resolved<WorksheetEntries> entries =
         CaseEntries(options.scale, options.group, SplitScores(options.scores));
-    if (const auto* wrong = std::get_if<ArgumentError>(&entries)) {
+    if (const auto* wrong = std::get_if<ArgumentRecord>(&entries)) {
         return Reject(options, OptionWords(*wrong), "varnel-score: ", out, err);
     }
     ComputeOptions computeOptions;

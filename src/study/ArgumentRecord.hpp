@@ -28,7 +28,7 @@ enum class ArgumentFault {
     ResultColumnTaken,      // given: the added column's name that the input has already
 };
 
-struct ArgumentError {
+struct ArgumentRecord {
     ArgumentFault fault = ArgumentFault::UnknownScale;
     std::string given;                 // the text given (or found), as it was
     std::vector<std::string> allowed;  // what would do, in the order to list it
@@ -39,29 +39,29 @@ struct ArgumentError {
 
 // One line of plain English, naming no option or argument: the fallback of
 // code that catches a refusal without wording it.
-std::string NeutralText(const ArgumentError& error);
+std::string NeutralText(const ArgumentRecord& error);
 
 // The record as an exception, for the rules that run deep in a batch's
 // reading (the column mapping); each front end catches it and words it.
 class ArgumentRefused : public BatchInputError {
 public:
-    explicit ArgumentRefused(ArgumentError error)
-        : BatchInputError(NeutralText(error)), m_error(std::move(error)) {}
+    explicit ArgumentRefused(ArgumentRecord record)
+        : BatchInputError(NeutralText(record)), m_record(std::move(record)) {}
 
-    const ArgumentError& error() const { return m_error; }
+    const ArgumentRecord& record() const { return m_record; }
 
 private:
-    ArgumentError m_error;
+    ArgumentRecord m_record;
 };
 
 // An argument resolved to its value, or the record of what is wrong with it.
 template <typename Value>
-using Resolved = std::variant<Value, ArgumentError>;
+using Resolved = std::variant<Value, ArgumentRecord>;
 
 // The value, or ArgumentRefused with the record.
 template <typename Value>
 Value ValueOrThrow(Resolved<Value> resolved) {
-    if (auto* error = std::get_if<ArgumentError>(&resolved)) throw ArgumentRefused(std::move(*error));
+    if (auto* error = std::get_if<ArgumentRecord>(&resolved)) throw ArgumentRefused(std::move(*error));
     return std::move(std::get<Value>(resolved));
 }
 

@@ -1,4 +1,4 @@
-#include "study/ArgumentError.hpp"
+#include "study/ArgumentRecord.hpp"
 
 namespace varnel {
 
@@ -8,7 +8,7 @@ std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-std::string Unknown(const ArgumentError& error, const std::string& what) {
+std::string Unknown(const ArgumentRecord& error, const std::string& what) {
     return "unknown " + what + " " + Quoted(error.given) + "; use " + JoinList(error.allowed, " or ");
 }
 
@@ -23,7 +23,7 @@ std::string JoinList(const std::vector<std::string>& items, std::string_view las
     return joined;
 }
 
-std::string NeutralText(const ArgumentError& error) {
+std::string NeutralText(const ArgumentRecord& error) {
     switch (error.fault) {
         case ArgumentFault::UnknownScale:
             return Unknown(error, "scale");
