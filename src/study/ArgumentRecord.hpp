@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -57,13 +58,6 @@ private:
 // An argument resolved to its value, or the record of what is wrong with it.
 template <typename Value>
 using Resolved = std::variant<Value, ArgumentRecord>;
-
-// The value, or ArgumentRefused with the record.
-template <typename Value>
-Value ValueOrThrow(Resolved<Value> resolved) {
-    if (auto* error = std::get_if<ArgumentRecord>(&resolved)) throw ArgumentRefused(std::move(*error));
-    return std::move(std::get<Value>(resolved));
-}
 
 // "a, b and c" (or with lastJoin " or ").
 std::string JoinList(const std::vector<std::string>& items, std::string_view lastJoin = " and ");

@@ -1,6 +1,9 @@
 #include "study/ArgumentResolution.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <map>
 
 #include "norms/NormsFileTexts.hpp"
 #include "study/ArgumentNames.hpp"
