@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "norms/NormsFileTexts.hpp"
@@ -12,6 +14,8 @@
 namespace varnel {
 
 namespace {
+
+constexpr int MaxDigits = 17;  // of a double, enough to read back as itself
 
 template <typename Value>
 Resolved<Value> Lookup(const std::map<std::string, Value>& keys, std::string_view text, ArgumentFault fault,
@@ -31,11 +35,21 @@ ArgumentRecord LevelError(std::string given) {
     return {ArgumentFault::UnknownLevel, std::move(given), {"95", "90"}, {}, {}, {}};
 }
 
-// The shortest text that reads back as the number: 80, 80.5, 1e+300.
+// The shortest text that reads back as the number, as the packages print
+// one: 80, 80.5, 1e+300. (The page's C++ library has no to_chars of a double.)
 std::string NumberText(double value) {
-    std::array<char, 32> text{};
-    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() ? std::string(text.data(), end) : std::string();
+    if (!std::isfinite(value)) return std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
+    std::array<char, 40> text{};
+    int digits = 1;
+    for (; digits < MaxDigits; ++digits) {
+        std::snprintf(text.data(), text.size(), "%.*e", digits - 1, value);
+        if (std::strtod(text.data(), nullptr) == value) break;
+    }
+    // %g turns to an exponent once the integer digits outnumber the precision.
+    const int exponent = value == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    const int precision = exponent >= 0 && exponent < MaxDigits ? std::max(digits, exponent + 1) : digits;
+    std::snprintf(text.data(), text.size(), "%.*g", precision, value);
+    return text.data();
 }
 
 std::vector<std::string> FieldKeys(const ScaleDescription& scale) {
