@@ -132,6 +132,14 @@ def test_the_frame_keeps_its_index_and_is_left_as_it_was():
     assert _added_types(scored, 3) == _expected_types("dass21")
 
 
+def test_column_keys_ignore_blanks_and_case_as_the_tool_reads_them():
+    frame = pd.DataFrame({"d": [1, 5], "anxiety": [2, 6], "stress": [3, 7]})
+    plain = varnel.score_percentile_ranks(frame, "dass21", columns={"depression": "d"})
+    pd.testing.assert_frame_equal(varnel.score_percentile_ranks(frame, "dass21", columns={" Depression\t": "d"}), plain)
+    with pytest.raises(ValueError, match=r"^columns: the column for 'depression' is named twice$"):
+        varnel.score_percentile_ranks(frame, "dass21", columns={"depression": "d", "DEPRESSION ": "e"})
+
+
 @pytest.mark.parametrize(
     "frame,keywords,message",
     [

@@ -13,16 +13,8 @@
     .Call(`_varnel_CoreNormsFileText`, scale)
 }
 
-.core_grouping <- function(scale) {
-    .Call(`_varnel_CoreGrouping`, scale)
-}
-
-.core_resolve_columns <- function(header, scale, keys, names) {
-    .Call(`_varnel_CoreResolveColumns`, header, scale, keys, names)
-}
-
-.core_result_names <- function(scale, prefix) {
-    .Call(`_varnel_CoreResultNames`, scale, prefix)
+.core_resolve_columns <- function(header, scale, keys, names, groupColumn, groupArgument, prefix) {
+    .Call(`_varnel_CoreResolveColumns`, header, scale, keys, names, groupColumn, groupArgument, prefix)
 }
 
 .core_score <- function(columns, columnNames, groupLabels, scale, method, level, prefix, rows) {

@@ -75,18 +75,12 @@ score_percentile_ranks <- function(data, scale, method = "bayesian", level = 95,
     stop("give the group column as `gender_column` or as `group_column`, not both", call. = FALSE)
   }
   check_string(prefix, "prefix")
-  mapped <- column_map(columns, if (is.null(group_column)) gender_column else group_column, scale)
+  mapped <- column_map(columns)
   header <- names(data)
-  resolved <- core_call(tryCatch(
-    .core_resolve_columns(header, scale, names(mapped), unname(mapped)),
-    error = function(e) stop(in_r_terms(conditionMessage(e)), call. = FALSE)
-  ))
-  added <- core_call(.core_result_names(scale, prefix))
-  taken <- added[tolower(added) %in% tolower(header)]
-  if (length(taken) > 0L) {
-    stop("`data` already has a column named \"", taken[[1L]], "\" (was it scored before? ",
-         "`prefix` puts the new columns under other names)", call. = FALSE)
-  }
+  group_argument <- if (is.null(group_column)) "gender_column" else "group_column"
+  resolved <- core_call(.core_resolve_columns(header, scale, as.character(names(mapped)), unname(mapped),
+                                              if (is.null(group_column)) gender_column else group_column,
+                                              group_argument, prefix))
   used <- lapply(seq_along(resolved), function(i) {
     if (resolved[[i]] < 0L) NULL else data[[resolved[[i]] + 1L]]
   })
@@ -111,9 +105,8 @@ score_percentile_ranks <- function(data, scale, method = "bayesian", level = 95,
   data
 }
 
-# columns as key = name pairs, the group column (the HADS: the gender) added
-# where the scale reads one and columns does not name it.
-column_map <- function(columns, group_column, scale) {
+# columns as a named character vector (key = name); the core reads the keys.
+column_map <- function(columns) {
   if (is.null(columns)) {
     columns <- character()
   }
@@ -128,24 +121,7 @@ column_map <- function(columns, group_column, scale) {
       (length(columns) > 0L && (is.null(keys) || anyNA(keys) || any(keys == "")))) {
     stop("`columns` must be a named character vector: c(depression = \"dass_d\")", call. = FALSE)
   }
-  keys <- tolower(trimws(keys))
-  if (anyDuplicated(keys)) {
-    stop("`columns` names the column for \"", keys[anyDuplicated(keys)], "\" twice", call. = FALSE)
-  }
-  names(columns) <- keys
-  grouping <- core_call(.core_grouping(scale))
-  if (grouping != "" && !is.null(group_column) && !grouping %in% keys) {
-    columns[[grouping]] <- group_column
-  }
   columns
-}
-
-# The core's column messages speak of the command line's options.
-in_r_terms <- function(message) {
-  message <- sub("^--column ([^=]*)=(.*): ", "`columns`: \\1 = \"\\2\": ", message)
-  message <- sub(" in the header row;", " in `data`;", message, fixed = TRUE)
-  sub("(--column KEY=NAME names a column of your own)", "(`columns` names a column of your own)",
-      message, fixed = TRUE)
 }
 
 # What the core reads of a column: a logical, integer, double or character

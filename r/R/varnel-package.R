@@ -48,8 +48,9 @@ check_string <- function(value, arg, allow_null = FALSE, what = "a single string
   }
 }
 
+# A single number; the core says which levels there are.
 check_level <- function(level) {
-  if (!is.numeric(level) || length(level) != 1L || is.na(level) || !level %in% c(90, 95)) {
+  if (!is.numeric(level) || length(level) != 1L || is.na(level)) {
     stop("`level` must be 95 or 90", call. = FALSE)
   }
 }

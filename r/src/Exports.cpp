@@ -15,13 +15,14 @@
 #include <variant>
 #include <vector>
 
+#include "ArgumentWords.h"
 #include "ColumnCells.h"
 #include "norms/NormsFile.hpp"
 #include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
 #include "scoring/ConversionTable.hpp"
 #include "scoring/ProfileChart.hpp"
-#include "study/ArgumentNames.hpp"
+#include "study/ArgumentResolution.hpp"
 #include "study/AsciiText.hpp"
 #include "study/BatchColumns.hpp"
 #include "study/BatchScoring.hpp"
@@ -30,6 +31,7 @@
 #include "study/ResultColumns.hpp"
 #include "study/RowRunner.hpp"
 #include "study/ScaleListing.hpp"
+#include "study/StudyColumns.hpp"
 #include "study/TableFormat.hpp"
 
 using namespace varnel;
@@ -67,55 +69,23 @@ SharedScale NormsObjectScale(const Rcpp::List& norms) {
 // A built-in scale by its key, or read_norms()'s result (the R side checked which).
 SharedScale ScaleArgument(SEXP scale) {
     if (Rf_inherits(scale, "varnel_norms")) return NormsObjectScale(Rcpp::List(scale));
-    const std::string key = Rcpp::as<std::string>(scale);
-    const auto found = ScaleKeys().find(ToLowerAscii(TrimBlanks(key)));
-    if (found == ScaleKeys().end()) {
-        Rcpp::stop("`scale` must be " + ScaleKeyList(" or ") + " (or read_norms()'s result), not \"" + key +
-                   "\"");
-    }
-    return BuiltInScale(found->second);
+    return BuiltInScale(r::ValueOrStop(ResolveScaleKey(Rcpp::as<std::string>(scale))));
 }
 
 IntervalMethod MethodArgument(const std::string& key) {
-    const auto found = MethodKeys().find(ToLowerAscii(TrimBlanks(key)));
-    if (found == MethodKeys().end()) {
-        Rcpp::stop("`method` must be bayesian, classical or midp, not \"" + key + "\"");
-    }
-    return found->second;
+    return r::ValueOrStop(ResolveMethod(key));
 }
 
 Real LevelArgument(double level) {
-    if (level != 95 && level != 90) {
-        Rcpp::stop("`level` must be 95 or 90, not " + r::NumberCell(level));
-    }
-    return static_cast<Real>(level);
+    return static_cast<Real>(r::ValueOrStop(ResolveLevel(level)));
 }
 
-// "female, male, f or m": the groups' labels, then their other codes.
-std::string GroupNameList(const ScaleDescription& scale) {
-    std::vector<std::string> names;
-    for (const NormGroup& group : scale.groups) names.push_back(group.label);
-    for (const NormGroup& group : scale.groups) {
-        for (const std::string& code : group.codes) {
-            if (ToLowerAscii(TrimBlanks(code)) != ToLowerAscii(TrimBlanks(group.label)))
-                names.push_back(code);
-        }
-    }
-    std::string list;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
-    }
-    return list;
-}
-
-// The normative group named by a label or code, any case; an empty text
-// names none. A scale without groups ignores it. `argument` names it in messages.
+// The normative group named by a label or code; an empty text (NULL on the
+// R side) names none. `argument` names it in messages.
 std::optional<std::size_t> GroupArgument(const ScaleDescription& scale, const std::string& text,
                                          const std::string& argument) {
-    if (text.empty() || !scale.groupSelectsNorms()) return std::nullopt;
-    const std::optional<std::size_t> group = scale.groupNamed(text);
-    if (!group) Rcpp::stop("`" + argument + "` must be " + GroupNameList(scale) + ", not \"" + text + "\"");
-    return group;
+    const std::optional<std::string> name = text.empty() ? std::nullopt : std::optional(text);
+    return r::ValueOrStop(ResolveGroup(scale, name), argument);
 }
 
 Rcpp::String Utf8(const std::string& text) {
@@ -125,27 +95,10 @@ Rcpp::String Utf8(const std::string& text) {
 // The worksheet's entries of one case: the scores as their cells, NA blank.
 WorksheetEntries CaseEntries(const SharedScale& scale, SEXP scores, const std::string& group,
                              const std::string& groupArgument) {
-    const ScaleDescription& described = *scale;
-    const r::ColumnCells cells(scores, R_NilValue, "scores", described);
-    if (cells.size() != described.fieldCount) {
-        std::string keys;
-        for (int i = 0; i < described.fieldCount; ++i) {
-            keys += (i > 0 ? ", " : "") + described.subscales[static_cast<std::size_t>(i)].columnKey;
-        }
-        Rcpp::stop("`scores` takes " + std::to_string(described.fieldCount) + " scores for the " +
-                   described.title + " (" + keys + "), NA for a blank field; got " +
-                   std::to_string(cells.size()));
-    }
-    WorksheetEntries entries;
-    entries.scale = scale;
-    entries.groupSelectorEnabled = described.groupSelectsNorms();
-    entries.group = GroupArgument(described, group, groupArgument);
-    for (int i = 0; i < described.fieldCount; ++i) {
-        const auto field = static_cast<std::size_t>(i);
-        cells.read(i, entries.fieldTexts[field]);
-        entries.fieldCaptions[field] = described.subscales[field].caption;
-    }
-    return entries;
+    const r::ColumnCells cells(scores, R_NilValue, "scores", *scale);
+    std::vector<std::string> texts(static_cast<std::size_t>(cells.size()));
+    for (R_xlen_t i = 0; i < cells.size(); ++i) cells.read(i, texts[static_cast<std::size_t>(i)]);
+    return r::ValueOrStop(varnel::CaseEntries(scale, GroupArgument(*scale, group, groupArgument), texts));
 }
 
 ComputedCase ComputeCase(const WorksheetEntries& entries, const ComputeOptions& options) {
@@ -297,33 +250,25 @@ std::string CoreNormsFileText(SEXP scale) {
     return WriteNormsFile(*ScaleArgument(scale));
 }
 
-// The column key of the scale's group column ("gender"); empty without groups.
-// [[Rcpp::export(name = ".core_grouping")]]
-std::string CoreGrouping(SEXP scale) {
-    const SharedScale described = ScaleArgument(scale);
-    return described->groupSelectsNorms() ? ToLowerAscii(described->groupingName) : std::string();
-}
-
 // The data's columns that the scale reads (0-based; -1 for none): the three
-// score fields, then the group.
+// score fields, then the group. groupColumn (NULL for none) is the column
+// the argument groupArgument names; prefix comes before the added columns.
 // [[Rcpp::export(name = ".core_resolve_columns")]]
 Rcpp::IntegerVector CoreResolveColumns(std::vector<std::string> header, SEXP scale,
-                                       std::vector<std::string> keys, std::vector<std::string> names) {
+                                       std::vector<std::string> keys, std::vector<std::string> names,
+                                       SEXP groupColumn, std::string groupArgument, std::string prefix) {
     const SharedScale described = ScaleArgument(scale);
-    ColumnNameMap map;
-    for (std::size_t i = 0; i < keys.size(); ++i) map[ToLowerAscii(TrimBlanks(keys[i]))] = names[i];
+    ColumnNamePairs pairs;
+    for (std::size_t i = 0; i < keys.size(); ++i) pairs.emplace_back(keys[i], names[i]);
+    std::optional<std::string> group;
+    if (!Rf_isNull(groupColumn)) group = Rcpp::as<std::string>(groupColumn);
     try {
-        CheckColumnNameMap(map, *described);
-        const BatchColumns columns = ResolveBatchColumns(header, *described, map);
+        const ColumnNameMap map = StudyColumnNames(pairs, *described, group);
+        const BatchColumns columns = ResolveStudyColumns(header, *described, map, prefix);
         return {columns.score[0], columns.score[1], columns.score[2], columns.group};
-    } catch (const BatchInputError& error) {
-        Rcpp::stop(error.what());
+    } catch (const ArgumentRefused& refused) {
+        Rcpp::stop(r::ArgumentWords(refused.record(), groupArgument));
     }
-}
-
-// [[Rcpp::export(name = ".core_result_names")]]
-std::vector<std::string> CoreResultNames(SEXP scale, std::string prefix) {
-    return ResultColumnNames(*ScaleArgument(scale), prefix);
 }
 
 // columns: the three score columns and the group column, NULL where the

@@ -43,21 +43,12 @@ RcppExport SEXP _varnel_CoreNormsFileText(SEXP scaleSEXP) {
     return rcpp_result_gen;
     END_RCPP
 }
-// CoreGrouping
-std::string CoreGrouping(SEXP scale);
-RcppExport SEXP _varnel_CoreGrouping(SEXP scaleSEXP) {
-    BEGIN_RCPP
-    Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter<SEXP>::type scale(scaleSEXP);
-    rcpp_result_gen = Rcpp::wrap(CoreGrouping(scale));
-    return rcpp_result_gen;
-    END_RCPP
-}
 // CoreResolveColumns
 Rcpp::IntegerVector CoreResolveColumns(std::vector<std::string> header, SEXP scale,
-                                       std::vector<std::string> keys, std::vector<std::string> names);
-RcppExport SEXP _varnel_CoreResolveColumns(SEXP headerSEXP, SEXP scaleSEXP, SEXP keysSEXP, SEXP namesSEXP) {
+                                       std::vector<std::string> keys, std::vector<std::string> names,
+                                       SEXP groupColumn, std::string groupArgument, std::string prefix);
+RcppExport SEXP _varnel_CoreResolveColumns(SEXP headerSEXP, SEXP scaleSEXP, SEXP keysSEXP, SEXP namesSEXP,
+                                           SEXP groupColumnSEXP, SEXP groupArgumentSEXP, SEXP prefixSEXP) {
     BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
@@ -65,19 +56,11 @@ RcppExport SEXP _varnel_CoreResolveColumns(SEXP headerSEXP, SEXP scaleSEXP, SEXP
     Rcpp::traits::input_parameter<SEXP>::type scale(scaleSEXP);
     Rcpp::traits::input_parameter<std::vector<std::string>>::type keys(keysSEXP);
     Rcpp::traits::input_parameter<std::vector<std::string>>::type names(namesSEXP);
-    rcpp_result_gen = Rcpp::wrap(CoreResolveColumns(header, scale, keys, names));
-    return rcpp_result_gen;
-    END_RCPP
-}
-// CoreResultNames
-std::vector<std::string> CoreResultNames(SEXP scale, std::string prefix);
-RcppExport SEXP _varnel_CoreResultNames(SEXP scaleSEXP, SEXP prefixSEXP) {
-    BEGIN_RCPP
-    Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter<SEXP>::type scale(scaleSEXP);
+    Rcpp::traits::input_parameter<SEXP>::type groupColumn(groupColumnSEXP);
+    Rcpp::traits::input_parameter<std::string>::type groupArgument(groupArgumentSEXP);
     Rcpp::traits::input_parameter<std::string>::type prefix(prefixSEXP);
-    rcpp_result_gen = Rcpp::wrap(CoreResultNames(scale, prefix));
+    rcpp_result_gen =
+        Rcpp::wrap(CoreResolveColumns(header, scale, keys, names, groupColumn, groupArgument, prefix));
     return rcpp_result_gen;
     END_RCPP
 }
@@ -184,9 +167,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_varnel_CoreScales", (DL_FUNC)&_varnel_CoreScales, 0},
     {"_varnel_CoreReadNorms", (DL_FUNC)&_varnel_CoreReadNorms, 2},
     {"_varnel_CoreNormsFileText", (DL_FUNC)&_varnel_CoreNormsFileText, 1},
-    {"_varnel_CoreGrouping", (DL_FUNC)&_varnel_CoreGrouping, 1},
-    {"_varnel_CoreResolveColumns", (DL_FUNC)&_varnel_CoreResolveColumns, 4},
-    {"_varnel_CoreResultNames", (DL_FUNC)&_varnel_CoreResultNames, 2},
+    {"_varnel_CoreResolveColumns", (DL_FUNC)&_varnel_CoreResolveColumns, 7},
     {"_varnel_CoreScore", (DL_FUNC)&_varnel_CoreScore, 8},
     {"_varnel_CoreTable", (DL_FUNC)&_varnel_CoreTable, 5},
     {"_varnel_CorePercentileRanks", (DL_FUNC)&_varnel_CorePercentileRanks, 7},

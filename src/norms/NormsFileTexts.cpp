@@ -114,7 +114,7 @@ std::string GroupMissingMessageFor(std::string_view groupingName, std::string_vi
            std::string(title);
 }
 
-std::string UnknownGroupMessageFor(std::string_view groupingName, const std::vector<NormGroup>& groups) {
+std::vector<std::string> GroupNamesOf(const std::vector<NormGroup>& groups) {
     std::vector<std::string> names;
     const auto add = [&names](const std::string& name) {
         const bool listed = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
@@ -126,6 +126,11 @@ std::string UnknownGroupMessageFor(std::string_view groupingName, const std::vec
     for (const NormGroup& group : groups) {
         for (const std::string& code : group.codes) add(code);
     }
+    return names;
+}
+
+std::string UnknownGroupMessageFor(std::string_view groupingName, const std::vector<NormGroup>& groups) {
+    const std::vector<std::string> names = GroupNamesOf(groups);
     std::string message = "Unknown " + std::string(groupingName) + " \"{code}\": use ";
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i > 0) message += i + 1 == names.size() ? " or " : ", ";

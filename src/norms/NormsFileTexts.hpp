@@ -45,8 +45,11 @@ std::vector<std::string> GroupSummaryLinesFor(const ScaleDescription& scale, std
 // "You must specify the individual's gender when scoring the HADS".
 std::string GroupMissingMessageFor(std::string_view groupingName, std::string_view title);
 
-// "Unknown gender \"{code}\": use female, male, f or m": every label, then
-// every code that is not already listed.
+// The names a case may give its group: every label, then every code that
+// is not already listed (any case): female, male, f, m.
+std::vector<std::string> GroupNamesOf(const std::vector<NormGroup>& groups);
+
+// "Unknown gender \"{code}\": use female, male, f or m": the names above.
 std::string UnknownGroupMessageFor(std::string_view groupingName, const std::vector<NormGroup>& groups);
 
 }  // namespace varnel

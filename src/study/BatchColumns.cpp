@@ -24,7 +24,7 @@ int FindColumn(const std::vector<std::string>& header, const std::string& name) 
             continue;
         }
         if (found >= 0) {
-            throw BatchInputError("two columns are named \"" + name + "\"");
+            throw ArgumentRefused({ArgumentFault::DuplicateColumn, name, {}, {}, {}, {}});
         }
         found = static_cast<int>(i);
     }
@@ -42,12 +42,32 @@ std::vector<std::string> ScaleColumnKeys(const ScaleDescription& choice) {
     return keys;
 }
 
+std::string ColumnKey(std::string_view key) {
+    return ToLowerAscii(TrimBlanks(key));
+}
+
+std::optional<ArgumentRecord> AddColumnName(ColumnNameMap& names, std::string_view key,
+                                            const std::string& name) {
+    std::string mapped = ColumnKey(key);
+    if (names.emplace(mapped, name).second) return std::nullopt;
+    return ArgumentRecord{ArgumentFault::DuplicateColumnKey, name, {}, std::move(mapped), {}, {}};
+}
+
+std::optional<ArgumentRecord> MapGroupColumn(ColumnNameMap& names, const ScaleDescription& scale,
+                                             const std::string& column) {
+    if (!scale.groupSelectsNorms()) return std::nullopt;
+    const std::string key = ToLowerAscii(scale.groupingName);
+    const auto [place, added] = names.emplace(key, column);
+    if (added || ColumnKey(place->second) == ColumnKey(column)) return std::nullopt;
+    return ArgumentRecord{
+        ArgumentFault::GroupColumnNamedTwice, column, {place->second}, key, scale.title, key};
+}
+
 void CheckColumnNameMap(const ColumnNameMap& names, const ScaleDescription& scale) {
     const std::vector<std::string> keys = ScaleColumnKeys(scale);
     for (const auto& [key, name] : names) {
         if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
-            throw BatchInputError("--column " + key + "=" + name + ": the " + scale.title + " reads no \"" +
-                                  key + "\" column; its columns are " + JoinNames(keys));
+            throw ArgumentRefused({ArgumentFault::UnknownColumnKey, name, keys, key, scale.title, {}});
         }
     }
 }
@@ -74,20 +94,13 @@ BatchColumns ResolveBatchColumns(const std::vector<std::string>& header, const S
         columns.group = find(keys.back());
     }
     if (!missing.empty()) {
-        throw BatchInputError("no \"" + missing.front() + "\" column in the header row; the " + choice.title +
-                              " needs columns named " + JoinNames(needed) +
-                              " (--column KEY=NAME names a column of your own)");
+        throw ArgumentRefused({ArgumentFault::MissingColumn, missing.front(), needed, {}, choice.title, {}});
     }
     return columns;
 }
 
 std::string JoinNames(const std::vector<std::string>& names) {
-    std::string joined;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        joined += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ");
-        joined += names[i];
-    }
-    return joined;
+    return JoinList(names);
 }
 
 }  // namespace varnel

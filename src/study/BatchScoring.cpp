@@ -6,6 +6,7 @@
 #include "format/ReportNumberFormat.hpp"
 #include "norms/ScaleCatalogue.hpp"
 #include "study/ArgumentNames.hpp"
+#include "study/ArgumentResolution.hpp"
 #include "study/MessageText.hpp"
 #include "study/MissingValues.hpp"
 
@@ -37,11 +38,7 @@ BatchRowScorer::BatchRowScorer(const BatchColumns& columns, const BatchRequest& 
     }
     m_cells.resize(m_intervals.size());
     m_cellsReady = std::make_unique<std::once_flag[]>(m_intervals.size());
-    m_blankEntries.scale = request.scale;
-    m_blankEntries.groupSelectorEnabled = scale.groupSelectsNorms();
-    for (std::size_t i = 0; i < m_blankEntries.fieldCaptions.size(); ++i) {
-        m_blankEntries.fieldCaptions[i] = scale.subscales[i].caption;
-    }
+    m_blankEntries = BlankCaseEntries(request.scale, std::nullopt);
 }
 
 void BatchRowScorer::score(const std::vector<std::string>& cells, WorksheetEntries& entries, BatchRow& row) {

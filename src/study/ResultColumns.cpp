@@ -44,8 +44,7 @@ void CheckResultColumnsFree(const std::vector<std::string>& inputHeader, const S
     }
     for (const std::string& name : ResultColumnNames(scale, prefix)) {
         if (taken.count(ToLowerAscii(name)) > 0) {
-            throw BatchInputError("the input already has a column named \"" + name +
-                                  "\" (was it scored before? --prefix puts new columns under other names)");
+            throw ArgumentRefused({ArgumentFault::ResultColumnTaken, name, {}, {}, scale.title, {}});
         }
     }
 }

@@ -30,8 +30,9 @@ std::vector<std::string> ResultColumnNames(const ScaleDescription& scale, std::s
 // 95% limit (Bayesian)". what is 0 to 3: raw score, PR, lower, upper limit.
 std::string ResultColumnLabel(const BatchRequest& request, std::size_t slot, int what);
 
-// Throws BatchInputError when a column the run adds is already in the input
-// (any case, as SPSS compares names): typically a file scored before.
+// Throws ArgumentRefused (ResultColumnTaken) when a column the run adds is
+// already in the input (any case, as SPSS compares names): typically a file
+// scored before.
 void CheckResultColumnsFree(const std::vector<std::string>& inputHeader, const ScaleDescription& scale,
                             std::string_view prefix);
 

@@ -146,6 +146,24 @@ TEST(BatchStudy, ColumnNamesThatDoNotFitAreRefused) {
         2);
 }
 
+// The key side of --column follows the packages' rule: blanks around it
+// trimmed, case ignored; a key so read twice is refused.
+TEST(BatchStudy, ColumnKeysIgnoreSurroundingBlanksAndCase) {
+    const std::string study = "d,anxiety,stress\n1,2,3\n";
+    const auto plain = RunTool({"batch", "-", "--scale", "dass21", "-q", "--column", "depression=d"}, study);
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    for (const std::string pair : {" depression=d", "Depression =d", "\tDEPRESSION\t=d"}) {
+        const auto run = RunTool({"batch", "-", "--scale", "dass21", "-q", "--column", pair}, study);
+        EXPECT_EQ(run.code, 0) << pair << ": " << run.err;
+        EXPECT_EQ(run.out, plain.out) << pair;
+    }
+    const auto twice = RunTool(
+        {"batch", "-", "--scale", "dass21", "--column", "depression=d", "--column", " Depression=e"}, study);
+    EXPECT_EQ(twice.code, 2);
+    EXPECT_NE(twice.err.find("--column: the column for \"depression\" is named twice"), std::string::npos)
+        << twice.err;
+}
+
 // One bad field does not blank the others; the composite needs them all.
 TEST(BatchStudy, ARowWithOneBadFieldKeepsTheOthers) {
     const auto run = RunTool({"batch", "-", "--scale", "dass21"}, "depression,anxiety,stress\n17,13,22\n");

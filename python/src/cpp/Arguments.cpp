@@ -1,10 +1,12 @@
 #include "Arguments.hpp"
 
 #include <stdexcept>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "scoring/ComputeRun.hpp"
-#include "study/ArgumentNames.hpp"
+#include "study/ArgumentResolution.hpp"
 #include "study/AsciiText.hpp"
 #include "study/MessageText.hpp"
 
@@ -16,66 +18,89 @@ std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-// "female, male, f or m": the groups' labels, then their other codes.
-std::string GroupNameList(const ScaleDescription& scale) {
-    std::vector<std::string> names;
-    for (const NormGroup& group : scale.groups) names.push_back(group.label);
-    for (const NormGroup& group : scale.groups) {
-        for (const std::string& code : group.codes) {
-            if (ToLowerAscii(TrimBlanks(code)) == ToLowerAscii(TrimBlanks(group.label))) continue;
-            names.push_back(code);
-        }
+std::string Single(const std::string& text) {
+    return "'" + text + "'";
+}
+
+template <typename Value>
+Value ValueOrRaise(Resolved<Value> resolved, const std::string& groupArgument = "gender") {
+    if (const auto* error = std::get_if<ArgumentRecord>(&resolved)) {
+        throw std::invalid_argument(PythonWords(*error, groupArgument));
     }
-    std::string list;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
-    }
-    return list;
+    return std::move(std::get<Value>(resolved));
 }
 
 }  // namespace
 
-ScaleHandle ScaleArgument(const std::string& key) {
-    const auto found = ScaleKeys().find(ToLowerAscii(TrimBlanks(key)));
-    if (found == ScaleKeys().end()) {
-        throw std::invalid_argument("scale: unknown scale " + Quoted(key) + "; use " + ScaleKeyList(" or ") +
-                                    ", or a Norms from read_norms()");
+std::string PythonWords(const ArgumentRecord& error, const std::string& groupArgument) {
+    const std::string either = JoinList(error.allowed, " or ");
+    switch (error.fault) {
+        case ArgumentFault::UnknownScale:
+            return "scale: unknown scale " + Quoted(error.given) + "; use " + either +
+                   ", or a Norms from read_norms()";
+        case ArgumentFault::UnknownMethod:
+            return "method: unknown method " + Quoted(error.given) + "; use " + either;
+        case ArgumentFault::UnknownLevel:
+            return "level: " + error.given + " is no interval level; use " + either;
+        case ArgumentFault::EmptyGroup:
+            return groupArgument + ": an empty " + error.grouping + "; use " + either + ", or None";
+        case ArgumentFault::UnknownGender:
+        case ArgumentFault::UnknownGroup:
+            return groupArgument + ": unknown " + error.grouping + " " + Quoted(error.given) + "; use " +
+                   either;
+        case ArgumentFault::WrongScoreCount:
+            return "scores: the " + error.scaleTitle + " takes " + std::to_string(error.allowed.size()) +
+                   " scores (" + JoinList(error.allowed, ", ") + "), not " + error.given +
+                   "; None is a blank field";
+        case ArgumentFault::DuplicateColumnKey:
+            return "columns: the column for " + Single(error.key) + " is named twice";
+        case ArgumentFault::UnknownColumnKey:
+            return "columns={" + Single(error.key) + ": " + Single(error.given) + "}: the " +
+                   error.scaleTitle + " reads no " + Quoted(error.key) + " column; its columns are " +
+                   JoinList(error.allowed);
+        case ArgumentFault::GroupColumnNamedTwice:
+            return groupArgument + ": " + Single(error.given) + ", while columns maps " + error.key + " to " +
+                   Single(error.allowed.at(0));
+        case ArgumentFault::MissingColumn:
+            return "no " + Quoted(error.given) + " column in the data frame; the " + error.scaleTitle +
+                   " needs columns named " + JoinList(error.allowed) +
+                   " (columns={KEY: NAME} names a column of your own)";
+        case ArgumentFault::DuplicateColumn:
+            return "two columns are named " + Quoted(error.given);
+        case ArgumentFault::ResultColumnTaken:
+            break;
     }
-    return {BuiltInScale(found->second)};
+    return "the input already has a column named " + Quoted(error.given) +
+           " (was it scored before? prefix= puts new columns under other names)";
+}
+
+ScaleHandle ScaleArgument(const std::string& key) {
+    return {BuiltInScale(ValueOrRaise(ResolveScaleKey(key)))};
 }
 
 IntervalMethod MethodArgument(const std::string& key) {
-    const auto found = MethodKeys().find(ToLowerAscii(TrimBlanks(key)));
-    if (found == MethodKeys().end()) {
-        throw std::invalid_argument("method: unknown method " + Quoted(key) +
-                                    "; use bayesian, classical or midp");
-    }
-    return found->second;
+    return ValueOrRaise(ResolveMethod(key));
 }
 
-int LevelArgument(int level) {
-    if (level != 95 && level != 90) {
-        throw std::invalid_argument("level: " + std::to_string(level) +
-                                    " is no interval level; use 95 or 90");
-    }
-    return level;
+int LevelArgument(double level) {
+    return ValueOrRaise(ResolveLevel(level));
 }
 
 std::optional<std::size_t> GroupArgument(const ScaleDescription& scale,
                                          const std::optional<std::string>& name,
                                          const std::string& argument) {
-    if (!name || !scale.groupSelectsNorms()) return std::nullopt;
-    const std::string noun = ToLowerAscii(scale.groupingName);
-    if (TrimBlanks(*name).empty()) {
-        throw std::invalid_argument(argument + ": an empty " + noun + "; use " + GroupNameList(scale) +
-                                    ", or None");
+    return ValueOrRaise(ResolveGroup(scale, name), argument);
+}
+
+WorksheetEntries CaseArgument(const SharedScale& scale, std::optional<std::size_t> group,
+                              const std::vector<std::string>& fieldTexts) {
+    return ValueOrRaise(CaseEntries(scale, group, fieldTexts));
+}
+
+void CheckScoreCountArgument(const ScaleDescription& scale, std::size_t count) {
+    if (const std::optional<ArgumentRecord> wrong = CheckScoreCount(scale, count)) {
+        throw std::invalid_argument(PythonWords(*wrong, "scores"));
     }
-    const std::optional<std::size_t> group = scale.groupNamed(*name);
-    if (!group) {
-        throw std::invalid_argument(argument + ": unknown " + noun + " " + Quoted(*name) + "; use " +
-                                    GroupNameList(scale));
-    }
-    return group;
 }
 
 SubscaleSlot SubscaleArgument(const ScaleDescription& scale, const std::string& key) {
@@ -93,10 +118,7 @@ SubscaleSlot SubscaleArgument(const ScaleDescription& scale, const std::string& 
 
 std::size_t NormsGroup(const SharedScale& scale, const std::optional<std::size_t>& group,
                        const std::string& argument) {
-    WorksheetEntries entries;
-    entries.scale = scale;
-    entries.groupSelectorEnabled = scale->groupSelectsNorms();
-    entries.group = group;
+    const WorksheetEntries entries = BlankCaseEntries(scale, group);
     if (const std::optional<UserMessage> message = CheckGroupChosen(entries)) {
         throw std::invalid_argument(argument + ": " + MessageOneLine(message->text));
     }

@@ -1,13 +1,16 @@
-// The package's arguments read by the names varnel-score takes; a bad one
-// throws std::invalid_argument (Python's ValueError) naming the argument.
+// The package's arguments resolved by the core's rules; a bad one throws
+// std::invalid_argument (Python's ValueError) naming the argument.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engines/IntervalEngines.hpp"
 #include "norms/ScaleCatalogue.hpp"
+#include "scoring/ComputeRun.hpp"
+#include "study/ArgumentRecord.hpp"
 
 namespace varnel::python {
 
@@ -17,13 +20,22 @@ struct ScaleHandle {
     SharedScale scale;
 };
 
+// The core's record in Python's terms: the keyword arguments by their names
+// (scale, columns=, prefix=, ...). groupArgument names the argument a group
+// fault is about: "gender", "group", "gender_column" or "group_column".
+std::string PythonWords(const ArgumentRecord& error, const std::string& groupArgument);
+
 ScaleHandle ScaleArgument(const std::string& key);
 IntervalMethod MethodArgument(const std::string& key);
-int LevelArgument(int level);
+int LevelArgument(double level);
 // The normative group named by a label or code, any case; None is none. A
 // scale without groups ignores the argument. `argument` names it in messages.
 std::optional<std::size_t> GroupArgument(const ScaleDescription& scale,
                                          const std::optional<std::string>& name, const std::string& argument);
+// A case's entries, one text per score field.
+void CheckScoreCountArgument(const ScaleDescription& scale, std::size_t count);
+WorksheetEntries CaseArgument(const SharedScale& scale, std::optional<std::size_t> group,
+                              const std::vector<std::string>& fieldTexts);
 // A subscale by its column key ("depression"; "gpd" for the composite).
 SubscaleSlot SubscaleArgument(const ScaleDescription& scale, const std::string& key);
 

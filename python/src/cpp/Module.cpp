@@ -27,6 +27,7 @@
 #include "study/RawScoreRanks.hpp"
 #include "study/ResultColumns.hpp"
 #include "study/ScaleListing.hpp"
+#include "study/StudyColumns.hpp"
 #include "study/TableFormat.hpp"
 
 namespace py = pybind11;
@@ -122,19 +123,20 @@ BatchRequest RequestOf(const ScaleHandle& scale, const std::string& method, int 
 }
 
 // The scale's columns in field order (then the group), as positions in the
-// frame's header; the frame must not hold a column scoring adds.
+// frame's header; the frame must not hold a column scoring adds. pairs are
+// columns= as (key, name); groupColumn is the column groupArgument names.
 std::vector<int> ResolveColumns(const std::vector<std::string>& header, const ScaleHandle& handle,
-                                const ColumnNameMap& names, const std::string& prefix) {
+                                const ColumnNamePairs& pairs, const std::optional<std::string>& groupColumn,
+                                const std::string& groupArgument, const std::string& prefix) {
     const ScaleDescription& scale = *handle.scale;
     try {
-        CheckColumnNameMap(names, scale);
-        const BatchColumns columns = ResolveBatchColumns(header, scale, names);
-        CheckResultColumnsFree(header, scale, prefix);
+        const ColumnNameMap names = StudyColumnNames(pairs, scale, groupColumn);
+        const BatchColumns columns = ResolveStudyColumns(header, scale, names, prefix);
         std::vector<int> positions(columns.score.begin(), columns.score.begin() + scale.fieldCount);
         if (columns.group >= 0) positions.push_back(columns.group);
         return positions;
-    } catch (const BatchInputError& refused) {
-        throw std::invalid_argument(refused.what());
+    } catch (const ArgumentRefused& refused) {
+        throw std::invalid_argument(PythonWords(refused.record(), groupArgument));
     }
 }
 
@@ -219,25 +221,12 @@ std::string CaseReport(const ScaleHandle& handle, const py::sequence& scores,
                        const std::optional<std::string>& group, const std::string& groupArgument,
                        const std::string& method, int level, bool listSummary,
                        const std::vector<std::string>& notesLines) {
-    const ScaleDescription& scale = *handle.scale;
-    WorksheetEntries entries;
-    entries.scale = handle.scale;
-    entries.groupSelectorEnabled = scale.groupSelectsNorms();
-    entries.group = GroupArgument(scale, group, groupArgument);
-    NormsGroup(handle.scale, entries.group, groupArgument);  // a missing group is the group argument's fault
-    if (static_cast<int>(scores.size()) != scale.fieldCount) {
-        std::string keys;
-        for (int i = 0; i < scale.fieldCount; ++i) {
-            keys += (i == 0 ? "" : ", ") + scale.subscales[static_cast<std::size_t>(i)].columnKey;
-        }
-        throw std::invalid_argument("scores: the " + scale.title + " takes " +
-                                    std::to_string(scale.fieldCount) + " scores (" + keys + "), not " +
-                                    std::to_string(scores.size()) + "; None is a blank field");
-    }
-    for (std::size_t i = 0; i < scores.size(); ++i) {
-        entries.fieldTexts[i] = ObjectCellText(scores[i]);
-        entries.fieldCaptions[i] = scale.subscales[i].caption;
-    }
+    const std::optional<std::size_t> chosen = GroupArgument(*handle.scale, group, groupArgument);
+    NormsGroup(handle.scale, chosen, groupArgument);  // a missing group is the group argument's fault
+    CheckScoreCountArgument(*handle.scale, scores.size());
+    std::vector<std::string> texts;
+    for (const py::handle score : scores) texts.push_back(ObjectCellText(score));
+    const WorksheetEntries entries = CaseArgument(handle.scale, chosen, texts);
     ComputeOptions options;
     options.method = MethodArgument(method);
     options.intervalLevel = static_cast<Real>(LevelArgument(level));
@@ -368,6 +357,7 @@ PYBIND11_MODULE(_core, module) {
         .def("norms_file_text",
              [](const ScaleHandle& handle) { return py::bytes(WriteNormsFile(*handle.scale)); });
     module.def("scale", &ScaleArgument);
+    module.def("level", &LevelArgument);
     module.def("read_norms", &ReadNorms);
     module.def("scales", &Scales);
     module.def("resolve_columns", &ResolveColumns);

@@ -37,14 +37,6 @@ __all__ = [
     "score_percentile_ranks",
 ]
 
-# Python's names for what batch's messages call by the command line's options.
-_OPTION_WORDS = (
-    ("(--column KEY=NAME names a column of your own)", "(columns={KEY: NAME} names a column of your own)"),
-    ("--prefix puts new columns under other names", "prefix= puts new columns under other names"),
-    ("in the header row", "in the data frame"),
-)
-
-
 class PercentileRanks(NamedTuple):
     """Percentile rank and interval limits, in percent, one per raw score."""
 
@@ -137,9 +129,7 @@ def _text(value: object, argument: str) -> str:
 def _level(level: object) -> int:
     if isinstance(level, bool) or not isinstance(level, (int, float, np.integer, np.floating)):
         raise ValueError(f"level: expected 95 or 90, got {level!r}")
-    if level not in (95, 90):
-        raise ValueError(f"level: {level!r} is no interval level; use 95 or 90")
-    return int(level)
+    return _core.level(float(level))
 
 
 def _group(scale: _core.Scale, gender: Optional[str], group: Optional[str]) -> tuple[Optional[str], str]:
@@ -153,12 +143,6 @@ def _group(scale: _core.Scale, gender: Optional[str], group: Optional[str]) -> t
         argument = "gender" if scale.grouping in ("", "gender") else "group"
     value = gender if group is None else group
     return (None if value is None else _text(value, argument)), argument
-
-
-def _python_words(message: str) -> str:
-    for option, keyword in _OPTION_WORDS:
-        message = message.replace(option, keyword)
-    return re.sub(r"^--column (\S+)=(.*?):", r"columns={'\1': '\2'}:", message)
 
 
 def scales() -> pd.DataFrame:
@@ -364,12 +348,14 @@ def score_percentile_ranks(
     method = _text(method, "method")
     level = _level(level)
     prefix = _text(prefix, "prefix")
-    names = _column_names(scale, gender_column, group_column, columns)
+    pairs = _column_pairs(columns)
+    if gender_column is not None and group_column is not None:
+        raise ValueError("group_column: give the group column as gender_column= or as group_column=, not both")
+    argument = "gender_column" if group_column is None else "group_column"
+    column = gender_column if group_column is None else group_column
+    column = None if column is None else _text(column, argument)
     header = [str(name) for name in df.columns]
-    try:
-        positions = _core.resolve_columns(header, scale, names, prefix)
-    except ValueError as error:
-        raise ValueError(_python_words(str(error))) from None
+    positions = _core.resolve_columns(header, scale, pairs, column, argument, prefix)
     arrays = [_column_arrays(df.iloc[:, position]) for position in positions]
     scored = _core.score_columns(scale, method, level, arrays, len(df), 0)
     names, labels = zip(*_core.result_columns(scale, method, level, prefix))
@@ -385,31 +371,10 @@ def score_percentile_ranks(
     return result
 
 
-def _column_names(
-    scale: _core.Scale,
-    gender_column: Optional[str],
-    group_column: Optional[str],
-    columns: Optional[Mapping[str, str]],
-) -> dict[str, str]:
-    names = {}
-    if columns is not None:
-        if not isinstance(columns, Mapping):
-            raise ValueError(f"columns: expected a mapping of subscale keys to column names, got {columns!r}")
-        for key, name in columns.items():
-            key = _text(key, "columns").strip().lower()
-            if key in names:
-                raise ValueError(f"columns: the column for {key!r} is named twice")
-            names[key] = str(name)
-    if gender_column is not None and group_column is not None:
-        raise ValueError("group_column: give the group column as gender_column= or as group_column=, not both")
-    argument = "gender_column" if group_column is None else "group_column"
-    column = gender_column if group_column is None else group_column
-    grouping = scale.grouping
-    if column is None:
-        return names
-    column = _text(column, argument)
-    if grouping and column != grouping:
-        if names.get(grouping, column) != column:
-            raise ValueError(f"{argument}: {column!r}, while columns maps {grouping} to {names[grouping]!r}")
-        names[grouping] = column
-    return names
+def _column_pairs(columns: Optional[Mapping[str, str]]) -> list[tuple[str, str]]:
+    """columns= as (key, name) pairs; the core reads the keys."""
+    if columns is None:
+        return []
+    if not isinstance(columns, Mapping):
+        raise ValueError(f"columns: expected a mapping of subscale keys to column names, got {columns!r}")
+    return [(_text(key, "columns"), str(name)) for key, name in columns.items()]

@@ -81,6 +81,17 @@ test_that("the HADS reads the gender column by its name or the study's own", {
   }
 })
 
+test_that("column keys ignore blanks and case, as --column reads them", {
+  study <- data.frame(d = c(1, 5), anxiety = c(2, 6), stress = c(3, 7), sex = c("f", "m"))
+  plain <- score_percentile_ranks(study, "dass21", columns = c(depression = "d"))
+  expect_identical(score_percentile_ranks(study, "dass21", columns = c(" Depression " = "d")), plain)
+  expect_error(score_percentile_ranks(study, "dass21", columns = c(depression = "d", DEPRESSION = "e")),
+               "`columns` names the column for \"depression\" twice", fixed = TRUE)
+  hads <- study[c("d", "anxiety", "sex")]
+  expect_error(score_percentile_ranks(hads, "hads", gender_column = "sex", columns = c(depression = "d", gender = "g")),
+               "`gender_column` names \"sex\", while `columns` maps gender to \"g\"", fixed = TRUE)
+})
+
 test_that("the added columns carry variable labels", {
   scored <- score_percentile_ranks(data.frame(positive = 30, negative = 20), "panas", level = 90)
   expect_identical(attr(scored$positive_raw, "label"), "PANAS Positive Affectivity: raw score")

@@ -6,15 +6,19 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "cli/app/ScaleChoice.hpp"
 #include "cli/batch/StatWriter.hpp"
 #include "cli/commands/BatchCommand.hpp"
 #include "cli/commands/NormsCommand.hpp"
+#include "cli/commands/OptionWords.hpp"
 #include "cli/commands/ReportCommand.hpp"
 #include "cli/commands/TableCommand.hpp"
 #include "cli/formats/DataFormat.hpp"
 #include "study/ArgumentNames.hpp"
+#include "study/ArgumentResolution.hpp"
 #include "study/AsciiText.hpp"
 #include "study/MessageText.hpp"
 
@@ -59,16 +63,25 @@ CLI::Validator NamedChoice(const std::map<std::string, Value>& keys, std::string
         "", "");
 }
 
-const std::map<std::string, int>& LevelKeys() {
-    static const std::map<std::string, int> Keys = {{"95", 95}, {"90", 90}};
-    return Keys;
+// Accepts what the core's rule resolves and hands on the value's number; a
+// refusal is worded as NamedChoice words it.
+template <typename Value>
+CLI::Validator ResolvedChoice(Resolved<Value> (*resolve)(std::string_view)) {
+    return CLI::Validator(
+        [resolve](std::string& text) -> std::string {
+            const Resolved<Value> resolved = resolve(text);
+            if (const auto* error = std::get_if<ArgumentRecord>(&resolved)) return OptionWords(*error);
+            text = std::to_string(static_cast<int>(std::get<Value>(resolved)));
+            return {};
+        },
+        "", "");
 }
 
 // --scale or --norms, one of the two (checked once parsed: CheckScaleChosen).
 void AddScale(CLI::App& command, Choices& choices) {
     command.add_option("--scale", choices.scale.builtIn, "Built-in scale: " + ScaleKeyList(" or "))
         ->type_name("SCALE")
-        ->transform(NamedChoice(ScaleKeys(), ScaleKeyList(", ")));
+        ->transform(ResolvedChoice(&ResolveScaleKey));
     command
         .add_option_function<std::string>(
             "--norms", [&choices](const std::string& file) { choices.scale.normsFile = file; },
@@ -96,7 +109,7 @@ void AddGroup(CLI::App& command, Choices& choices) {
             "--gender", [&choices](int gender) { choices.scale.gender = static_cast<PatientGender>(gender); },
             "Gender for the HADS norms: female or male (f, m); the\nsame as --group")
         ->type_name("GENDER")
-        ->transform(NamedChoice(GenderKeys(), "female, male, f, m"));
+        ->transform(ResolvedChoice(&ResolveGender));
     command
         .add_option_function<std::string>(
             "--group", [&choices](const std::string& group) { choices.scale.group = group; },
@@ -109,10 +122,10 @@ void AddGroup(CLI::App& command, Choices& choices) {
 void AddInterval(CLI::App& command, Choices& choices) {
     command.add_option("--method", choices.method, "Interval method: bayesian (default), classical or midp")
         ->type_name("METHOD")
-        ->transform(NamedChoice(MethodKeys(), "bayesian, classical, midp"));
+        ->transform(ResolvedChoice(&ResolveMethod));
     command.add_option("--level", choices.level, "Interval level in percent: 95 (default) or 90")
         ->type_name("LEVEL")
-        ->transform(NamedChoice(LevelKeys(), "95, 90"));
+        ->transform(ResolvedChoice<int>(&ResolveLevel));
 }
 
 const std::map<std::string, OutputFormat>& ReportFormatKeys() {
@@ -246,15 +259,15 @@ const std::map<std::string, char>& DelimiterKeys() {
     return Keys;
 }
 
-// "depression=dass_d" into the map, by the key in lower case.
-void AddColumnName(ColumnNameMap& names, const std::string& pair) {
+// "depression=dass_d" into the map, by the core's column-key rule.
+void AddColumnPair(ColumnNameMap& names, const std::string& pair) {
     const std::size_t equals = pair.find('=');
     if (equals == std::string::npos || equals == 0 || equals + 1 == pair.size()) {
         throw CLI::ValidationError("--column", "\"" + pair + "\" is not KEY=NAME (depression=dass_d)");
     }
-    const std::string key = ToLowerAscii(pair.substr(0, equals));
-    if (!names.emplace(key, pair.substr(equals + 1)).second) {
-        throw CLI::ValidationError("--column", "the column for \"" + key + "\" is named twice");
+    if (const std::optional<ArgumentRecord> twice =
+            AddColumnName(names, std::string_view(pair).substr(0, equals), pair.substr(equals + 1))) {
+        throw CLI::ValidationError("--column", OptionWords(*twice));
     }
 }
 
@@ -301,7 +314,7 @@ void AddBatch(CLI::App& app, Commands& commands) {
         ->add_option_function<std::vector<std::string>>(
             "--column",
             [&commands](const std::vector<std::string>& pairs) {
-                for (const std::string& pair : pairs) AddColumnName(commands.batch.columnNames, pair);
+                for (const std::string& pair : pairs) AddColumnPair(commands.batch.columnNames, pair);
             },
             "The study's own name of a column the scale reads, case\nignored; repeat it for each column")
         ->type_name("KEY=NAME")
@@ -441,7 +454,7 @@ void AddBuild(CLI::App& norms, Commands& commands) {
                          ScaleKeyList(" or "))
         ->required()
         ->type_name("SCALE")
-        ->transform(NamedChoice(ScaleKeys(), ScaleKeyList(", ")));
+        ->transform(ResolvedChoice(&ResolveScaleKey));
     AddOutput(*build, commands, "Write the norms file here; - writes it to standard output")->required();
     build
         ->add_option_function<std::string>(
@@ -454,7 +467,7 @@ void AddBuild(CLI::App& norms, Commands& commands) {
         ->add_option_function<std::vector<std::string>>(
             "--column",
             [&options](const std::vector<std::string>& pairs) {
-                for (const std::string& pair : pairs) AddColumnName(options.plan.columnNames, pair);
+                for (const std::string& pair : pairs) AddColumnPair(options.plan.columnNames, pair);
             },
             "The study's own name of a subscale's column, case ignored;\nrepeat it for each column")
         ->type_name("KEY=NAME")

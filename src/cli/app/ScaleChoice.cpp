@@ -1,8 +1,11 @@
 #include "cli/app/ScaleChoice.hpp"
 
+#include <variant>
+
 #include "cli/commands/NormsCommand.hpp"
 #include "cli/files/FileError.hpp"
 #include "norms/NormsFile.hpp"
+#include "study/ArgumentResolution.hpp"
 #include "study/AsciiText.hpp"
 #include "study/MessageText.hpp"
 
@@ -10,10 +13,13 @@ namespace varnel {
 
 namespace {
 
+// Of a scale with groups; a name of none gets the scale's own message.
 std::size_t GroupNamed(const ScaleDescription& scale, const std::string& name) {
-    const std::optional<std::size_t> group = scale.groupNamed(name);
-    if (!group) throw ChoiceRefused(MessageLines(scale.unknownGroupText(name)));
-    return *group;
+    const Resolved<std::optional<std::size_t>> group = ResolveGroup(scale, name);
+    if (std::holds_alternative<ArgumentRecord>(group)) {
+        throw ChoiceRefused(MessageLines(scale.unknownGroupText(name)));
+    }
+    return std::get<std::optional<std::size_t>>(group).value();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "cli/batch/StatBatch.hpp"
 #include "cli/batch/StatWriter.hpp"
 #include "cli/batch/StudyInput.hpp"
+#include "cli/commands/OptionWords.hpp"
 #include "cli/files/FileError.hpp"
 #include "cli/files/OutputFile.hpp"
 #include "cli/formats/CsvReader.hpp"
@@ -79,9 +80,13 @@ BatchRequest RequestOf(const BatchOptions& options) {
 
 // The columns the run reads, and none of those it adds already there.
 BatchColumns ColumnsOf(const std::vector<std::string>& header, const BatchOptions& options) {
-    BatchColumns columns = ResolveBatchColumns(header, *options.scale, options.columnNames);
-    CheckResultColumnsFree(header, *options.scale, options.outputPrefix);
-    return columns;
+    try {
+        BatchColumns columns = ResolveBatchColumns(header, *options.scale, options.columnNames);
+        CheckResultColumnsFree(header, *options.scale, options.outputPrefix);
+        return columns;
+    } catch (const ArgumentRefused& refused) {
+        throw BatchInputError(OptionWords(refused.record()));
+    }
 }
 
 // A CSV file read, scored and written in blocks.
@@ -169,8 +174,8 @@ StatBatchFormats FormatsOf(const BatchOptions& options, const BatchStreams& stre
 BatchTally Score(const BatchOptions& options, const WorkOptions& work, const BatchStreams& streams) {
     try {
         CheckColumnNameMap(options.columnNames, *options.scale);
-    } catch (const BatchInputError& wrong) {
-        throw FileError(wrong.what());
+    } catch (const ArgumentRefused& wrong) {
+        throw FileError(OptionWords(wrong.record()));
     }
     const StatBatchFormats formats = FormatsOf(options, streams);
     const StudyInput input = OpenStudy(options.input, streams.in);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/batch/StatBatch.hpp"
+#include "cli/commands/OptionWords.hpp"
 #include "format/TextWidth.hpp"
 #include "norms/NormsFile.hpp"
 #include "norms/NormsFileTexts.hpp"
@@ -108,8 +109,8 @@ Columns FindColumns(const StatTable& study, const ScaleDescription& shape, const
     try {
         columns.score = ResolveBatchColumns(header, shape, plan.columnNames).score;
         if (plan.groupColumn) columns.group = FindColumn(header, *plan.groupColumn);
-    } catch (const BatchInputError& missing) {
-        throw NormsBuildError(missing.what());
+    } catch (const ArgumentRefused& missing) {
+        throw NormsBuildError(OptionWords(missing.record()));
     }
     if (!plan.groupColumn) return columns;
     if (columns.group < 0) {
@@ -401,8 +402,8 @@ void CheckNormsBuildPlan(const NormsBuildPlan& plan) {
     }
     try {
         CheckColumnNameMap(plan.columnNames, shape);
-    } catch (const BatchInputError& wrong) {
-        throw NormsBuildError(wrong.what());
+    } catch (const ArgumentRefused& wrong) {
+        throw NormsBuildError(OptionWords(wrong.record()));
     }
 }
 

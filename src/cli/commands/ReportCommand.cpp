@@ -3,9 +3,11 @@
 #include <variant>
 
 #include "cli/commands/JsonOutput.hpp"
+#include "cli/commands/OptionWords.hpp"
 #include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
 #include "study/ArgumentNames.hpp"
+#include "study/ArgumentResolution.hpp"
 #include "study/MessageText.hpp"
 
 namespace varnel {
@@ -27,31 +29,6 @@ std::vector<std::string> SplitScores(std::string_view scores) {
     }
 }
 
-std::string ScoreCountMessage(const ScaleDescription& scale) {
-    std::string names;
-    for (int i = 0; i < scale.fieldCount; ++i) {
-        if (i > 0) {
-            names += ',';
-        }
-        names += scale.subscales[static_cast<std::size_t>(i)].columnKey;
-    }
-    return "--scores takes " + std::to_string(scale.fieldCount) + " comma-separated scores for the " +
-           scale.title + " (" + names + "); leave one empty for a blank field";
-}
-
-WorksheetEntries EntriesOf(const ReportOptions& options, const std::vector<std::string>& scores) {
-    WorksheetEntries entries;
-    entries.scale = options.scale;
-    const ScaleDescription& scale = *options.scale;
-    entries.groupSelectorEnabled = scale.groupSelectsNorms();
-    entries.group = options.group;
-    for (std::size_t i = 0; i < scores.size(); ++i) {
-        entries.fieldTexts[i] = scores[i];
-        entries.fieldCaptions[i] = scale.subscales[i].caption;
-    }
-    return entries;
-}
-
 CaseSettings SettingsOf(const ReportOptions& options) {
     return {options.scale, options.group, options.method, options.level};
 }
@@ -69,10 +46,10 @@ int Reject(const ReportOptions& options, const std::string& message, std::string
 }  // namespace
 
 int RunReport(const ReportOptions& options, char decimalSeparator, std::ostream& out, std::ostream& err) {
-    const ScaleDescription& scale = *options.scale;
-    const std::vector<std::string> scores = SplitScores(options.scores);
-    if (static_cast<int>(scores.size()) != scale.fieldCount) {
-        return Reject(options, ScoreCountMessage(scale), "varnel-score: ", out, err);
+    const Resolved<WorksheetEntries> entries =
+        CaseEntries(options.scale, options.group, SplitScores(options.scores));
+    if (const auto* wrong = std::get_if<ArgumentRecord>(&entries)) {
+        return Reject(options, OptionWords(*wrong), "varnel-score: ", out, err);
     }
     ComputeOptions computeOptions;
     computeOptions.method = options.method;
@@ -80,7 +57,7 @@ int RunReport(const ReportOptions& options, char decimalSeparator, std::ostream&
     computeOptions.listSummary = options.listSummary;
     computeOptions.notesLines = SplitNotes(options.notes);
     computeOptions.decimalSeparator = decimalSeparator;
-    const auto computed = Compute(EntriesOf(options, scores), computeOptions);
+    const auto computed = Compute(std::get<WorksheetEntries>(entries), computeOptions);
     if (const auto* message = std::get_if<UserMessage>(&computed)) {
         return Reject(options, message->text, "", out, err);
     }

@@ -6,6 +6,7 @@
 #include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
 #include "scoring/ConversionTable.hpp"
+#include "study/ArgumentResolution.hpp"
 #include "study/MessageText.hpp"
 #include "study/TableFormat.hpp"
 
@@ -18,10 +19,7 @@ constexpr int EntryErrorExit = 2;
 // The worksheet's own message for a run without a group where the scale's
 // groups have no default.
 std::optional<std::string> GroupMessage(const TableOptions& options) {
-    WorksheetEntries entries;
-    entries.scale = options.scale;
-    entries.groupSelectorEnabled = options.scale->groupSelectsNorms();
-    entries.group = options.group;
+    const WorksheetEntries entries = BlankCaseEntries(options.scale, options.group);
     if (const std::optional<UserMessage> message = CheckGroupChosen(entries)) return message->text;
     return std::nullopt;
 }
