@@ -90,7 +90,7 @@ def test_a_study_as_pandas_reads_it_scores_as_in_batch(varnel_score, tmp_path):
 def test_rows_spread_over_threads_score_as_on_one():
     study = _study("hads", 3 * 20_000 + 7, odd_share=0.15, seed=11)
     scale = _core.scale("hads")
-    positions = _core.resolve_columns(list(study.columns), scale, {"gender": "sex"}, "")
+    positions = _core.resolve_columns(list(study.columns), scale, [], "sex", "gender_column", "")
     arrays = [varnel._column_arrays(study.iloc[:, position]) for position in positions]
     one, four = (_core.score_columns(scale, "bayesian", 95, arrays, len(study), threads) for threads in (1, 4))
     for part in ("raw", "missing", "percent"):
