@@ -95,7 +95,8 @@ def test_rows_spread_over_threads_score_as_on_one():
     one, four = (_core.score_columns(scale, "bayesian", 95, arrays, len(study), threads) for threads in (1, 4))
     for part in ("raw", "missing", "percent"):
         np.testing.assert_array_equal(one[part], four[part], err_msg=part)
-    assert one["error"] == four["error"] and one["summary"] == four["summary"]
+    np.testing.assert_array_equal(one["error_rows"], four["error_rows"])
+    assert one["error_texts"] == four["error_texts"] and one["summary"] == four["summary"]
     assert "with an error" in one["summary"]
 
 

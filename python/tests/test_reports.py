@@ -41,3 +41,21 @@ def test_report_equals_varnel_score(varnel_score, scale, scores, gender, method,
 def test_refused_entries_raise_the_worksheets_message(scale, scores, gender, message):
     with pytest.raises(ValueError, match=message):
         varnel.case_report(scale, scores, gender)
+
+
+@pytest.mark.parametrize(
+    "number,typed",
+    [(1e-6, "0"), (0.0001, "0.0001"), (2.9, "2.9"), (1e5, "100000"), (2.0**53, "9007199254740992")],
+)
+def test_a_number_is_reported_by_its_value_as_its_digits_typed_would_be(varnel_score, number, typed):
+    # However Python would print the number (1e-06), it is the value that is
+    # entered: the report is that of its plain digits typed in.
+    expected = varnel_score.run("report", "--scale", "dass21", "--scores", f"{typed},4,", check=False)
+    try:
+        got = varnel.case_report("dass21", [number, 4, None])
+    except ValueError as error:
+        got = str(error)
+        assert expected.returncode == 2 and got.startswith("scores: INPUT ERROR")
+        assert got.split("; ")[1].strip() in expected.stderr.replace("\n", " ")
+    else:
+        assert got == expected.stdout

@@ -31,6 +31,7 @@
 #include "study/ResultColumns.hpp"
 #include "study/RowRunner.hpp"
 #include "study/ScaleListing.hpp"
+#include "study/StudyCase.hpp"
 #include "study/StudyColumns.hpp"
 #include "study/TableFormat.hpp"
 
@@ -92,17 +93,28 @@ Rcpp::String Utf8(const std::string& text) {
     return Rcpp::String(text, CE_UTF8);
 }
 
-// The worksheet's entries of one case: the scores as their cells, NA blank.
-WorksheetEntries CaseEntries(const SharedScale& scale, SEXP scores, const std::string& group,
-                             const std::string& groupArgument) {
-    const r::ColumnCells cells(scores, R_NilValue, "scores", *scale);
-    std::vector<std::string> texts(static_cast<std::size_t>(cells.size()));
-    for (R_xlen_t i = 0; i < cells.size(); ++i) cells.read(i, texts[static_cast<std::size_t>(i)]);
-    return r::ValueOrStop(varnel::CaseEntries(scale, GroupArgument(*scale, group, groupArgument), texts));
+// The normative group whose norms a table or ranks use: the one named, or
+// the scale's default; a scale that needs a group named refuses none.
+std::size_t NormsGroupArgument(const SharedScale& scale, const std::string& group,
+                               const std::string& groupArgument) {
+    const WorksheetEntries entries = BlankCaseEntries(scale, GroupArgument(*scale, group, groupArgument));
+    if (const std::optional<UserMessage> message = CheckGroupChosen(entries)) {
+        Rcpp::stop(MessageLines(message->text));
+    }
+    return NormGroupOf(entries);
 }
 
-ComputedCase ComputeCase(const WorksheetEntries& entries, const ComputeOptions& options) {
-    auto computed = Compute(entries, options);
+// One case: the scores as their cells (numbers by their values), NA blank.
+StudyCase CaseOfScores(const SharedScale& scale, SEXP scores, const std::string& group,
+                       const std::string& groupArgument) {
+    const r::ColumnCells cells(scores, R_NilValue, "scores", *scale);
+    std::vector<StudyCell> values(static_cast<std::size_t>(cells.size()));
+    for (R_xlen_t i = 0; i < cells.size(); ++i) cells.readScore(i, values[static_cast<std::size_t>(i)]);
+    return r::ValueOrStop(CaseOfCells(scale, GroupArgument(*scale, group, groupArgument), values));
+}
+
+ComputedCase ComputeCase(const StudyCase& studyCase, const ComputeOptions& options) {
+    auto computed = ComputeStudyCase(studyCase, options);
     if (const auto* message = std::get_if<UserMessage>(&computed)) {
         Rcpp::stop(MessageLines(message->text));
     }
@@ -323,14 +335,7 @@ Rcpp::List CoreTable(SEXP scale, std::string group, std::string groupArgument, s
     request.scale = ScaleArgument(scale);
     request.method = MethodArgument(method);
     request.intervalLevel = LevelArgument(level);
-    WorksheetEntries entries;
-    entries.scale = request.scale;
-    entries.groupSelectorEnabled = request.scale->groupSelectsNorms();
-    entries.group = GroupArgument(*request.scale, group, groupArgument);
-    if (const std::optional<UserMessage> message = CheckGroupChosen(entries)) {
-        Rcpp::stop(MessageLines(message->text));
-    }
-    request.group = NormGroupOf(entries);
+    request.group = NormsGroupArgument(request.scale, group, groupArgument);
     const TableColumns columns = TableColumnValues(request, BuildConversionTable(request));
     Rcpp::List table = Rcpp::List::create(Rcpp::wrap(columns.subscale), Rcpp::wrap(columns.raw),
                                           CountColumn(columns.countAt), CountColumn(columns.countBelow),
@@ -349,14 +354,7 @@ Rcpp::List CorePercentileRanks(SEXP scale, std::string subscale, Rcpp::NumericVe
     request.slot = SubscaleArgument(*request.scale, subscale);
     request.method = MethodArgument(method);
     request.intervalLevel = LevelArgument(level);
-    WorksheetEntries entries;
-    entries.scale = request.scale;
-    entries.groupSelectorEnabled = request.scale->groupSelectsNorms();
-    entries.group = GroupArgument(*request.scale, group, groupArgument);
-    if (const std::optional<UserMessage> message = CheckGroupChosen(entries)) {
-        Rcpp::stop(MessageLines(message->text));
-    }
-    request.group = NormGroupOf(entries);
+    request.group = NormsGroupArgument(request.scale, group, groupArgument);
     const auto ranks = RanksOfRawScores(request, raw.begin(), static_cast<std::size_t>(raw.size()));
     Rcpp::List out(ranks.size());
     for (std::size_t part = 0; part < ranks.size(); ++part) {
@@ -379,7 +377,7 @@ std::string CoreReport(SEXP scale, SEXP scores, std::string group, std::string g
     options.listSummary = listSummary;
     options.notesLines = SplitNotes(notes);
     const ComputedCase computed =
-        ComputeCase(CaseEntries(ScaleArgument(scale), scores, group, groupArgument), options);
+        ComputeCase(CaseOfScores(ScaleArgument(scale), scores, group, groupArgument), options);
     std::string text;
     for (const std::string& line : computed.reportLines) text += line + '\n';
     return text;
@@ -392,7 +390,7 @@ Rcpp::List CoreProfile(SEXP scale, SEXP scores, std::string group, std::string g
     options.method = MethodArgument(method);
     options.intervalLevel = LevelArgument(level);
     const ComputedCase computed =
-        ComputeCase(CaseEntries(ScaleArgument(scale), scores, group, groupArgument), options);
+        ComputeCase(CaseOfScores(ScaleArgument(scale), scores, group, groupArgument), options);
     const ProfileChart chart = MakeProfileChart(computed.scored, '.');
 
     std::vector<std::string> name, raw, pr, lower, upper;

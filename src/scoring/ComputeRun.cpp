@@ -99,15 +99,18 @@ std::variant<ComputedCase, UserMessage> Compute(const WorksheetEntries& entries,
                                                 const ComputeOptions& options) {
     const auto checked = CheckWorksheetEntries(entries, options.decimalSeparator);
     if (const auto* message = std::get_if<UserMessage>(&checked)) return *message;
+    return ComputeCheckedCase(entries, std::get<CheckedEntries>(checked), options);
+}
 
+ComputedCase ComputeCheckedCase(const WorksheetEntries& entries, const CheckedEntries& checked,
+                                const ComputeOptions& options) {
     ReportInput report;
     report.scale = entries.scale;
     report.group = NormGroupOf(entries);
     report.listSummary = options.listSummary;
     report.notesCaption = options.notesCaption;
     report.notesLines = options.notesLines;
-    report.results = ScoreCase(*entries.scale, report.group, std::get<CheckedEntries>(checked),
-                               options.method, options.intervalLevel);
+    report.results = ScoreCase(*entries.scale, report.group, checked, options.method, options.intervalLevel);
 
     ComputedCase computed;
     computed.reportLines = WriteResultsReport(report, options.resultsTextEmpty, options.decimalSeparator);

@@ -97,4 +97,9 @@ struct ComputedCase {
 std::variant<ComputedCase, UserMessage> Compute(const WorksheetEntries& entries,
                                                 const ComputeOptions& options);
 
+// The Compute command after the entry checks: the fields that passed them are
+// scored and reported.
+ComputedCase ComputeCheckedCase(const WorksheetEntries& entries, const CheckedEntries& checked,
+                                const ComputeOptions& options);
+
 }  // namespace varnel

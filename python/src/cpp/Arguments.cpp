@@ -92,9 +92,9 @@ std::optional<std::size_t> GroupArgument(const ScaleDescription& scale,
     return ValueOrRaise(ResolveGroup(scale, name), argument);
 }
 
-WorksheetEntries CaseArgument(const SharedScale& scale, std::optional<std::size_t> group,
-                              const std::vector<std::string>& fieldTexts) {
-    return ValueOrRaise(CaseEntries(scale, group, fieldTexts));
+StudyCase CaseArgument(const SharedScale& scale, std::optional<std::size_t> group,
+                       const std::vector<StudyCell>& scores) {
+    return ValueOrRaise(CaseOfCells(scale, group, scores));
 }
 
 void CheckScoreCountArgument(const ScaleDescription& scale, std::size_t count) {

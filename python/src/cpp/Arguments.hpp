@@ -11,6 +11,7 @@
 #include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
 #include "study/ArgumentRecord.hpp"
+#include "study/StudyCase.hpp"
 
 namespace varnel::python {
 
@@ -32,10 +33,10 @@ int LevelArgument(double level);
 // scale without groups ignores the argument. `argument` names it in messages.
 std::optional<std::size_t> GroupArgument(const ScaleDescription& scale,
                                          const std::optional<std::string>& name, const std::string& argument);
-// A case's entries, one text per score field.
+// A case's scores, one cell per score field: numbers by their values.
 void CheckScoreCountArgument(const ScaleDescription& scale, std::size_t count);
-WorksheetEntries CaseArgument(const SharedScale& scale, std::optional<std::size_t> group,
-                              const std::vector<std::string>& fieldTexts);
+StudyCase CaseArgument(const SharedScale& scale, std::optional<std::size_t> group,
+                       const std::vector<StudyCell>& scores);
 // A subscale by its column key ("depression"; "gpd" for the composite).
 SubscaleSlot SubscaleArgument(const ScaleDescription& scale, const std::string& key);
 

@@ -48,17 +48,4 @@ StudyCell ObjectCell(py::handle item) {
     return ObjectCell(py::str(item));
 }
 
-// An int keeps all its digits.
-std::string ObjectCellText(py::handle item) {
-    if (PyLong_Check(item.ptr()) && !PyBool_Check(item.ptr())) {
-        int overflow = 0;
-        const long long value = PyLong_AsLongLongAndOverflow(item.ptr(), &overflow);
-        if (overflow == 0) return std::to_string(value);
-    }
-    StudyCell cell = ObjectCell(item);
-    if (!cell.isNumber) return std::move(cell.text);
-    // NaN, as None, is a blank field.
-    return std::isnan(cell.number) ? std::string() : StoredNumberText(cell.number);
-}
-
 }  // namespace varnel::python

@@ -16,8 +16,4 @@ namespace varnel::python {
 // anything else as its str().
 StudyCell ObjectCell(pybind11::handle item);
 
-// The same cell as the text of a worksheet's field, a number as the core
-// writes a stored one.
-std::string ObjectCellText(pybind11::handle item);
-
 }  // namespace varnel::python

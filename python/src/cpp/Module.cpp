@@ -6,6 +6,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -159,14 +160,17 @@ py::dict ScoreColumns(const ScaleHandle& scale, const std::string& method, int l
     result["raw"] = blocks.raw;
     result["missing"] = blocks.missing;
     result["percent"] = blocks.percent;
-    py::list errors(rows);  // None where nothing failed: pandas' NA
-    for (std::size_t r = 0; r < rows; ++r) {
-        errors[r] = py::none();
+    // Only the rows with an error: the package fills the rest with pandas' NA
+    // in one step, which costs a fraction of a Python object per row.
+    py::array_t<std::int64_t> errorRows(static_cast<py::ssize_t>(scores.errors.size()));
+    py::list errorTexts(scores.errors.size());
+    auto rowsOut = errorRows.mutable_unchecked<1>();
+    for (std::size_t i = 0; i < scores.errors.size(); ++i) {
+        rowsOut(static_cast<py::ssize_t>(i)) = static_cast<std::int64_t>(scores.errors[i].row);
+        errorTexts[i] = TextOf(scores.errors[i].message);
     }
-    for (const RowError& error : scores.errors) {
-        errors[error.row] = TextOf(error.message);
-    }
-    result["error"] = errors;
+    result["error_rows"] = errorRows;
+    result["error_texts"] = errorTexts;
     result["summary"] = TallyLine(scores.tally);
     return result;
 }
@@ -224,15 +228,15 @@ std::string CaseReport(const ScaleHandle& handle, const py::sequence& scores,
     const std::optional<std::size_t> chosen = GroupArgument(*handle.scale, group, groupArgument);
     NormsGroup(handle.scale, chosen, groupArgument);  // a missing group is the group argument's fault
     CheckScoreCountArgument(*handle.scale, scores.size());
-    std::vector<std::string> texts;
-    for (const py::handle score : scores) texts.push_back(ObjectCellText(score));
-    const WorksheetEntries entries = CaseArgument(handle.scale, chosen, texts);
+    std::vector<StudyCell> cells;
+    for (const py::handle score : scores) cells.push_back(ObjectCell(score));
+    const StudyCase studyCase = CaseArgument(handle.scale, chosen, cells);
     ComputeOptions options;
     options.method = MethodArgument(method);
     options.intervalLevel = static_cast<Real>(LevelArgument(level));
     options.listSummary = listSummary;
     options.notesLines = notesLines;
-    const auto computed = Compute(entries, options);
+    const auto computed = ComputeStudyCase(studyCase, options);
     if (const auto* message = std::get_if<UserMessage>(&computed)) {
         throw std::invalid_argument("scores: " + MessageOneLine(message->text));
     }

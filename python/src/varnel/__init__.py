@@ -364,7 +364,9 @@ def score_percentile_ranks(
     added = pd.DataFrame(scored["percent"].T, columns=percent, index=df.index, copy=False)
     for slot, (raw, missing) in enumerate(zip(scored["raw"], scored["missing"])):
         added.insert(slot * 4, names[slot * 4], pd.arrays.IntegerArray(raw, missing))
-    added[names[-1]] = pd.array(scored["error"], dtype="string")
+    errors = np.full(len(df), pd.NA, dtype=object)
+    errors[scored["error_rows"]] = scored["error_texts"]
+    added[names[-1]] = pd.arrays.StringArray(errors)
     result = pd.concat([df, added], axis=1)
     labels = dict(zip(names, labels))
     result.attrs = {**df.attrs, "variable_labels": labels, "varnel_summary": scored["summary"]}

@@ -64,3 +64,12 @@ test_that("the profile puts the report's ranks on the normal-quantile axis", {
   on.exit(dev.off())
   expect_invisible(plot(profile))
 })
+
+test_that("a number is reported by its value, as its plain digits typed in would be", {
+  cases <- list(list(1e-6, "0"), list(0.0001, "0.0001"), list(2.9, "2.9"), list(1e5, "100000"))
+  for (case in cases) {
+    expected <- run_varnel_score(c("report", "--scale", "dass21", "--scores", paste0(case[[2]], ",4,")))
+    got <- tryCatch(case_report("dass21", c(case[[1]], 4, NA)), error = function(e) paste0(conditionMessage(e), "\n"))
+    expect_identical(got, if (expected$status == 0L) expected$out else expected$err, label = case[[2]])
+  }
+})
