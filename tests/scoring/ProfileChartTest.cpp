@@ -87,7 +87,7 @@ TEST(ProfileChart, RowsInReportOrderWithBlankSubscalesNotEntered) {
     for (const Expected& expected : cases) {
         // Slot 1 blank; slot 3 only counts on the scales that have it.
         const ProfileChart chart = MakeProfileChart(
-            Case(expected.scale, {SubscaleResult{}, Scored(4, 40, 0.3, 0.5), Scored(1, 1, 0, 0)}), '.');
+            Case(expected.scale, {SubscaleResult{}, Scored(4, 40, {0.3, 0.5}), Scored(1, 1, {0, 0})}), '.');
         ASSERT_EQ(chart.rows.size(), expected.names.size());
         for (std::size_t i = 0; i < chart.rows.size(); ++i) {
             const ProfileRow& row = chart.rows[i];
@@ -111,12 +111,12 @@ TEST(ProfileChart, NumbersEqualTheReportLine) {
     };
     using enum SubscaleSlot;
     const Row rows[] = {
-        {ScaleKind::DassFull, First, Scored(5, 12.5, 0.10, 0.15), '.'},
-        {ScaleKind::DassFull, Second, Scored(42, 99.5, 0.984, 1.0), ','},
-        {ScaleKind::DassFull, Third, Scored(10, 98.6, 0.9701, 0.9949), '.'},
-        {ScaleKind::Panas, First, Scored(10, 0.4, 0, 0.012), ','},
-        {ScaleKind::Panas, Second, Scored(10, 0.4, 0, 0.012), '.'},
-        {ScaleKind::Hads, Composite, Scored(16, 80.0, 0.774124, 0.824814), '.'},
+        {ScaleKind::DassFull, First, Scored(5, 12.5, {0.10, 0.15}), '.'},
+        {ScaleKind::DassFull, Second, Scored(42, 99.5, {0.984, 1.0}), ','},
+        {ScaleKind::DassFull, Third, Scored(10, 98.6, {0.9701, 0.9949}), '.'},
+        {ScaleKind::Panas, First, Scored(10, 0.4, {0, 0.012}), ','},
+        {ScaleKind::Panas, Second, Scored(10, 0.4, {0, 0.012}), '.'},
+        {ScaleKind::Hads, Composite, Scored(16, 80.0, {0.774124, 0.824814}), '.'},
     };
     for (const Row& row : rows) {
         CaseResults results{};
@@ -135,7 +135,7 @@ TEST(ProfileChart, NumbersEqualTheReportLine) {
 
 TEST(ProfileChart, LimitsAtZeroAndOneAreBeyondTheAxis) {
     const ProfileChart chart = MakeProfileChart(
-        Case(ScaleKind::Sad, {Scored(0, 0.02, 0, 0.003), Scored(18, 99.97, 0.9991, 1)}), '.');
+        Case(ScaleKind::Sad, {Scored(0, 0.02, {0, 0.003}), Scored(18, 99.97, {0.9991, 1})}), '.');
     const ProfileRow& low = chart.rows[0];
     const ProfileRow& high = chart.rows[1];
     EXPECT_TRUE(low.prMark.beyond);

@@ -55,20 +55,21 @@ TEST(WriteResultsReport, MatchesTheGoldenReports) {
         // PR 12.5 rounds to 13, 99.5 takes one decimal, 98.6 and exactly 99 stay whole, 100.0 widens.
         {Report(ScaleKind::DassFull, true,
                 {"Seen at intake.", "Referred by the clinic.", "Retest in six weeks."},
-                {Scored(5, 12.5, 0.10, 0.15), Scored(42, 99.5, 0.984, 1.0), Scored(10, 98.6, 0.9701, 0.9949),
-                 Scored(57, 99.0, 0.98, 0.9962)}),
+                {Scored(5, 12.5, {0.10, 0.15}), Scored(42, 99.5, {0.984, 1.0}),
+                 Scored(10, 98.6, {0.9701, 0.9949}), Scored(57, 99.0, {0.98, 0.9962})}),
          '.', "dass_full_list_notes.txt"},
         // Stress blank: no composite, yet the empty line before the GPD line stays.
         {Report(ScaleKind::DassFull, false, {},
-                {Scored(12, 84.2, 0.82, 0.86), Scored(0, 15.05, 0.13, 0.17), NotEntered, NotEntered}),
+                {Scored(12, 84.2, {0.82, 0.86}), Scored(0, 15.05, {0.13, 0.17}), NotEntered, NotEntered}),
          '.', "dass_stress_blank.txt"},
         // Positive Affectivity below 1 takes one decimal, Negative Affectivity does not; decimal comma.
-        {Report(ScaleKind::Panas, false, {},
-                {Scored(10, 0.0989, 0.0002, 0.0051), Scored(10, 0.4, 0.001, 0.012), NotEntered, NotEntered}),
+        {Report(
+             ScaleKind::Panas, false, {},
+             {Scored(10, 0.0989, {0.0002, 0.0051}), Scored(10, 0.4, {0.001, 0.012}), NotEntered, NotEntered}),
          ',', "panas_suppress.txt"},
         {Report(ScaleKind::Hads, true, {},
-                {Scored(7, 79.3, 0.77, 0.81), Scored(9, 76.2, 0.74, 0.78), NotEntered,
-                 Scored(16, 86.9, 0.85, 0.89)},
+                {Scored(7, 79.3, {0.77, 0.81}), Scored(9, 76.2, {0.74, 0.78}), NotEntered,
+                 Scored(16, 86.9, {0.85, 0.89})},
                 PatientGender::Male),
          '.', "hads_male_list.txt"},
         {Report(ScaleKind::Dass21, true, {}, {NotEntered, NotEntered, NotEntered, NotEntered}), '.',
@@ -82,11 +83,11 @@ TEST(WriteResultsReport, MatchesTheGoldenReports) {
 
 TEST(WriteResultsReport, SecondReportOpensWithTheSeparator) {
     const ReportInput first =
-        Report(ScaleKind::Sad, true, {}, {Scored(3, 80.3, 0.77, 0.83), NotEntered, NotEntered, NotEntered});
+        Report(ScaleKind::Sad, true, {}, {Scored(3, 80.3, {0.77, 0.83}), NotEntered, NotEntered, NotEntered});
     ReportInput second = first;
     second.notesLines = {"Second visit."};
-    second.results[1] = Scored(2, 75.8, 0.73, 0.79);
-    second.results[3] = Scored(5, 79.9, 0.77, 0.83);
+    second.results[1] = Scored(2, 75.8, {0.73, 0.79});
+    second.results[3] = Scored(5, 79.9, {0.77, 0.83});
 
     std::vector<std::string> text = WriteResultsReport(first, true, '.');
     const std::vector<std::string> appended = WriteResultsReport(second, text.empty(), '.');

@@ -10,15 +10,21 @@
 
 namespace varnel {
 
-inline SubscaleResult Scored(std::int32_t raw, double pr, double lower, double upper) {
+// The interval's limits as proportions.
+struct ScoredLimits {
+    double lower = 0;
+    double upper = 0;
+};
+
+inline SubscaleResult Scored(std::int32_t raw, double pr, ScoredLimits limits) {
     SubscaleResult result;
     result.entered = true;
     result.rawScore = raw;
     result.sampleSize = 1'000'000;
     result.countBelow = std::round(pr * 10'000);
     result.prPercent = pr;
-    result.lowerProportion = lower;
-    result.upperProportion = upper;
+    result.lowerProportion = limits.lower;
+    result.upperProportion = limits.upper;
     return result;
 }
 

@@ -41,18 +41,18 @@ protected:
         m_scorer.score(cells, entries, row);
         return row;
     }
-    static std::string RangeError(const std::string& shown) {
+    static std::string rangeError(const std::string& shown) {
         return "INPUT ERROR; (  Raw score on the DASS-21 Depression scale:  " + shown +
                "  ); The valid range for DASS-21 raw scores is from 0 to 21";
     }
 
-    static BatchRequest Dass21() {
+    static BatchRequest dass21Request() {
         BatchRequest request;
         request.scale = BuiltInScale(ScaleKind::Dass21);
         return request;
     }
 
-    BatchRowScorer m_scorer{BatchColumns{{0, 1, 2}, -1}, Dass21()};
+    BatchRowScorer m_scorer{BatchColumns{{0, 1, 2}, -1}, dass21Request()};
 };
 
 struct ScoredNumber {
@@ -79,7 +79,7 @@ TEST_F(DepressionCell, ANumberMeetsTheEntryRulesByItsValue) {
     for (const ScoredNumber& c : cases) {
         const std::string where = "value " + StoredNumberText(c.value);
         const BatchRow row = scoreNumber(c.value);
-        EXPECT_EQ(row.error, c.shown.empty() ? "" : RangeError(c.shown)) << where;
+        EXPECT_EQ(row.error, c.shown.empty() ? "" : rangeError(c.shown)) << where;
         EXPECT_EQ(row.cells[0] != nullptr, c.raw >= 0) << where;
         if (c.raw >= 0) {
             EXPECT_EQ(row.results[0].rawScore, c.raw) << where;
@@ -113,7 +113,7 @@ TEST_F(DepressionCell, NumbersAndTextsMixInARow) {
     const BatchRow row = scoreRow(cells);
     EXPECT_EQ(
         row.error,
-        RangeError("100000.000") +
+        rangeError("100000.000") +
             "; INPUT ERROR; (  Raw score on the DASS-21 Anxiety scale:  5?  ); Enter numeric data only.");
     EXPECT_TRUE(row.partlyScored);
     ASSERT_NE(row.cells[2], nullptr);

@@ -118,7 +118,7 @@ class FailedSaveTest : public QObject {
                     path, DataFileContent({QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("20")}));
             case Writer::ProfilePicture: {
                 ProfileWindow profile;
-                const SubscaleResult scored = Scored(7, 83.5, 0.80, 0.86);
+                const SubscaleResult scored = Scored(7, 83.5, {0.80, 0.86});
                 profile.setCases({{{BuiltInScale(ScaleKind::Hads),
                                     GenderGroup(PatientGender::Female),
                                     IntervalMethod::Bayesian,

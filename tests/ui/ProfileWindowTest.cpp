@@ -40,11 +40,12 @@ namespace {
 // DASS-21 with Anxiety blank, so no composite; Stress near the top with its
 // upper limit at 1, beyond the axis.
 ScoredCase DassCase() {
-    return {BuiltInScale(ScaleKind::Dass21),
-            GenderGroup(PatientGender::Female),
-            IntervalMethod::Bayesian,
-            95,
-            {Scored(8, 50, 0.40, 0.60), SubscaleResult{}, Scored(20, 99.5, 0.984, 1.0), SubscaleResult{}}};
+    return {
+        BuiltInScale(ScaleKind::Dass21),
+        GenderGroup(PatientGender::Female),
+        IntervalMethod::Bayesian,
+        95,
+        {Scored(8, 50, {0.40, 0.60}), SubscaleResult{}, Scored(20, 99.5, {0.984, 1.0}), SubscaleResult{}}};
 }
 
 ScoredCase HadsCase() {
@@ -52,8 +53,8 @@ ScoredCase HadsCase() {
             GenderGroup(PatientGender::Male),
             IntervalMethod::Classical,
             90,
-            {Scored(7, 83.5, 0.80, 0.86), Scored(9, 71.1, 0.66, 0.75), SubscaleResult{},
-             Scored(16, 80, 0.77, 0.82)}};
+            {Scored(7, 83.5, {0.80, 0.86}), Scored(9, 71.1, {0.66, 0.75}), SubscaleResult{},
+             Scored(16, 80, {0.77, 0.82})}};
 }
 
 bool IsDark(const QImage& image, double x, double y) {

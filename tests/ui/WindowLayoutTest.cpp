@@ -191,7 +191,7 @@ private slots:
     void profileFitsAtEveryScale_data() { addFontRows(); }
     void profileFitsAtEveryScale() {
         useFont();
-        const SubscaleResult scored = Scored(20, 99.5, 0.984, 1.0);
+        const SubscaleResult scored = Scored(20, 99.5, {0.984, 1.0});
         ProfileWindow profile;
         profile.setCases({{{BuiltInScale(ScaleKind::Dass21),
                             GenderGroup(PatientGender::Female),
