@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "cli/files/TemporaryFileCleanup.hpp"
 #include "cli/formats/StatEvents.hpp"
 #include "cli/formats/StatPipe.hpp"
 #include "cli/formats/StatRowCheck.hpp"
@@ -191,6 +192,7 @@ Received ReadInChildProcess(const std::string& path, DataFormat format) {
         throw std::runtime_error(std::string("no process to read it: ") + std::strerror(errno));
     }
     if (child == 0) {
+        ReleaseTemporaryFilesInChild();
         ::close(fds[0]);
         SendStatFileEvents(path, format, fds[1], savCaseCount);
     }
