@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -347,6 +348,10 @@ public:
             m_read = ProtectedSymlinksSetting;
             ProtectedSymlinksSetting = m_own;
         } else if (condition == Condition::KernelProtectsLinks) {
+            // The setting is the machine's: the cases run in parallel take turns.
+            m_lock = ::open((fs::temp_directory_path() / "varnel-protected-links.lock").c_str(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (m_lock < 0 || ::flock(m_lock, LOCK_EX) != 0) return;
             const std::string before = ReadKernelSetting();
             if (!before.empty() && WriteKernelSetting("1")) m_kernelBefore = before;
         }
@@ -357,6 +362,7 @@ public:
             fs::remove(m_own);
         }
         if (!m_kernelBefore.empty()) WriteKernelSetting(m_kernelBefore);
+        if (m_lock >= 0) ::close(m_lock);
     }
     ProtectedLinksSetting(const ProtectedLinksSetting&) = delete;
     ProtectedLinksSetting& operator=(const ProtectedLinksSetting&) = delete;
@@ -383,6 +389,7 @@ private:
     std::string m_own;
     std::string m_read;
     std::string m_kernelBefore;
+    int m_lock = -1;
 };
 
 class FileReplacementPromise : public ::testing::TestWithParam<std::tuple<Writer, Case>> {};
