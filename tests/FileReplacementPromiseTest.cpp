@@ -335,6 +335,23 @@ std::string Replaced(std::string text, const std::string& placeholder, const std
     return at == std::string::npos ? text : text.replace(at, placeholder.size(), value);
 }
 
+// The kernel's own fs.protected_symlinks.
+constexpr const char* KernelSetting = "/proc/sys/fs/protected_symlinks";
+std::string ReadKernelSetting() {
+    const int fd = ::open(KernelSetting, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    char value[16] = {};
+    const ssize_t got = ::read(fd, value, sizeof value - 1);
+    ::close(fd);
+    return got > 0 ? std::string(value, static_cast<std::size_t>(got)) : std::string();
+}
+bool WriteKernelSetting(const std::string& value) {
+    const int fd = ::open(KernelSetting, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, value.data(), value.size()) == static_cast<ssize_t>(value.size());
+    return ::close(fd) == 0 && written;
+}
+
 // A setting written for the case's time and put back after: the writers'
 // reading of fs.protected_symlinks, or the kernel's setting itself.
 class ProtectedLinksSetting {
@@ -345,8 +362,8 @@ public:
             m_own =
                 (fs::temp_directory_path() / ("varnel-protected-links-" + std::to_string(seed()))).string();
             WriteFileAtomically(m_own, "1\n");
-            m_read = ProtectedSymlinksSetting;
-            ProtectedSymlinksSetting = m_own;
+            m_read = protectedSymlinksSetting;
+            protectedSymlinksSetting = m_own;
         } else if (condition == Condition::KernelProtectsLinks) {
             // The setting is the machine's: the cases run in parallel take turns.
             m_lock = ::open((fs::temp_directory_path() / "varnel-protected-links.lock").c_str(),
@@ -358,7 +375,7 @@ public:
     }
     ~ProtectedLinksSetting() {
         if (!m_own.empty()) {
-            ProtectedSymlinksSetting = m_read;
+            protectedSymlinksSetting = m_read;
             fs::remove(m_own);
         }
         if (!m_kernelBefore.empty()) WriteKernelSetting(m_kernelBefore);
@@ -370,22 +387,6 @@ public:
     bool kernelSet() const { return !m_kernelBefore.empty(); }
 
 private:
-    static constexpr const char* KernelSetting = "/proc/sys/fs/protected_symlinks";
-    static std::string ReadKernelSetting() {
-        const int fd = ::open(KernelSetting, O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return {};
-        char value[16] = {};
-        const ssize_t got = ::read(fd, value, sizeof value - 1);
-        ::close(fd);
-        return got > 0 ? std::string(value, static_cast<std::size_t>(got)) : std::string();
-    }
-    static bool WriteKernelSetting(const std::string& value) {
-        const int fd = ::open(KernelSetting, O_WRONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        const bool written = ::write(fd, value.data(), value.size()) == static_cast<ssize_t>(value.size());
-        return ::close(fd) == 0 && written;
-    }
-
     std::string m_own;
     std::string m_read;
     std::string m_kernelBefore;

@@ -11,7 +11,7 @@
 
 namespace varnel {
 
-std::string ProtectedSymlinksSetting = "/proc/sys/fs/protected_symlinks";
+std::string protectedSymlinksSetting = "/proc/sys/fs/protected_symlinks";
 
 namespace {
 
@@ -19,7 +19,7 @@ namespace {
 constexpr int MaxLinkHops = 40;
 
 bool LinksAreProtected() {
-    std::ifstream setting(ProtectedSymlinksSetting);
+    std::ifstream setting(protectedSymlinksSetting);
     int value = 0;
     return setting >> value && value >= 1;
 }

@@ -19,6 +19,6 @@ int FollowLinksAsTheKernel(const std::string& path, std::string& target);
 
 // Where the kernel's setting is read (1 or more: protected); a test points
 // it at a file of its own.
-extern std::string ProtectedSymlinksSetting;
+extern std::string protectedSymlinksSetting;
 
 }  // namespace varnel
