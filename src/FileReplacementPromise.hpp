@@ -10,7 +10,10 @@
 // - no temporary file is left behind, after a success or a failure;
 // - a replaced file keeps its permissions, a new one gets 0666 less the umask;
 // - a link is followed to the file it names, even a dangling one, as the
-//   shell's ">" follows it, and stays a link;
+//   shell's ">" follows it, and stays a link; where the kernel's
+//   fs.protected_symlinks is on, another user's link in a sticky
+//   world-writable folder (such as /tmp) is refused, as the kernel refuses
+//   it to ">", unless it is the folder owner's (files/LinkFollowing.hpp);
 // - a file the user may not write is refused, though its folder would allow
 //   replacing it;
 // - what is not a regular file (a device, a pipe, a link to either) is

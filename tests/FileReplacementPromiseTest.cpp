@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -28,6 +29,7 @@
 #include <QFile>
 
 #include "cli/files/WholeFiles.hpp"
+#include "files/LinkFollowing.hpp"
 #include "ui/FileReplacement.hpp"
 
 namespace varnel {
@@ -137,7 +139,10 @@ constexpr uid_t Nobody = 65534;
 // system of its own would need root to mount).
 constexpr rlim_t SizeLimit = 64;
 // DeviceNode: the case needs the device node arranged, which takes root.
-enum class Condition { None, OrdinaryUser, FileSizeLimit, DeviceNode };
+// LinksProtected: fs.protected_symlinks reads as 1 to the writers; the
+// kernel's own setting stays as it is. KernelProtectsLinks: the kernel's
+// setting itself is 1 for the case, which takes root.
+enum class Condition { None, OrdinaryUser, FileSizeLimit, DeviceNode, LinksProtected, KernelProtectsLinks };
 
 struct Case {
     const char* name;
@@ -160,6 +165,19 @@ void OldFile(const fs::path& folder) {
 void FullDevice(const fs::path& folder) {
     ::mknod((folder / "full").c_str(), S_IFCHR | 0666, makedev(1, 7));
     fs::create_symlink("full", folder / "full.txt");
+}
+
+// False when a case could not arrange a link of another user's (that takes root).
+bool anotherUsersLinkArranged = true;
+
+// A sticky folder anyone may write into, as /tmp, holding a link to
+// target; another user's (nobody's) link when the test runs as root.
+void SharedFolderLink(const fs::path& folder, const fs::path& target, bool anotherUsers) {
+    fs::create_directory(folder / "shared");
+    fs::permissions(folder / "shared", fs::perms::all | fs::perms::sticky_bit);
+    const fs::path link = folder / "shared" / "out.txt";
+    fs::create_symlink(target, link);
+    if (anotherUsers) anotherUsersLinkArranged = ::lchown(link.c_str(), Nobody, Nobody) == 0;
 }
 
 const Case Cases[] = {
@@ -186,14 +204,12 @@ const Case Cases[] = {
          Put(folder / "out.txt" / "inside.txt", "kept\n", fs::perms(0644));
      },
      "out.txt", Fails(EISDIR)},
-    // The windows' writer today: QSaveFile stops following after 128 links and
-    // replaces the first one with the file.
     {"LinkLoop",
      [](const fs::path& folder) {
          fs::create_symlink("b.txt", folder / "a.txt");
          fs::create_symlink("a.txt", folder / "b.txt");
      },
-     "a.txt", Fails(ELOOP), Condition::None, Lands("a.txt")},
+     "a.txt", Fails(ELOOP)},
     // Refused although the folder would allow replacing it, as the shell's ">" refuses it.
     {"ReadOnlyFile", [](const fs::path& folder) { Put(folder / "out.txt", "old\n", fs::perms(0444)); },
      "out.txt", Fails(EACCES), Condition::OrdinaryUser, FailsSaying("Existing file %1 is not writable")},
@@ -208,6 +224,37 @@ const Case Cases[] = {
     // Written into and left a device, never renamed over.
     {"Device", FullDevice, "full", Fails(ENOSPC), Condition::DeviceNode},
     {"LinkToADevice", FullDevice, "full.txt", Fails(ENOSPC), Condition::DeviceNode},
+    // Links in a sticky world-writable folder where fs.protected_symlinks is
+    // on: another user's is refused, as the shell's ">" is refused, though it
+    // leads to a file the writer may replace.
+    {"AnotherUsersLinkInASharedFolder",
+     [](const fs::path& folder) {
+         Put(folder / "mine.txt", "old\n", fs::perms(0644));
+         SharedFolderLink(folder, folder / "mine.txt", true);
+     },
+     "shared/out.txt", Fails(EACCES), Condition::KernelProtectsLinks},
+    {"AnotherUsersDanglingLinkInASharedFolderUnderTheKernel",
+     [](const fs::path& folder) { SharedFolderLink(folder, folder / "later.txt", true); }, "shared/out.txt",
+     Fails(EACCES), Condition::KernelProtectsLinks},
+    // The kernel finds nothing behind a dangling link: the writers apply its rule.
+    {"AnotherUsersDanglingLinkInASharedFolder",
+     [](const fs::path& folder) { SharedFolderLink(folder, folder / "later.txt", true); }, "shared/out.txt",
+     Fails(EACCES), Condition::LinksProtected},
+    {"OwnDanglingLinkInASharedFolder",
+     [](const fs::path& folder) { SharedFolderLink(folder, "../later.txt", false); }, "shared/out.txt",
+     Lands("later.txt"), Condition::LinksProtected},
+    {"FolderOwnersDanglingLinkInASharedFolder",
+     [](const fs::path& folder) {
+         SharedFolderLink(folder, "../later.txt", true);
+         if (::chown((folder / "shared").c_str(), Nobody, Nobody) != 0) anotherUsersLinkArranged = false;
+     },
+     "shared/out.txt", Lands("later.txt"), Condition::LinksProtected},
+    {"AnotherUsersDanglingLinkInAnUnsharedFolder",
+     [](const fs::path& folder) {
+         SharedFolderLink(folder, "../later.txt", true);
+         fs::permissions(folder / "shared", fs::perms(0755));
+     },
+     "shared/out.txt", Lands("later.txt"), Condition::LinksProtected},
 };
 
 void PrintTo(const Writer& writer, std::ostream* out) {
@@ -288,6 +335,64 @@ std::string Replaced(std::string text, const std::string& placeholder, const std
     return at == std::string::npos ? text : text.replace(at, placeholder.size(), value);
 }
 
+// The kernel's own fs.protected_symlinks.
+constexpr const char* KernelSetting = "/proc/sys/fs/protected_symlinks";
+std::string ReadKernelSetting() {
+    const int fd = ::open(KernelSetting, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    char value[16] = {};
+    const ssize_t got = ::read(fd, value, sizeof value - 1);
+    ::close(fd);
+    return got > 0 ? std::string(value, static_cast<std::size_t>(got)) : std::string();
+}
+bool WriteKernelSetting(const std::string& value) {
+    const int fd = ::open(KernelSetting, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, value.data(), value.size()) == static_cast<ssize_t>(value.size());
+    return ::close(fd) == 0 && written;
+}
+
+// A setting written for the case's time and put back after: the writers'
+// reading of fs.protected_symlinks, or the kernel's setting itself.
+class ProtectedLinksSetting {
+public:
+    explicit ProtectedLinksSetting(Condition condition) {
+        if (condition == Condition::LinksProtected) {
+            std::random_device seed;
+            m_own =
+                (fs::temp_directory_path() / ("varnel-protected-links-" + std::to_string(seed()))).string();
+            WriteFileAtomically(m_own, "1\n");
+            m_read = protectedSymlinksSetting;
+            protectedSymlinksSetting = m_own;
+        } else if (condition == Condition::KernelProtectsLinks) {
+            // The setting is the machine's: the cases run in parallel take turns.
+            m_lock = ::open((fs::temp_directory_path() / "varnel-protected-links.lock").c_str(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (m_lock < 0 || ::flock(m_lock, LOCK_EX) != 0) return;
+            const std::string before = ReadKernelSetting();
+            if (!before.empty() && WriteKernelSetting("1")) m_kernelBefore = before;
+        }
+    }
+    ~ProtectedLinksSetting() {
+        if (!m_own.empty()) {
+            protectedSymlinksSetting = m_read;
+            fs::remove(m_own);
+        }
+        if (!m_kernelBefore.empty()) WriteKernelSetting(m_kernelBefore);
+        if (m_lock >= 0) ::close(m_lock);
+    }
+    ProtectedLinksSetting(const ProtectedLinksSetting&) = delete;
+    ProtectedLinksSetting& operator=(const ProtectedLinksSetting&) = delete;
+
+    bool kernelSet() const { return !m_kernelBefore.empty(); }
+
+private:
+    std::string m_own;
+    std::string m_read;
+    std::string m_kernelBefore;
+    int m_lock = -1;
+};
+
 class FileReplacementPromise : public ::testing::TestWithParam<std::tuple<Writer, Case>> {};
 
 TEST_P(FileReplacementPromise, HoldsForEveryCase) {
@@ -295,10 +400,15 @@ TEST_P(FileReplacementPromise, HoldsForEveryCase) {
     const Outcome& outcome =
         writer.write == Windows.write && testCase.windowsToday ? *testCase.windowsToday : testCase.promised;
     Folder folder;
+    anotherUsersLinkArranged = true;
     testCase.arrange(folder.path());
     const Snapshot before = Take(folder.path());
     if (testCase.condition == Condition::DeviceNode && !fs::is_character_file(folder.path() / "full"))
         GTEST_SKIP() << "making a device node needs root";
+    if (!anotherUsersLinkArranged) GTEST_SKIP() << "giving a link to another user needs root";
+    const ProtectedLinksSetting setting(testCase.condition);
+    if (testCase.condition == Condition::KernelProtectsLinks && !setting.kernelSet())
+        GTEST_SKIP() << "fs.protected_symlinks cannot be set here";
     const std::string path = (folder.path() / testCase.target).string();
     const std::optional<std::string> error = WriteUnder(testCase.condition, writer, path);
     if (!error) GTEST_SKIP() << "the writer could not run as an ordinary user";

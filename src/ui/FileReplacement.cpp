@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "files/LinkFollowing.hpp"
 #include "files/WriteInPlace.hpp"
 
 namespace varnel {
@@ -47,7 +48,11 @@ QString ReplaceFileContents(const QString& path, const QByteArray& content) {
         const int error = WriteInPlace(nativePath, std::string_view(content.constData(), content.size()));
         return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
     }
-    QSaveFile file(path);
+    // QSaveFile would follow the links itself, past the kernel's rules.
+    std::string target;
+    if (const int refusal = FollowLinksAsTheKernel(nativePath, target); refusal != 0)
+        return QString::fromLocal8Bit(std::strerror(refusal));
+    QSaveFile file(QFile::decodeName(target.c_str()));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
     QString error = WriteAll(file, content) ? SyncToDisk(file) : file.errorString();
     if (!error.isEmpty()) {

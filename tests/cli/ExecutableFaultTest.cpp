@@ -142,7 +142,8 @@ bool HasTemporaryFile(const ScratchFolder& folder) {
 
 TEST(ExecutableFaults, ASignalDuringTheOutputLeavesNoTemporaryFile) {
     ::signal(SIGPIPE, SIG_IGN);  // a program that died early must fail the test, not end it
-    for (const int signal : {SIGINT, SIGTERM, SIGQUIT, SIGPIPE}) {
+    for (const int signal :
+         {SIGINT, SIGTERM, SIGQUIT, SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGALRM, SIGUSR1, SIGUSR2}) {
         ScratchFolder folder;
         int pipeFds[2];
         ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);

@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "cli/files/TemporaryFileCleanup.hpp"
+#include "files/LinkFollowing.hpp"
 #include "files/WriteInPlace.hpp"
 
 namespace varnel {
 
 namespace {
-
-// The kernel's own limit on links followed in one path.
-constexpr int MaxLinkHops = 40;
 
 // The mode of the file being replaced, or for a new file 0666 less the umask.
 mode_t ReplacementMode(const std::string& path) {
@@ -27,24 +25,6 @@ mode_t ReplacementMode(const std::string& path) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return static_cast<mode_t>(0666 & ~mask);
-}
-
-// Where the links of path lead, the last one possibly to nothing yet.
-std::string FollowLinks(const std::string& path) {
-    std::filesystem::path current(path);
-    for (int hop = 0; hop <= MaxLinkHops; ++hop) {
-        std::error_code error;
-        const auto status = std::filesystem::symlink_status(current, error);
-        if (!std::filesystem::is_symlink(status)) {
-            return current.string();
-        }
-        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
-        if (error) {
-            throw SystemError("cannot write", path, error.value());
-        }
-        current = next.is_absolute() ? next : current.parent_path() / next;
-    }
-    throw SystemError("cannot write", path, ELOOP);
 }
 
 // mkstemp's pattern for a hidden file beside path.
@@ -71,7 +51,9 @@ OutputFile::OutputFile(const std::string& path) : m_path(path) {
         }
         return;
     }
-    m_target = FollowLinks(path);
+    if (const int error = FollowLinksAsTheKernel(path, m_target); error != 0) {
+        throw SystemError("cannot write", path, error);
+    }
     // Renaming over a file needs only the folder's permission; the shell's
     // ">" asks the file's, and so does this.
     if (::access(m_target.c_str(), F_OK) == 0 &&

@@ -14,7 +14,8 @@ namespace varnel {
 namespace {
 
 constexpr std::size_t PlaceCount = 16;
-constexpr std::array<int, 5> CleanedSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+constexpr std::array<int, 11> CleanedSignals = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGXCPU,
+                                                SIGVTALRM, SIGPROF, SIGALRM, SIGUSR1, SIGUSR2};
 
 // Fixed storage: the signal handler may neither allocate nor lock.
 struct Place {
@@ -25,11 +26,16 @@ struct Place {
 
 std::array<Place, PlaceCount> places;
 std::array<struct sigaction, CleanedSignals.size()> previousActions{};
+std::array<bool, CleanedSignals.size()> handled{};
 std::once_flag handlersInstalled;
+// The process whose files these are: a forked child that gets a signal
+// before it released them must not remove them.
+std::atomic<pid_t> owner{0};
 
 void RemoveTemporaryFiles(int signal) {
+    const bool mine = ::getpid() == owner.load();
     for (Place& place : places) {
-        if (place.armed.load()) {
+        if (mine && place.armed.load()) {
             ::unlink(place.path.data());
         }
     }
@@ -43,17 +49,20 @@ void RemoveTemporaryFiles(int signal) {
 }
 
 void InstallHandlers() {
+    owner.store(::getpid());
     for (std::size_t i = 0; i < CleanedSignals.size(); ++i) {
         struct sigaction current {};
         ::sigaction(CleanedSignals[i], nullptr, &current);
         previousActions[i] = current;
-        if (current.sa_handler == SIG_IGN) {
-            continue;  // nohup and the like: keep running
+        // Ignored (nohup and the like) or handled elsewhere: not ours to end.
+        if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) {
+            continue;
         }
         struct sigaction action {};
         action.sa_handler = RemoveTemporaryFiles;
         sigemptyset(&action.sa_mask);
         ::sigaction(CleanedSignals[i], &action, nullptr);
+        handled[i] = true;
     }
 }
 
@@ -82,6 +91,17 @@ void ForgetTemporaryFile(int handle) {
     Place& place = places[static_cast<std::size_t>(handle)];
     place.armed.store(false);
     place.taken.store(false);
+}
+
+void ReleaseTemporaryFilesInChild() {
+    for (std::size_t i = 0; i < CleanedSignals.size(); ++i) {
+        if (handled[i]) {
+            ::sigaction(CleanedSignals[i], &previousActions[i], nullptr);
+        }
+    }
+    for (Place& place : places) {
+        place.armed.store(false);
+    }
 }
 
 }  // namespace varnel

@@ -56,7 +56,7 @@ bool PipeReader::fill() {
 void PipeReader::gather(void* data, std::size_t size) {
     auto* out = static_cast<char*>(data);
     while (size > 0) {
-        if (m_at == m_end && !fill()) throw std::runtime_error("the reader stopped in the middle of a value");
+        if (m_at == m_end && !fill()) throw PipeEndedInsideAValue();
         const std::size_t part = std::min(size, m_end - m_at);
         std::memcpy(out, m_buffer.data() + m_at, part);
         m_at += part;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,13 @@ private:
     std::size_t m_used = 0;
 };
 
-// Throws std::runtime_error when the pipe ends inside a field.
+// The pipe ended inside a field: the writer died while sending.
+struct PipeEndedInsideAValue : std::runtime_error {
+    PipeEndedInsideAValue() : std::runtime_error("the reader stopped in the middle of a value") {}
+};
+
+// Throws PipeEndedInsideAValue, or std::runtime_error when what came is
+// not a field.
 class PipeReader {
 public:
     explicit PipeReader(int fd) : m_fd(fd), m_buffer(BufferBytes) {}

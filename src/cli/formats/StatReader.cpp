@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "cli/files/TemporaryFileCleanup.hpp"
 #include "cli/formats/StatEvents.hpp"
 #include "cli/formats/StatPipe.hpp"
 #include "cli/formats/StatRowCheck.hpp"
@@ -191,15 +192,20 @@ Received ReadInChildProcess(const std::string& path, DataFormat format) {
         throw std::runtime_error(std::string("no process to read it: ") + std::strerror(errno));
     }
     if (child == 0) {
+        ReleaseTemporaryFilesInChild();
         ::close(fds[0]);
         SendStatFileEvents(path, format, fds[1], savCaseCount);
     }
     ::close(fds[1]);
     Received received;
     std::exception_ptr failure;
+    bool cutShort = false;
     try {
         PipeReader in(fds[0]);
         Receive(in, format, received);
+    } catch (const PipeEndedInsideAValue&) {
+        failure = std::current_exception();
+        cutShort = true;  // the reader is gone: how it ended says why
     } catch (...) {
         failure = std::current_exception();
         ::kill(child, SIGKILL);
@@ -208,7 +214,7 @@ Received ReadInChildProcess(const std::string& path, DataFormat format) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (failure) std::rethrow_exception(failure);
+    if (failure && !(cutShort && WIFSIGNALED(status))) std::rethrow_exception(failure);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !received.ended) {
         throw Refusal(format, HowTheReaderEnded(status));
     }
