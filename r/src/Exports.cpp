@@ -54,15 +54,24 @@ SharedScale ReadScale(const Rcpp::RawVector& text, const std::string& fileName) 
     }
 }
 
+// The tag of our pointers, which tells them from any other external pointer
+// put in a "varnel_norms" object's place.
+SEXP ScalePointerTag() {
+    return Rf_install("varnel_scale");
+}
+
 // A "varnel_norms" object's scale. An object restored by readRDS() or
 // load() has lost its pointer: the file's text it keeps is read again.
 SharedScale NormsObjectScale(const Rcpp::List& norms) {
     ScalePointer pointer(norms["pointer"]);
     if (pointer.get() == nullptr) {
         R_SetExternalPtrAddr(pointer, new SharedScale(ReadScale(norms["file_text"], norms["file"])));
+        R_SetExternalPtrTag(pointer, ScalePointerTag());
         R_RegisterCFinalizerEx(
             pointer, Rcpp::finalizer_wrapper<SharedScale, Rcpp::standard_delete_finalizer<SharedScale>>,
             FALSE);
+    } else if (R_ExternalPtrTag(pointer) != ScalePointerTag()) {
+        Rcpp::stop("`scale` holds a pointer that read_norms() did not make");
     }
     return *pointer;
 }
@@ -272,8 +281,9 @@ Rcpp::List CoreReadNorms(Rcpp::RawVector text, std::string fileName) {
         for (const NormGroup& group : scale->groups) groups.push_back(group.label);
     }
     return Rcpp::List::create(
-        Rcpp::Named("pointer") = ScalePointer(new SharedScale(scale)), Rcpp::Named("key") = Utf8(scale->key),
-        Rcpp::Named("title") = Utf8(scale->title), Rcpp::Named("subscales") = subscales,
+        Rcpp::Named("pointer") = ScalePointer(new SharedScale(scale), true, ScalePointerTag()),
+        Rcpp::Named("key") = Utf8(scale->key), Rcpp::Named("title") = Utf8(scale->title),
+        Rcpp::Named("subscales") = subscales,
         Rcpp::Named("grouping") =
             scale->groupSelectsNorms() ? ToLowerAscii(scale->groupingName) : std::string(),
         Rcpp::Named("groups") = groups, Rcpp::Named("file") = fileName, Rcpp::Named("file_text") = text);

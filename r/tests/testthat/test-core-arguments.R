@@ -24,3 +24,15 @@ test_that("internal entry points refuse what they cannot read", {
     expect_error(eval(case[[1]]), case[[2]], fixed = TRUE, label = deparse(case[[1]]))
   }
 })
+
+test_that("a norms object holding another external pointer stops", {
+  foreign <- getDLLRegisteredRoutines("varnel")$.Call[[1]]$address
+  path <- tempfile(fileext = ".json")
+  on.exit(unlink(path))
+  writeLines(varnel:::.core_norms_file_text("panas"), path)
+  norms <- read_norms(path)
+  norms$pointer <- foreign
+  expect_error(varnel:::.core_norms_file_text(norms), "`scale` holds a pointer that read_norms() did not make",
+               fixed = TRUE)
+  expect_error(conversion_table(norms), "did not make", fixed = TRUE)
+})
