@@ -67,6 +67,14 @@ check: deps
 # and $(FUZZ_DIR)/stat-corpus, a failing one to $(FUZZ_DIR)/artifacts. Keep a
 # failing input in fuzz/regressions (stat-NAME for a statistical file), where
 # make test replays it.
+#
+# libFuzzer's -timeout counts wall-clock time, which a loaded machine
+# stretches for an input that is not slow. Slowness in reading a statistical
+# file is bounded by the reading child's own CPU limit (60 s and 1 s per MiB;
+# a child past it ends and the file is refused, which passes the check), and
+# an input reads up to three files. The timeout is far above that, so that it
+# only ends a run that hangs.
+STAT_FUZZ_TIMEOUT ?= 1200
 fuzz: deps fuzz-deps
 	cmake -S . -B $(FUZZ_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DVARNEL_BUILD_FUZZ=ON -DVARNEL_BUILD_APP=OFF -DVARNEL_BUILD_TESTS=OFF -DVARNEL_BUILD_BENCH=OFF
@@ -79,7 +87,7 @@ fuzz: deps fuzz-deps
 	  > $(FUZZ_DIR)/fuzz.log 2>&1 || { tail -n 40 $(FUZZ_DIR)/fuzz.log; exit 1; }
 	@grep -E '^(Done|stat::(number_of_executed_units|peak_rss_mb))' $(FUZZ_DIR)/fuzz.log
 	@echo "Fuzzing statistical files for $(STAT_FUZZ_SECONDS) s (log: $(FUZZ_DIR)/stat-fuzz.log)"
-	@$(FUZZ_DIR)/bin/stat_fuzzer -max_total_time=$(STAT_FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 -max_len=20000 \
+	@$(FUZZ_DIR)/bin/stat_fuzzer -max_total_time=$(STAT_FUZZ_SECONDS) -timeout=$(STAT_FUZZ_TIMEOUT) -rss_limit_mb=2048 -max_len=20000 \
 	  -dict=fuzz/stat.dict -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/stat- \
 	  $(FUZZ_DIR)/stat-corpus fuzz/corpus/stat \
 	  > $(FUZZ_DIR)/stat-fuzz.log 2>&1 || { tail -n 40 $(FUZZ_DIR)/stat-fuzz.log; exit 1; }

@@ -54,15 +54,24 @@ SharedScale ReadScale(const Rcpp::RawVector& text, const std::string& fileName) 
     }
 }
 
+// The tag of our pointers, which tells them from any other external pointer
+// put in a "varnel_norms" object's place.
+SEXP ScalePointerTag() {
+    return Rf_install("varnel_scale");
+}
+
 // A "varnel_norms" object's scale. An object restored by readRDS() or
 // load() has lost its pointer: the file's text it keeps is read again.
 SharedScale NormsObjectScale(const Rcpp::List& norms) {
     ScalePointer pointer(norms["pointer"]);
     if (pointer.get() == nullptr) {
         R_SetExternalPtrAddr(pointer, new SharedScale(ReadScale(norms["file_text"], norms["file"])));
+        R_SetExternalPtrTag(pointer, ScalePointerTag());
         R_RegisterCFinalizerEx(
             pointer, Rcpp::finalizer_wrapper<SharedScale, Rcpp::standard_delete_finalizer<SharedScale>>,
             FALSE);
+    } else if (R_ExternalPtrTag(pointer) != ScalePointerTag()) {
+        Rcpp::stop("`scale` holds a pointer that read_norms() did not make");
     }
     return *pointer;
 }
@@ -211,6 +220,29 @@ SubscaleSlot SubscaleArgument(const ScaleDescription& scale, const std::string& 
     Rcpp::stop("`subscale` must be " + list + " for the " + scale.title + ", not \"" + key + "\"");
 }
 
+// .core_score()'s columns as .core_resolve_columns() gives them: the score
+// fields the scale has, then its group column where the groups select the
+// norms, NULL elsewhere; the scorer reads those and nothing else.
+void CheckScoreColumns(const Rcpp::List& columns, const std::vector<std::string>& columnNames,
+                       const ScaleDescription& scale, double rows) {
+    if (static_cast<std::size_t>(columns.size()) != CellCount || columnNames.size() != CellCount) {
+        Rcpp::stop("`columns` and `columnNames` must hold 4 each (three score fields, then the group), not " +
+                   std::to_string(columns.size()) + " and " + std::to_string(columnNames.size()));
+    }
+    for (std::size_t c = 0; c < CellCount; ++c) {
+        const bool read = c == GroupCell ? scale.groupSelectsNorms() : static_cast<int>(c) < scale.fieldCount;
+        if (Rf_isNull(columns[static_cast<R_xlen_t>(c)]) == read) {
+            Rcpp::stop("`columns` must hold the " + scale.title + "'s " + std::to_string(scale.fieldCount) +
+                       " score columns" + (scale.groupSelectsNorms() ? " and its group column" : "") +
+                       ", NULL for the others; element " + std::to_string(c + 1) + " is " +
+                       (read ? "NULL" : "not NULL"));
+        }
+    }
+    if (!(rows >= 0 && rows <= static_cast<double>(R_XLEN_T_MAX) && rows == std::floor(rows))) {
+        Rcpp::stop("`rows` must be a count of rows, not " + r::NumberCell(rows));
+    }
+}
+
 }  // namespace
 
 // [[Rcpp::export(name = ".core_scales")]]
@@ -249,8 +281,9 @@ Rcpp::List CoreReadNorms(Rcpp::RawVector text, std::string fileName) {
         for (const NormGroup& group : scale->groups) groups.push_back(group.label);
     }
     return Rcpp::List::create(
-        Rcpp::Named("pointer") = ScalePointer(new SharedScale(scale)), Rcpp::Named("key") = Utf8(scale->key),
-        Rcpp::Named("title") = Utf8(scale->title), Rcpp::Named("subscales") = subscales,
+        Rcpp::Named("pointer") = ScalePointer(new SharedScale(scale), true, ScalePointerTag()),
+        Rcpp::Named("key") = Utf8(scale->key), Rcpp::Named("title") = Utf8(scale->title),
+        Rcpp::Named("subscales") = subscales,
         Rcpp::Named("grouping") =
             scale->groupSelectsNorms() ? ToLowerAscii(scale->groupingName) : std::string(),
         Rcpp::Named("groups") = groups, Rcpp::Named("file") = fileName, Rcpp::Named("file_text") = text);
@@ -269,6 +302,10 @@ std::string CoreNormsFileText(SEXP scale) {
 Rcpp::IntegerVector CoreResolveColumns(std::vector<std::string> header, SEXP scale,
                                        std::vector<std::string> keys, std::vector<std::string> names,
                                        SEXP groupColumn, std::string groupArgument, std::string prefix) {
+    if (keys.size() != names.size()) {
+        Rcpp::stop("`keys` and `names` must be as long as each other, not " + std::to_string(keys.size()) +
+                   " and " + std::to_string(names.size()));
+    }
     const SharedScale described = ScaleArgument(scale);
     ColumnNamePairs pairs;
     for (std::size_t i = 0; i < keys.size(); ++i) pairs.emplace_back(keys[i], names[i]);
@@ -288,6 +325,7 @@ Rcpp::IntegerVector CoreResolveColumns(std::vector<std::string> header, SEXP sca
 // [[Rcpp::export(name = ".core_score")]]
 Rcpp::List CoreScore(Rcpp::List columns, std::vector<std::string> columnNames, SEXP groupLabels, SEXP scale,
                      std::string method, double level, std::string prefix, double rows) {
+    CheckScoreColumns(columns, columnNames, *ScaleArgument(scale), rows);
     BatchRequest request;
     request.scale = ScaleArgument(scale);
     request.method = MethodArgument(method);

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "CliTestSupport.hpp"
 #include "cli/files/WholeFiles.hpp"
+#include "cli/formats/StatEvents.hpp"
 #include "cli/formats/StatReader.hpp"
 #include "cli/formats/TextEncoding.hpp"
 
@@ -24,6 +26,10 @@ std::vector<std::string> TextColumn(const StatTable& table, const std::string& n
         for (const auto& row : table.rows) texts.push_back(row[c].text);
     }
     return texts;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 constexpr const char* Zurich = "Z\xC3\xBCrich \xE2\x82\xAC";
@@ -79,6 +85,39 @@ TEST(StatFileText, OldStataVersionsHoldWindows1252) {
         EXPECT_FALSE(table.declaresEncoding);
         TextToUtf8(table, std::nullopt);
         EXPECT_EQ(TextColumn(table, "city"), std::vector<std::string>{"M\xC3\xBCnchen"});
+    }
+}
+
+// A data label is any text; only the header's own layout names the
+// release, which sets how long each of the file's strings may be.
+TEST(StatFileText, AReleaseNamedInTheDataLabelIsNotTheFilesRelease) {
+    const std::string csv = "positive,negative,city\n30,20,M\xC3\xBCnchen\n";
+    ScratchFolder folder;
+    const std::string old = folder.file("old.dta");
+    ASSERT_EQ(RunTool({"batch", "-", "--scale", "panas", "-o", old, "--dta-version", "114"}, csv).code, 0);
+    std::string bytes = ReadWholeFile(old);
+    constexpr std::size_t DataLabelAt = 10;  // after release, byte order, type, columns and rows
+    bytes.replace(DataLabelAt, 22, "<release>118</release>");
+    WriteFile(old, bytes);
+    EXPECT_EQ(DtaRelease(old), 114);
+    const StatTable table = ReadStatFile(old, DataFormat::Dta);
+    EXPECT_FALSE(table.declaresEncoding);
+    EXPECT_EQ(TextColumn(table, "city"), std::vector<std::string>{"M\xC3\xBCnchen"});
+
+    const std::vector<std::pair<std::string, int>> heads = {
+        {"<stata_dta><header><release>118</release>", 118},
+        {"<stata_dta><header><release>117</release>", 117},
+        {"<stata_dta><header><release>11", 0},
+        {"<stata_dta><release>118</release>", 0},
+        {"\x71\x02\x01", 113},
+        {"\x73<release>118</release>", 115},
+        {"\x74<release>118</release>", 0},
+        {"\x30<release>118</release>", 0},
+        {"", 0},
+    };
+    for (const auto& [head, release] : heads) {
+        WriteFile(old, head);
+        EXPECT_EQ(DtaRelease(old), release) << head;
     }
 }
 

@@ -141,8 +141,27 @@ std::vector<int> ResolveColumns(const std::vector<std::string>& header, const Sc
     }
 }
 
+// columns as score_columns takes them: a (values, mask) pair for each
+// score field in order, then one for the group where the scale has groups;
+// the scorer reads that many.
+void CheckColumnPairs(const ScaleDescription& scale, const py::list& pairs) {
+    const std::size_t needed =
+        static_cast<std::size_t>(scale.fieldCount) + (scale.groupSelectsNorms() ? 1 : 0);
+    if (pairs.size() != needed) {
+        throw std::invalid_argument("columns: the " + scale.title + " reads " + std::to_string(needed) +
+                                    " columns (its score fields, then the group), not " +
+                                    std::to_string(pairs.size()));
+    }
+    for (const py::handle pair : pairs) {
+        if (!py::isinstance<py::tuple>(pair) || py::len(pair) != 2) {
+            throw std::invalid_argument("columns: each column must be a (values, mask or None) tuple");
+        }
+    }
+}
+
 py::dict ScoreColumns(const ScaleHandle& scale, const std::string& method, int level, const py::list& pairs,
                       std::size_t rows, unsigned threads) {
+    CheckColumnPairs(*scale.scale, pairs);
     const BatchRequest request = RequestOf(scale, method, level, "");
     std::vector<HeldColumn> held;
     std::vector<FrameColumn> columns;

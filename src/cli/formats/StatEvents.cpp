@@ -217,18 +217,24 @@ readstat_error_t UpdatePatched(long fileSize, readstat_progress_handler progress
 
 }  // namespace
 
-// The first byte before 117, "<release>117</release>" after.
+// Read from the header's own layout: a release named anywhere else (a data
+// label can hold any text) would give the wrong field limits.
 int DtaRelease(const std::string& path) {
+    constexpr std::string_view NewHeader = "<stata_dta><header><release>";
+    constexpr int OldestRelease = 102;
+    constexpr int LastOldRelease = 115;
     std::ifstream in(path, std::ios::binary);
-    std::string head(64, '\0');
+    std::string head(NewHeader.size() + 3, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
-    constexpr std::string_view ReleaseTag = "<release>";
-    const std::size_t at = head.find(ReleaseTag);
-    if (at != std::string::npos && at + ReleaseTag.size() + 3 <= head.size()) {
-        return std::atoi(head.substr(at + ReleaseTag.size(), 3).c_str());
+    if (head.starts_with(NewHeader) && head.size() == NewHeader.size() + 3) {
+        const std::string_view digits = std::string_view(head).substr(NewHeader.size());
+        const bool numeric =
+            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return numeric ? std::atoi(std::string(digits).c_str()) : 0;
     }
-    return head.empty() ? 0 : static_cast<unsigned char>(head[0]);
+    const int first = head.empty() ? 0 : static_cast<unsigned char>(head[0]);
+    return first >= OldestRelease && first <= LastOldRelease ? first : 0;
 }
 
 void SendStatFileEvents(const std::string& path, DataFormat format, int fd,
