@@ -13,6 +13,7 @@
 
 #include "norms/ScaleCatalogue.hpp"
 #include "study/ResultColumns.hpp"
+#include "study/UsableCpus.hpp"
 
 namespace varnel::python {
 
@@ -103,7 +104,7 @@ private:
 }  // namespace
 
 ThreadPoolRowRunner::ThreadPoolRowRunner(unsigned threads)
-    : m_threads(threads == 0 ? std::max(1U, std::thread::hardware_concurrency()) : threads) {}
+    : m_threads(threads == 0 ? UsableCpus() : threads) {}
 
 void ThreadPoolRowRunner::run(std::size_t count, const RowRange& work) const {
     const std::size_t useful = std::max<std::size_t>(1, count / RowsPerThread);
@@ -117,10 +118,17 @@ void ThreadPoolRowRunner::run(std::size_t count, const RowRange& work) const {
         }
     };
     std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < ranges; ++t) {
-        helpers.emplace_back(range, t);
+    // Where the system starts fewer threads than asked (a process or address
+    // space limit), the calling thread runs the ranges left over.
+    unsigned started = 1;
+    try {
+        helpers.reserve(ranges);
+        for (; started < ranges; ++started) helpers.emplace_back(range, started);
+    } catch (const std::exception&) {
+        // Fewer helpers: their ranges run below.
     }
     range(0);
+    for (unsigned t = started; t < ranges; ++t) range(t);
     for (std::thread& helper : helpers) {
         helper.join();
     }
