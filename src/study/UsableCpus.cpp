@@ -8,6 +8,8 @@
 
 #if defined(__linux__)
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace varnel {
@@ -69,6 +71,22 @@ std::optional<std::string> UnifiedCgroupPath(std::string_view procSelfCgroup) {
         if (line.rfind("0::", 0) == 0) return line.substr(3);
     }
     return std::nullopt;
+}
+
+unsigned ThreadsTheAddressSpaceHolds(std::size_t threadBytes) {
+#if defined(__linux__)
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || threadBytes == 0) return ~0U;
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const std::size_t used = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t room = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+    const std::size_t threads = room / 2 / threadBytes;
+    return static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, ~0U));
+#else
+    (void)threadBytes;
+    return ~0U;
+#endif
 }
 
 unsigned UsableCpus() {

@@ -21,6 +21,9 @@ namespace {
 
 // Below this many rows a thread costs more than it saves.
 constexpr std::size_t RowsPerThread = 20000;
+// The address space a thread of the pool takes: the usual 8 MiB stack and
+// its share of the heap.
+constexpr std::size_t PoolThreadBytes = std::size_t{24} << 20U;
 
 // The value of a cell batch writes, so that a frame holds exactly the number
 // a study file scored by batch holds.
@@ -108,7 +111,8 @@ ThreadPoolRowRunner::ThreadPoolRowRunner(unsigned threads)
 
 void ThreadPoolRowRunner::run(std::size_t count, const RowRange& work) const {
     const std::size_t useful = std::max<std::size_t>(1, count / RowsPerThread);
-    const auto ranges = static_cast<unsigned>(std::min<std::size_t>(m_threads, useful));
+    const auto ranges = static_cast<unsigned>(
+        std::min<std::size_t>({m_threads, useful, ThreadsTheAddressSpaceHolds(PoolThreadBytes)}));
     std::vector<std::exception_ptr> failures(ranges);
     const auto range = [&](unsigned t) {
         try {

@@ -6,12 +6,9 @@
 #include <tbb/task_arena.h>
 
 #include <pthread.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -31,19 +28,6 @@ constexpr std::size_t WorkerStackBytes = std::size_t{2} << 20U;
 // in flight and of the heap, as bench/ measures it, with room to spare.
 constexpr std::size_t WorkerHeapBytes = std::size_t{14} << 20U;
 
-// The threads an address space limit (ulimit -v) leaves room for, at least 1.
-unsigned ThreadsTheAddressSpaceHolds() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return ~0U;
-    std::size_t pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    const std::size_t used = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t room = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
-    // Half the room stays for the calling thread's own work.
-    const std::size_t threads = room / 2 / (WorkerStackBytes + WorkerHeapBytes);
-    return static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, ~0U));
-}
-
 void* WaitForStart(void* gate) {
     while (!static_cast<std::atomic<bool>*>(gate)->load()) std::this_thread::yield();
     return nullptr;
@@ -61,7 +45,7 @@ unsigned WorkerThreads(unsigned requested) {
 unsigned StartableThreads(unsigned wanted) {
     // oneTBB ends the process where it cannot start a worker, so the workers
     // are started here first, all at once, with the stack TBB will give them.
-    wanted = std::min(wanted, ThreadsTheAddressSpaceHolds());
+    wanted = std::min(wanted, ThreadsTheAddressSpaceHolds(WorkerStackBytes + WorkerHeapBytes));
     std::atomic<bool> gate{false};
     std::vector<pthread_t> started;
     pthread_attr_t attributes;
