@@ -71,6 +71,17 @@ code=$?
 [ "$code" -eq 3 ] || fail "no memory: exit $code, not 3"
 grep -q '^varnel-score: out of memory while' "$work/stderr" || fail "no memory: said $(cat "$work/stderr")"
 
+# 65,000 columns to a .dta: the library's own allocation fails, and that too
+# is the machine's shortage, not the study's.
+awk 'BEGIN { printf "depression,anxiety,stress"; for (i = 0; i < 65000; i++) printf ",c%d", i; print "";
+             for (r = 0; r < 3; r++) { printf "5,5,5"; for (i = 0; i < 65000; i++) printf ",1"; print "" } }' \
+    >"$work/wide.csv"
+limited "no memory, wide" prlimit --as=400000000 \
+    "$tool" batch "$work/wide.csv" --scale dass21 -q --dta-version 119 -o "$work/out/out.dta"
+code=$?
+[ "$code" -eq 3 ] || fail "no memory, wide: exit $code, not 3"
+grep -q '^varnel-score: out of memory while' "$work/stderr" || fail "no memory, wide: said $(cat "$work/stderr")"
+
 # One CPU in the affinity mask: the calling thread scores alone by default.
 if command -v strace >/dev/null && command -v taskset >/dev/null; then
     count_threads() {
