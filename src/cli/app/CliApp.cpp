@@ -297,10 +297,10 @@ constexpr unsigned MaxThreads = 1024;
 void AddThreads(CLI::App& command, unsigned& threads) {
     command
         .add_option("--threads", threads,
-                    "Threads to score with (default: the CPUs this process may\n"
-                    "use); fewer where the system starts no more")
+                    "Threads to score with, 1 to 1024 (default: the CPUs this\n"
+                    "process may use); fewer where the system starts no more")
         ->type_name("N")
-        ->check(CLI::Range(1U, MaxThreads));
+        ->check(CLI::Range(1U, MaxThreads).description(""));
 }
 
 void AddBatch(CLI::App& app, Commands& commands) {
