@@ -76,11 +76,12 @@ def _can_drop_to_nobody() -> bool:
 
 
 @pytest.mark.skipif(not _can_drop_to_nobody(), reason="needs root, setpriv and prlimit")
-def test_threads_the_process_limit_refuses_leave_their_rows_to_the_calling_thread():
-    # Root ignores RLIMIT_NPROC; nobody, allowed no process beside its own,
-    # can start no thread. OpenBLAS must not try to at import.
-    nobody = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "prlimit", "--nproc=1",
-              "env", "OPENBLAS_NUM_THREADS=1"]
+@pytest.mark.parametrize("processes", [1, 4])
+def test_threads_the_process_limit_refuses_leave_their_rows_to_the_calling_thread(processes):
+    # Root ignores RLIMIT_NPROC; nobody may start no thread (1) or a few (4)
+    # beside its own. OpenBLAS must not try to at import.
+    nobody = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+              "prlimit", f"--nproc={processes}", "env", "OPENBLAS_NUM_THREADS=1"]
     run = _in_child(SCORE_UNDER_LIMIT, *nobody)
     assert run.returncode == 0, run.stderr
     assert run.stdout.split() == ["same"]
