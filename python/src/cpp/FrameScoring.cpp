@@ -13,6 +13,7 @@
 
 #include "norms/ScaleCatalogue.hpp"
 #include "study/ResultColumns.hpp"
+#include "study/UsableCpus.hpp"
 
 namespace varnel::python {
 
@@ -20,6 +21,9 @@ namespace {
 
 // Below this many rows a thread costs more than it saves.
 constexpr std::size_t RowsPerThread = 20000;
+// The address space a thread of the pool takes: the usual 8 MiB stack and
+// its share of the heap.
+constexpr std::size_t PoolThreadBytes = std::size_t{24} << 20U;
 
 // The value of a cell batch writes, so that a frame holds exactly the number
 // a study file scored by batch holds.
@@ -103,11 +107,12 @@ private:
 }  // namespace
 
 ThreadPoolRowRunner::ThreadPoolRowRunner(unsigned threads)
-    : m_threads(threads == 0 ? std::max(1U, std::thread::hardware_concurrency()) : threads) {}
+    : m_threads(threads == 0 ? UsableCpus() : threads) {}
 
 void ThreadPoolRowRunner::run(std::size_t count, const RowRange& work) const {
     const std::size_t useful = std::max<std::size_t>(1, count / RowsPerThread);
-    const auto ranges = static_cast<unsigned>(std::min<std::size_t>(m_threads, useful));
+    const auto ranges = static_cast<unsigned>(
+        std::min<std::size_t>({m_threads, useful, ThreadsTheAddressSpaceHolds(PoolThreadBytes)}));
     std::vector<std::exception_ptr> failures(ranges);
     const auto range = [&](unsigned t) {
         try {
@@ -117,10 +122,17 @@ void ThreadPoolRowRunner::run(std::size_t count, const RowRange& work) const {
         }
     };
     std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < ranges; ++t) {
-        helpers.emplace_back(range, t);
+    // Where the system starts fewer threads than asked (a process or address
+    // space limit), the calling thread runs the ranges left over.
+    unsigned started = 1;
+    try {
+        helpers.reserve(ranges);
+        for (; started < ranges; ++started) helpers.emplace_back(range, started);
+    } catch (const std::exception&) {
+        // Fewer helpers: their ranges run below.
     }
     range(0);
+    for (unsigned t = started; t < ranges; ++t) range(t);
     for (std::thread& helper : helpers) {
         helper.join();
     }

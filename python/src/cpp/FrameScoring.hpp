@@ -47,9 +47,9 @@ struct FrameScores {
     BatchTally tally;
 };
 
-// The rows spread over `threads` std::threads (0: one per hardware thread),
+// The rows spread over `threads` std::threads (0: UsableCpus()),
 // the calling one among them, a range each; fewer where the rows are too few
-// to be worth a thread.
+// to be worth a thread or the system starts no more.
 class ThreadPoolRowRunner final : public RowRunner {
 public:
     explicit ThreadPoolRowRunner(unsigned threads);

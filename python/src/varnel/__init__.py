@@ -260,6 +260,15 @@ def percentile_ranks(
     return PercentileRanks(*(column.reshape(values.shape) for column in ranks))
 
 
+def _threads(threads: object) -> int:
+    """The pool's thread count; 0 lets it take the CPUs the process may use."""
+    if threads is None:
+        return 0
+    if isinstance(threads, bool) or not isinstance(threads, (int, np.integer)) or not 1 <= threads <= 1024:
+        raise ValueError(f"threads: expected a whole number from 1 to 1024, got {threads!r}")
+    return int(threads)
+
+
 def _numbers(raw: object) -> np.ndarray:
     """raw as float64, NA and None as NaN."""
     try:
@@ -312,6 +321,7 @@ def score_percentile_ranks(
     prefix: str = "",
     *,
     group_column: Optional[str] = None,
+    threads: Optional[int] = None,
 ) -> pd.DataFrame:
     """Score every row of a study, as ``varnel-score batch`` scores a file.
 
@@ -335,12 +345,17 @@ def score_percentile_ranks(
     scores a Dask data frame partition by partition
     (``ddf.map_partitions(score_percentile_ranks, "dass21")``).
 
+    The rows are spread over ``threads`` threads, by default one per CPU
+    this process may use (its affinity mask and its cgroup's CPU quota);
+    where the system starts fewer, the rest run on the calling thread, with
+    the same result.
+
     The frame's ``attrs`` gain ``variable_labels`` (name to label of each added
     column) and ``varnel_summary`` (batch's closing line).
 
     Raises ValueError for an unknown scale, method or level, a column that is
-    missing, named twice or already among the added ones, or a mapping the
-    scale has no use for.
+    missing, named twice or already among the added ones, a mapping the
+    scale has no use for, or a thread count that is not from 1 to 1024.
     """
     if not isinstance(df, pd.DataFrame):
         raise ValueError(f"df: expected a pandas DataFrame, got {type(df).__name__}")
@@ -357,7 +372,7 @@ def score_percentile_ranks(
     header = [str(name) for name in df.columns]
     positions = _core.resolve_columns(header, scale, pairs, column, argument, prefix)
     arrays = [_column_arrays(df.iloc[:, position]) for position in positions]
-    scored = _core.score_columns(scale, method, level, arrays, len(df), 0)
+    scored = _core.score_columns(scale, method, level, arrays, len(df), _threads(threads))
     names, labels = zip(*_core.result_columns(scale, method, level, prefix))
     # PR and limits come as one block and stay one: no copy to gather them.
     percent = [name for i, name in enumerate(names[:-1]) if i % 4 > 0]

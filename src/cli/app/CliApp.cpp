@@ -37,7 +37,7 @@ constexpr const char* ToolDescription =
 constexpr const char* ExitCodes =
     "Exit codes: 0 done; 1 batch rows with errors (see their error column); 2 bad entries,\n"
     "an unusable input file, output that cannot be written, or bad arguments; 3 an unexpected\n"
-    "failure inside the tool (its message on standard error).";
+    "failure inside the tool, such as running out of memory (its message on standard error).";
 
 constexpr std::size_t HelpNameWidth = 34;
 
@@ -149,6 +149,7 @@ struct Commands {
     std::string inputEncoding;
     std::string groupColumn;
     OutputFormat tableFormat = OutputFormat::Text;
+    unsigned threads = 0;  // 0: the context's
     NormsBuildOptions build;
     CLI::App* reportCommand = nullptr;
     CLI::App* batchCommand = nullptr;
@@ -293,6 +294,18 @@ void AddDelimiter(CLI::App& command, std::optional<char>& delimiter) {
         ->transform(NamedChoice(DelimiterKeys(), "comma, semicolon, tab"));
 }
 
+// The cap keeps a mistyped count from asking for a thread per row.
+constexpr unsigned MaxThreads = 1024;
+
+void AddThreads(CLI::App& command, unsigned& threads) {
+    command
+        .add_option("--threads", threads,
+                    "Threads to score with, 1 to 1024 (default: the CPUs this\n"
+                    "process may use); fewer where the system starts no more")
+        ->type_name("N")
+        ->check(CLI::Range(1U, MaxThreads).description(""));
+}
+
 void AddBatch(CLI::App& app, Commands& commands) {
     CLI::App* batch = app.add_subcommand("batch", "Score every row of a CSV, SPSS, Stata or SAS file");
     batch
@@ -354,6 +367,7 @@ void AddBatch(CLI::App& app, Commands& commands) {
                      "but for CSV in and out, which keeps its bytes as they are")
         ->type_name("ENCODING");
     AddInterval(*batch, commands.choices);
+    AddThreads(*batch, commands.threads);
     batch->footer(BatchFooter);
     commands.batchCommand = batch;
 }
@@ -369,6 +383,7 @@ void AddTable(CLI::App& app, Commands& commands) {
                      "text (lined up for printing, the default), csv or json")
         ->type_name("FORMAT")
         ->transform(NamedChoice(TableFormatKeys(), "text, csv, json"));
+    AddThreads(*table, commands.threads);
     commands.tableCommand = table;
 }
 
@@ -503,7 +518,8 @@ void AddNorms(CLI::App& app, Commands& commands) {
 int RunWithScale(Commands& commands, const CliContext& context) {
     Choices& choices = commands.choices;
     const SharedScale scale = ChosenScale(choices.scale);
-    const WorkOptions work{context.threads, context.progress ? &context.err : nullptr};
+    const WorkOptions work{commands.threads > 0 ? commands.threads : context.threads,
+                           context.progress ? &context.err : nullptr};
     if (commands.exportCommand->parsed()) {
         NormsExportOptions exported{scale, std::nullopt};
         if (commands.exportCommand->count("--output") > 0) exported.output = commands.output;
@@ -579,6 +595,10 @@ int ParseAndRun(int argc, const char* const* argv, const CliContext& context) {
     }
     try {
         return RunChosenCommand(commands, context);
+    } catch (const std::bad_alloc&) {
+        context.err << "varnel-score: out of memory while running "
+                    << app.get_subcommands().front()->get_name() << '\n';
+        return InternalErrorExit;
     } catch (const std::exception& error) {
         context.err << "varnel-score: " << PrintableText(error.what()) << '\n';
         return InternalErrorExit;

@@ -1,4 +1,5 @@
 // varnel-score: the command-line companion of the worksheet.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -10,6 +11,8 @@
 #include "cli/files/DescriptorInput.hpp"
 
 namespace {
+
+constexpr int MallocArenas = 2;
 
 // The report prints the decimal separator of the user's locale. The locale's
 // numeric conventions are read once and then set back to "C": the number
@@ -31,6 +34,11 @@ int main(int argc, char** argv) {
     // and the run ends as after any failed write, with a message and without
     // its temporary file, instead of being killed.
     std::signal(SIGXFSZ, SIG_IGN);
+    // glibc reserves 64 MiB of address space for each thread's own heap;
+    // with a few shared ones a run fits an address space limit (ulimit -v)
+    // whatever the thread count, and the rows' small allocations barely
+    // contend.
+    mallopt(M_ARENA_MAX, MallocArenas);
     varnel::DescriptorInput standardInputBuffer(STDIN_FILENO);
     std::istream standardInput(&standardInputBuffer);
     const varnel::CliContext context{

@@ -42,7 +42,7 @@ public:
     }
 
     BatchTally run(const BatchStreamOptions& options) {
-        const unsigned threads = WorkerThreads(options.work.threads);
+        const unsigned threads = StartableThreads(WorkerThreads(options.work.threads));
         if (options.work.progress != nullptr && options.inputBytes > 0) {
             m_bar.emplace(*options.work.progress, "Scoring rows", options.inputBytes);
         }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <utility>
@@ -139,6 +140,8 @@ private:
     void check(readstat_error_t error) const {
         if (m_context.failure) std::rethrow_exception(m_context.failure);
         if (error == READSTAT_OK) return;
+        // The machine's shortage, not the study's fault.
+        if (error == READSTAT_ERROR_MALLOC) throw std::bad_alloc();
         std::string reason = readstat_error_message(error);
         if (!m_context.error.empty()) reason += " (" + m_context.error + ")";
         throw StatWriteError("cannot write as " + std::string(DataFormatTitle(m_format)) +

@@ -198,8 +198,8 @@ int RunBatch(const BatchOptions& options, const WorkOptions& work, const BatchSt
     } catch (const StandardOutputFailed&) {
         // Reported once, where every command's output is checked.
     } catch (const std::bad_alloc&) {
-        streams.err << "varnel-score: "
-                    << PrintableText(Located(options.input, "not enough memory to finish the run")) << '\n';
+        // The machine's limit, not the file's fault: an internal failure.
+        throw;
     } catch (const std::exception& error) {
         // Whatever an input file holds, it is that file's refusal, never an
         // internal error.

@@ -224,6 +224,8 @@ Received ReadInChildProcess(const std::string& path, DataFormat format) {
 }  // namespace
 StatTable ReadStatFile(const std::string& path, DataFormat format) {
     Received received = ReadInChildProcess(path, format);
+    // The reading child's shortage, not the file's fault.
+    if (received.error == READSTAT_ERROR_MALLOC) throw std::bad_alloc();
     if (received.error != READSTAT_OK) {
         std::string reason = readstat_error_message(received.error);
         std::string& detail = received.message;

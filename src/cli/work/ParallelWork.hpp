@@ -11,11 +11,17 @@
 
 namespace varnel {
 
-// Threads to use when the caller asks for 0: the machine's hardware threads.
+// Threads to use when the caller asks for 0: the CPUs this process may use.
 unsigned WorkerThreads(unsigned requested);
 
+// How many of `wanted` threads, the calling one among them, can run at once
+// here: fewer where the system refuses more (a process limit, an address
+// space limit), down to 1.
+unsigned StartableThreads(unsigned wanted);
+
 // Runs work with `threads` threads (0: WorkerThreads(0)) at its disposal for
-// TBB's algorithms, more than the machine has cores if asked.
+// TBB's algorithms, more than the machine has cores if asked, fewer where no
+// more can be started.
 void WithThreads(unsigned threads, const std::function<void()>& work);
 
 // Calls work(i) once for every i in [0, count), spread over `threads`
@@ -27,7 +33,7 @@ void WithThreads(unsigned threads, const std::function<void()>& work);
 void ParallelFor(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
                  const std::function<void(std::size_t)>& afterEach = {});
 
-// How to run the engine calls: threads (0: one per hardware thread) and where
+// How to run the engine calls: threads (0: WorkerThreads(0)) and where
 // to draw a progress bar (nullptr: nowhere).
 struct WorkOptions {
     unsigned threads = 0;
