@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "ui/FileDialog.hpp"
@@ -148,6 +149,17 @@ void ProfileWindow::fitChartArea() {
         room = room.boundedTo(screen->availableGeometry().size() - FrameAllowance - chrome);
     }
     m_chartArea->setMinimumSize(room);
+}
+
+// The first time it opens, at its size then, the window goes to the middle
+// of the screen: left to the window manager it may land where it runs off
+// the screen. Later it opens where the user left it.
+void ProfileWindow::showEvent(QShowEvent* event) {
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        CentreOnScreen(this);
+    }
+    QWidget::showEvent(event);
 }
 
 void ProfileWindow::setDefaultPrinterLookup(std::function<QPrinterInfo()> lookup) {
