@@ -17,6 +17,7 @@
 #include "ui/ProfileFiles.hpp"
 #include "ui/ProfileView.hpp"
 #include "ui/QtText.hpp"
+#include "ui/WindowAccessibility.hpp"
 #include "ui/WindowFrame.hpp"
 #include "ui/WorksheetWindow.hpp"
 
@@ -76,6 +77,7 @@ ProfileWindow::ProfileWindow(QWidget* parent)
       m_lastSaveName(QStringLiteral("profile.png")),
       m_lastSaveFilter(QLatin1String(PictureFilters[0].filter)),
       m_decimalSeparator(SystemDecimalSeparator()) {
+    InstallWindowAccessibility();
     setObjectName(QStringLiteral("frmProfile"));
     setWindowTitle(QStringLiteral("Profile"));
     m_design.setFactor(FontScaleFactor(font()));
@@ -112,6 +114,8 @@ void ProfileWindow::createControls() {
     // scrolls it (see fitChartArea).
     auto* chartArea = new QScrollArea(this);
     chartArea->setFrameShape(QFrame::NoFrame);
+    // The chart takes the focus itself, by its name; the area around it would be a stop with no name.
+    chartArea->setFocusPolicy(Qt::NoFocus);
     chartArea->setWidgetResizable(true);
     chartArea->setWidget(m_view);
     m_chartArea = chartArea;
