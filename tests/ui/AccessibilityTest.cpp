@@ -4,6 +4,7 @@
 // window's Tab order where nothing is said.
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -69,12 +70,13 @@ private slots:
         m_worksheet->attachResults(m_results.get());
         m_profile = new ProfileWindow(m_results.get());
         const SubscaleResult scored = Scored(20, 60.0, 40.0, 75.0);
-        m_profile->setCases({{{BuiltInScale(ScaleKind::Dass21),
-                               GenderGroup(PatientGender::Female),
-                               IntervalMethod::Bayesian,
-                               95,
-                               {scored, scored, scored, scored}},
-                              QTime(9, 30, 0)}});
+        const SessionCase session{ScoredCase{BuiltInScale(ScaleKind::Dass21),
+                                             GenderGroup(PatientGender::Female),
+                                             IntervalMethod::Bayesian,
+                                             95,
+                                             {scored, scored, scored, scored}},
+                                  QTime(9, 30, 0)};
+        m_profile->setCases(std::vector<SessionCase>(1, session));
         for (QWidget* window :
              std::initializer_list<QWidget*>{m_worksheet.get(), m_results.get(), m_profile}) {
             window->show();

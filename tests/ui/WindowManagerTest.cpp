@@ -3,6 +3,7 @@
 // manager then allows, and a close request on the results window, which has
 // no close box but gets one from a window manager that draws it anyway.
 #include <cstdlib>
+#include <vector>
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -173,12 +174,13 @@ private slots:
         ProfileWindow profile(m_results.get());
         QApplication::setFont(defaultFont);
         const SubscaleResult scored = Scored(20, 60.0, 40.0, 75.0);
-        profile.setCases({{{BuiltInScale(ScaleKind::Dass21),
-                            GenderGroup(PatientGender::Female),
-                            IntervalMethod::Bayesian,
-                            95,
-                            {scored, scored, scored, scored}},
-                           QTime(9, 30, 0)}});
+        const SessionCase session{ScoredCase{BuiltInScale(ScaleKind::Dass21),
+                                             GenderGroup(PatientGender::Female),
+                                             IntervalMethod::Bayesian,
+                                             95,
+                                             {scored, scored, scored, scored}},
+                                  QTime(9, 30, 0)};
+        profile.setCases(std::vector<SessionCase>(1, session));
         profile.show();
         QVERIFY(QTest::qWaitForWindowExposed(&profile));
         const QRect available = profile.screen()->availableGeometry();
