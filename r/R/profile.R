@@ -34,7 +34,8 @@ plot.varnel_profile <- function(x, ...) {
   rows <- x$rows
   n <- nrow(rows)
   y <- rev(seq_len(n))
-  old <- graphics::par(mar = c(4, 9, 4, 1))
+  labels <- ifelse(rows$entered, rows$name, paste(rows$name, "(not entered)"))
+  old <- graphics::par(mar = c(4, label_margin_lines(labels), 4, 1))
   on.exit(graphics::par(old))
   args <- list(...)
   defaults <- list(x = NA, y = NA, xlim = x$axis, ylim = c(0.5, n + 0.5), axes = FALSE,
@@ -43,12 +44,19 @@ plot.varnel_profile <- function(x, ...) {
   graphics::mtext(x$caption, side = 3, line = 0.5, cex = 0.8)
   graphics::abline(v = x$ticks$position, col = "grey85")
   graphics::axis(1, at = x$ticks$position, labels = x$ticks$label, cex.axis = 0.8)
-  graphics::axis(2, at = y, labels = ifelse(rows$entered, rows$name, paste(rows$name, "(not entered)")),
-                 las = 1, tick = FALSE)
+  graphics::axis(2, at = y, labels = labels, las = 1, tick = FALSE)
   shown <- rows$entered
   graphics::segments(rows$lower_position[shown], y[shown], rows$upper_position[shown], y[shown], lwd = 2)
   graphics::points(rows$pr_position[shown], y[shown], pch = 19)
   invisible(x)
+}
+
+# The left margin, in lines, that holds the longest row label: the labels
+# stand one line (the axis labels' gap) off the plot, and half a line more
+# keeps the first letter off the device's edge.
+label_margin_lines <- function(labels) {
+  widest <- max(graphics::strwidth(labels, units = "inches"))
+  widest / graphics::par("csi") + 1.5
 }
 
 #' @export

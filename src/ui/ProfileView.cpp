@@ -6,6 +6,8 @@
 #include <QAccessibleWidget>
 #include <QPainter>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include "ui/ProfilePainter.hpp"
 #include "ui/QtText.hpp"
@@ -44,11 +46,19 @@ QString ProfileDescription(const ProfileChart& chart) {
 ProfileView::ProfileView(QWidget* parent) : QWidget(parent), m_zoom(ScreenZoom) {
     setObjectName(QStringLiteral("profileView"));
     setAccessibleName(QStringLiteral("Profile chart"));
+    // A stop in the Tab order, where a screen reader reads the chart's description.
+    setFocusPolicy(Qt::StrongFocus);
     static const bool AccessibilityInstalled = [] {
         QAccessible::installFactory(ChartAccessibility);
         return true;
     }();
     Q_UNUSED(AccessibilityInstalled);
+    // With a screen reader on, the bridge may have met this widget while it
+    // was still being built as a plain widget: that filler goes, and the next
+    // question gets the chart.
+    if (QAccessibleInterface* early = QAccessible::queryAccessibleInterface(this);
+        early && early->role() != QAccessible::Chart)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
     setMinimumSize(EmptyMinimumSize);
 }
 
@@ -82,6 +92,15 @@ void ProfileView::paintEvent(QPaintEvent* /*event*/) {
     }
     painter.setTransform(chartTransform());
     PaintProfile(painter, chartArea(), m_chart);
+    if (hasFocus()) paintFocusFrame(painter);
+}
+
+void ProfileView::paintFocusFrame(QPainter& painter) const {
+    painter.resetTransform();
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.backgroundColor = Qt::white;
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 QRectF ProfileView::chartArea() const {

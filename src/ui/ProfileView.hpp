@@ -1,6 +1,7 @@
 // The profile chart in a window: redrawn to fit whenever the widget resizes.
 #pragma once
 
+#include <QPainter>
 #include <QTransform>
 #include <QWidget>
 
@@ -31,6 +32,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintFocusFrame(QPainter& painter) const;
     void updateMinimumSize();
 
     ProfileChart m_chart;

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "ui/FileDialog.hpp"
@@ -16,6 +17,7 @@
 #include "ui/ProfileFiles.hpp"
 #include "ui/ProfileView.hpp"
 #include "ui/QtText.hpp"
+#include "ui/WindowAccessibility.hpp"
 #include "ui/WindowFrame.hpp"
 #include "ui/WorksheetWindow.hpp"
 
@@ -75,6 +77,7 @@ ProfileWindow::ProfileWindow(QWidget* parent)
       m_lastSaveName(QStringLiteral("profile.png")),
       m_lastSaveFilter(QLatin1String(PictureFilters[0].filter)),
       m_decimalSeparator(SystemDecimalSeparator()) {
+    InstallWindowAccessibility();
     setObjectName(QStringLiteral("frmProfile"));
     setWindowTitle(QStringLiteral("Profile"));
     m_design.setFactor(FontScaleFactor(font()));
@@ -111,6 +114,8 @@ void ProfileWindow::createControls() {
     // scrolls it (see fitChartArea).
     auto* chartArea = new QScrollArea(this);
     chartArea->setFrameShape(QFrame::NoFrame);
+    // The chart takes the focus itself, by its name; the area around it would be a stop with no name.
+    chartArea->setFocusPolicy(Qt::NoFocus);
     chartArea->setWidgetResizable(true);
     chartArea->setWidget(m_view);
     m_chartArea = chartArea;
@@ -148,6 +153,17 @@ void ProfileWindow::fitChartArea() {
         room = room.boundedTo(screen->availableGeometry().size() - FrameAllowance - chrome);
     }
     m_chartArea->setMinimumSize(room);
+}
+
+// The first time it opens, at its size then, the window goes to the middle
+// of the screen: left to the window manager it may land where it runs off
+// the screen. Later it opens where the user left it.
+void ProfileWindow::showEvent(QShowEvent* event) {
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        CentreOnScreen(this);
+    }
+    QWidget::showEvent(event);
 }
 
 void ProfileWindow::setDefaultPrinterLookup(std::function<QPrinterInfo()> lookup) {

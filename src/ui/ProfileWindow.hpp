@@ -41,6 +41,9 @@ public:
     void onSaveClicked();
     void onPrintClicked();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void createControls();
     void fitChartArea();
@@ -58,6 +61,7 @@ private:
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_printButton = nullptr;
     QPushButton* m_closeButton = nullptr;
+    bool m_placed = false;
 };
 
 }  // namespace varnel

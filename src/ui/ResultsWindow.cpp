@@ -1,9 +1,13 @@
 #include "ui/ResultsWindow.hpp"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextCursor>
 
 #include "ui/FileDialog.hpp"
@@ -19,6 +23,8 @@ namespace {
 
 constexpr QSize ClientSize{792, 554};
 constexpr int ResultsFontPixels = 12;
+// The least the results field keeps of its design height when a low screen shortens it.
+constexpr int LeastTextHeight = 60;  // five lines
 
 QPlainTextEdit* CreateResultsField(QWidget* parent) {
     auto* field = new QPlainTextEdit(parent);
@@ -46,7 +52,10 @@ ResultsWindow::ResultsWindow()
     setWindowTitle(QStringLiteral("Output"));
     createControls();
     createMenu();
-    FitOnScreen(this, m_design.scaled(ClientSize) + QSize(0, menuBar()->sizeHint().height()));
+    const int menuHeight = menuBar()->sizeHint().height();
+    const QSize clientSize = shortenTextToScreen(m_design.scaled(ClientSize), menuHeight);
+    centralWidget()->findChild<QWidget*>(QStringLiteral("clientArea"))->setFixedSize(clientSize);
+    FitOnScreen(this, clientSize + QSize(0, menuHeight));
     resetToStartState();
 }
 
@@ -70,6 +79,24 @@ void ResultsWindow::createControls() {
     connect(m_clearResultsButton, &QPushButton::clicked, this, &ResultsWindow::onClearResultsClicked);
     connect(m_returnButton, &QPushButton::clicked, this, &ResultsWindow::onReturnClicked);
     connect(m_exitButton, &QPushButton::clicked, this, &ResultsWindow::onExitClicked);
+}
+
+// On a screen too low for the whole window the results field gives up the
+// height, as far as it can, so that the buttons below it stay in view and the
+// field scrolls instead of the window. Returns the client area's new size.
+QSize ResultsWindow::shortenTextToScreen(const QSize& clientSize, int menuHeight) {
+    const QSize room = RoomOnScreen(this);
+    int roomHeight = room.height() - menuHeight;
+    if (clientSize.width() > room.width()) roomHeight -= style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int spare = m_resultsText->height() - m_design.scaled(LeastTextHeight);
+    const int cut = std::clamp(clientSize.height() - roomHeight, 0, std::max(0, spare));
+    if (cut == 0) return clientSize;
+    for (QWidget* shortened : std::initializer_list<QWidget*>{m_textPanel, m_resultsText})
+        shortened->resize(shortened->width(), shortened->height() - cut);
+    for (QWidget* raised : std::initializer_list<QWidget*>{
+             m_buttonPanel, m_saveOutputButton, m_clearResultsButton, m_returnButton, m_exitButton})
+        raised->move(raised->x(), raised->y() - cut);
+    return clientSize - QSize(0, cut);
 }
 
 void ResultsWindow::createMenu() {

@@ -54,6 +54,7 @@ protected:
 private:
     void createControls();
     void createMenu();
+    QSize shortenTextToScreen(const QSize& clientSize, int menuHeight);
     void resetToStartState();
     void onShown();
     void printText(const QString& text);

@@ -57,6 +57,16 @@ QSize WindowSize(const QSize& content, const QSize& room, int scrollBar) {
     return size;
 }
 
+// The window at its size with the frame around it, in the middle of the free
+// area; the frame's top left stays on it.
+void PlaceCentred(QWidget* window, const QMargins& frame, const QRect& available) {
+    QRect outer =
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size().grownBy(frame), available);
+    outer.moveTopLeft(
+        QPoint(std::max(outer.left(), available.left()), std::max(outer.top(), available.top())));
+    window->setGeometry(outer.marginsRemoved(frame));
+}
+
 // Ends the event loop; with none running there is nothing to end.
 void EndProgram() {
     if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
@@ -95,6 +105,12 @@ QWidget* CreateScrolledClient(QWidget* client, const QSize& clientSize, QWidget*
     return area;
 }
 
+QSize RoomOnScreen(QWidget* window) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    return screen->availableGeometry().size().shrunkBy(Larger(KnownFrameMargins(window), FrameAllowance));
+}
+
 void FitOnScreen(QWidget* window, const QSize& contentSize) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) {
@@ -109,10 +125,13 @@ void FitOnScreen(QWidget* window, const QSize& contentSize) {
     const QSize size = WindowSize(contentSize, available.size().shrunkBy(frame),
                                   window->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     window->setFixedSize(size);
-    QRect outer = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size.grownBy(frame), available);
-    outer.moveTopLeft(
-        QPoint(std::max(outer.left(), available.left()), std::max(outer.top(), available.top())));
-    window->setGeometry(outer.marginsRemoved(frame));
+    PlaceCentred(window, frame, available);
+}
+
+void CentreOnScreen(QWidget* window) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    PlaceCentred(window, Larger(KnownFrameMargins(window), FrameAllowance), screen->availableGeometry());
 }
 
 void ExitAfterConfirmation(QWidget* parent) {

@@ -20,9 +20,16 @@ QPushButton* CreateButton(const char* name, const QString& caption, QWidget* par
 // scroll area that scrolls it only when the screen is too small for it.
 QWidget* CreateScrolledClient(QWidget* client, const QSize& clientSize, QWidget* parent);
 
+// The size the window's content has on the screen's free area, with room kept
+// for the window manager's frame.
+QSize RoomOnScreen(QWidget* window);
+
 // Fixes the window's size to its content's, cut to the screen's free area, and
 // centres it there with its title bar on the screen.
 void FitOnScreen(QWidget* window, const QSize& contentSize);
+
+// Centres the window, at its size, on the screen's free area, its title bar on the screen.
+void CentreOnScreen(QWidget* window);
 
 // "Exit from program?" with Yes and No; Yes ends the program.
 void ExitAfterConfirmation(QWidget* parent);

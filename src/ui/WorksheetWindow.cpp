@@ -18,6 +18,7 @@
 #include "ui/QtText.hpp"
 #include "ui/RadioGroup.hpp"
 #include "ui/ResultsWindow.hpp"
+#include "ui/WindowAccessibility.hpp"
 #include "ui/WindowFrame.hpp"
 #include "ui/WorksheetDataFile.hpp"
 
@@ -51,6 +52,7 @@ WorksheetWindow::WorksheetWindow(const QString& programTitle, const QString& dat
       m_programTitle(programTitle),
       m_dataFileName(dataFileName),
       m_decimalSeparator(SystemDecimalSeparator()) {
+    InstallWindowAccessibility();
     setObjectName(QStringLiteral("frmTemplate"));
     createControls();
     connectHandlers();

@@ -96,12 +96,22 @@ function filteredText(data) {
   return { text, rejection };
 }
 
-// Ctrl with a letter types the letter's control character, which the filter
-// refuses like the desktop does.
+const EscapeCode = 27;
+
+// The control character a key types, or 0 for none: Ctrl with a letter types
+// the letter's, Escape its own, as on the desktop.
+function typedControlCode(event) {
+  if (event.altKey) return 0;
+  if (event.ctrlKey) return /^[a-z]$/i.test(event.key) ? event.key.toUpperCase().charCodeAt(0) - 64 : 0;
+  return event.key === 'Escape' ? EscapeCode : 0;
+}
+
+// The filter refuses a control character like the desktop does.
 function onScoreKeyDown(event) {
   keysDown.add(event.target.id + ' ' + event.code);
-  if (!event.ctrlKey || event.altKey || !/^[a-z]$/i.test(event.key)) return;
-  const result = Module.filterKey(event.key.toUpperCase().charCodeAt(0) - 64);
+  const code = typedControlCode(event);
+  if (code === 0) return;
+  const result = Module.filterKey(code);
   if (result.character === 0) {
     event.preventDefault();
     warnIfAny(result, event.target);
@@ -330,9 +340,21 @@ function onSaveOutputClicked() {
   setTimeout(() => URL.revokeObjectURL(link.href), 0);
 }
 
-function onPrintClicked() {
-  byId('printArea').textContent = byId('memoResults').value + '\n';
+// The text and one line break, through the browser's print dialog.
+function printText(text) {
+  byId('printArea').textContent = text + '\n';
   window.print();
+}
+
+function onPrintClicked() {
+  printText(byId('memoResults').value);
+}
+
+function onPrintSelectionClicked() {
+  const results = byId('memoResults');
+  const selected = results.value.slice(results.selectionStart, results.selectionEnd);
+  if (selected === '') showMessage('Warning', 'You have not selected any text.');
+  else printText(selected);
 }
 
 // The profile chart as SVG, drawn from the core's chart: every place on the
@@ -601,6 +623,7 @@ function connectHandlers() {
   byId('cmdSaveOutput').addEventListener('click', onSaveOutputClicked);
   byId('cmdClearResults').addEventListener('click', onClearResultsClicked);
   byId('mnuPrint').addEventListener('click', onPrintClicked);
+  byId('mnuPrintSelection').addEventListener('click', onPrintSelectionClicked);
   byId('cmdReturn').addEventListener('click', onReturnClicked);
   byId('cmdSaveProfile').addEventListener('click', onSaveProfileClicked);
   byId('messageOk').addEventListener('click', () => byId('messageBox').close());

@@ -130,6 +130,28 @@ void VerifyOnScreen(QWidget* window, const QSize& designClient, int menuHeight =
         QCOMPARE(area->widget()->size(), designClient);
 }
 
+// The results window's buttons open in view, from top to bottom, wherever the
+// window's viewport could hold their panel: the text area, not the window,
+// gives up the height. (A screen too narrow scrolls them sideways.)
+void VerifyResultsButtonsInView(QWidget* results) {
+    const auto* area = results->findChild<QScrollArea*>();
+    const auto* buttons = results->findChild<QWidget*>(QStringLiteral("Panel2"));
+    QVERIFY(area && buttons);
+    const QWidget* viewport = area->viewport();
+    if (viewport->height() < 2 * buttons->height()) return;
+    for (const char* name : {"cmdSaveOutput", "cmdClearResults", "cmdReturn", "cmdExit"}) {
+        const auto* button = results->findChild<QWidget*>(QLatin1String(name));
+        const QRect shown(button->mapTo(viewport, QPoint(0, 0)), button->size());
+        QVERIFY2(shown.top() >= 0 && shown.bottom() < viewport->height(),
+                 qPrintable(QStringLiteral("%1 at %2,%3 in a viewport %4x%5")
+                                .arg(QLatin1String(name))
+                                .arg(shown.x())
+                                .arg(shown.y())
+                                .arg(viewport->width())
+                                .arg(viewport->height())));
+    }
+}
+
 }  // namespace
 
 class WindowLayoutTest : public QObject {
@@ -184,6 +206,7 @@ private slots:
         VerifyCaptionsWhole(controls);
         VerifyNoOverlap(controls, client);
         VerifyOnScreen(&results, ResultsClient, results.menuWidget()->height());
+        VerifyResultsButtonsInView(&results);
     }
 
     // Laid out, not placed: it opens within the screen, captions whole, with the

@@ -2,12 +2,17 @@
 // see RunUnderWindowManager.sh): the hints each window gives, what the window
 // manager then allows, and a close request on the results window, which has
 // no close box but gets one from a window manager that draws it anyway.
+#include <cstdlib>
+#include <vector>
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "../scoring/ScoredResult.hpp"
 #include "WindowTestSupport.hpp"
+#include "ui/ProfileWindow.hpp"
 #include "ui/ResultsWindow.hpp"
 #include "ui/WorksheetWindow.hpp"
 
@@ -17,6 +22,7 @@ using varnel::testing::AnswerDialogsInAdvance;
 namespace {
 
 constexpr int WaitMs = 5000;
+constexpr int CentringSlack = 20;
 // openbox starts beside the test; on a loaded machine that takes seconds.
 constexpr int WindowManagerStartMs = 30000;
 
@@ -153,6 +159,46 @@ private slots:
         // Answered No: the window stays.
         QTest::qWait(100);
         QVERIFY(m_results->isVisible());
+    }
+
+    // At 12-point text, with the results window open, the profile opens in the
+    // middle of the screen and wholly on it, not where the window manager
+    // finds room below the results.
+    void profileOpensCentredOnTheScreen() {
+        m_results->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_results.get()));
+        const QFont defaultFont = QApplication::font();
+        QFont font = defaultFont;
+        font.setPointSize(12);
+        QApplication::setFont(font);
+        ProfileWindow profile(m_results.get());
+        QApplication::setFont(defaultFont);
+        const SubscaleResult scored = Scored(20, 60.0, 40.0, 75.0);
+        const SessionCase session{ScoredCase{BuiltInScale(ScaleKind::Dass21),
+                                             GenderGroup(PatientGender::Female),
+                                             IntervalMethod::Bayesian,
+                                             95,
+                                             {scored, scored, scored, scored}},
+                                  QTime(9, 30, 0)};
+        profile.setCases(std::vector<SessionCase>(1, session));
+        profile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&profile));
+        const QRect available = profile.screen()->availableGeometry();
+        // The frame is known once the window manager has put it on.
+        QTRY_VERIFY_WITH_TIMEOUT(profile.frameGeometry() != profile.geometry(), WaitMs);
+        const QRect frame = profile.frameGeometry();
+        const QString where = QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
+                                  .arg(frame.x())
+                                  .arg(frame.y())
+                                  .arg(frame.width())
+                                  .arg(frame.height())
+                                  .arg(available.width())
+                                  .arg(available.height());
+        QVERIFY2(available.contains(frame), qPrintable(where));
+        // Centred to within the difference between the real frame and the one allowed for.
+        const QPoint offCentre = frame.center() - available.center();
+        QVERIFY2(std::abs(offCentre.x()) <= CentringSlack && std::abs(offCentre.y()) <= CentringSlack,
+                 qPrintable(where));
     }
 };
 

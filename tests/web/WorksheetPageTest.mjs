@@ -123,6 +123,7 @@ describe('typing in a score field', () => {
     { keys: ['4', ' '], text: '4', message: NumericOnly },
     { keys: ['1', 'é'], text: '1', message: NumericOnly },
     { keys: ['3', 'Control+v'], text: '3', message: NumericOnly },
+    { keys: ['5', 'Escape'], text: '5', message: NumericOnly },
     { keys: ['7', 'Backspace', '-', '2', 'ArrowLeft', 'Delete'], text: '-' },
   ];
   for (const c of KeyCases) {
@@ -262,6 +263,25 @@ describe('results', () => {
     await page.emulateMedia({ media: 'screen' });
     await page.click('#cmdClearResults');
     assert.equal(await page.inputValue('#memoResults'), '');
+  });
+
+  test('Print Selection prints the selected text only, and says when there is none', async () => {
+    await startOver();
+    const text = await computeReport({ scale: 'panas', scores: ['20', '30'] });
+    await page.evaluate(() => { window.print = () => { window.printCalls = (window.printCalls ?? 0) + 1; }; });
+    await page.click('#mnuPrintSelection');
+    assert.deepEqual(await messageShown(page), { title: 'Warning', text: 'You have not selected any text.' });
+    await closeMessage(page);
+    assert.equal(await page.evaluate(() => window.printCalls), undefined);
+    const start = text.indexOf('PANAS');
+    const end = text.indexOf('\n', start + 1);
+    assert.ok(start > 0 && end > start);
+    await page.locator('#memoResults').evaluate((f, [s, e]) => f.setSelectionRange(s, e), [start, end]);
+    await page.click('#mnuPrintSelection');
+    assert.equal(await page.evaluate(() => window.printCalls), 1);
+    await page.emulateMedia({ media: 'print' });
+    assert.equal(await page.textContent('#printArea'), `${text.slice(start, end)}\n`);
+    await page.emulateMedia({ media: 'screen' });
   });
 });
 

@@ -65,6 +65,22 @@ test_that("the profile puts the report's ranks on the normal-quantile axis", {
   expect_invisible(plot(profile))
 })
 
+test_that("the profile plot's left margin holds its longest row label", {
+  pdf(NULL)
+  on.exit(dev.off())
+  cases <- list(dass21 = c(1, NA, NA), panas = c(10, NA))
+  for (scale in names(cases)) {
+    profile <- profile_chart(scale, cases[[scale]])
+    labels <- ifelse(profile$rows$entered, profile$rows$name, paste(profile$rows$name, "(not entered)"))
+    margin <- NULL
+    setHook("plot.new", function() margin <<- par("mar")[2] * par("csi"), "replace")
+    plot(profile)
+    setHook("plot.new", NULL, "replace")
+    # The labels stand one line off the plot.
+    expect_gte(margin, max(strwidth(labels, units = "inches")) + par("csi"), label = scale)
+  }
+})
+
 test_that("a number is reported by its value, as its plain digits typed in would be", {
   cases <- list(list(1e-6, "0"), list(0.0001, "0.0001"), list(2.9, "2.9"), list(1e5, "100000"))
   for (case in cases) {
