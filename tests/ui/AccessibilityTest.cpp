@@ -69,7 +69,7 @@ private slots:
         m_results = std::make_unique<ResultsWindow>();
         m_worksheet->attachResults(m_results.get());
         m_profile = new ProfileWindow(m_results.get());
-        const SubscaleResult scored = Scored(20, 60.0, 40.0, 75.0);
+        const SubscaleResult scored = Scored(20, 60.0, {40.0, 75.0});
         const SessionCase session{ScoredCase{BuiltInScale(ScaleKind::Dass21),
                                              GenderGroup(PatientGender::Female),
                                              IntervalMethod::Bayesian,

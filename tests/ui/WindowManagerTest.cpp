@@ -173,7 +173,7 @@ private slots:
         QApplication::setFont(font);
         ProfileWindow profile(m_results.get());
         QApplication::setFont(defaultFont);
-        const SubscaleResult scored = Scored(20, 60.0, 40.0, 75.0);
+        const SubscaleResult scored = Scored(20, 60.0, {40.0, 75.0});
         const SessionCase session{ScoredCase{BuiltInScale(ScaleKind::Dass21),
                                              GenderGroup(PatientGender::Female),
                                              IntervalMethod::Bayesian,
