@@ -5,6 +5,12 @@
 # Usage: ThreadLimitsTest.sh VARNEL_SCORE
 set -u
 tool=$1
+# A sanitizer's build reserves terabytes of address space as it starts and
+# needs threads and ptrace of its own: limits are the release build's to meet.
+if ! prlimit --as=409600000 "$tool" --version >/dev/null 2>&1; then
+    echo "skipped: this build cannot start under an address-space limit (a sanitizer's build)" >&2
+    exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
