@@ -224,8 +224,9 @@ Received ReadInChildProcess(const std::string& path, DataFormat format) {
 }  // namespace
 StatTable ReadStatFile(const std::string& path, DataFormat format) {
     Received received = ReadInChildProcess(path, format);
-    // The reading child's shortage, not the file's fault.
-    if (received.error == READSTAT_ERROR_MALLOC) throw std::bad_alloc();
+    // The library's failed allocation while reading stays the file's refusal:
+    // a file of a few bytes that claims absurd sizes gets it, and the reading
+    // child is too small a process to run out of memory otherwise.
     if (received.error != READSTAT_OK) {
         std::string reason = readstat_error_message(received.error);
         std::string& detail = received.message;
