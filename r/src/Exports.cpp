@@ -247,22 +247,10 @@ void CheckScoreColumns(const Rcpp::List& columns, const std::vector<std::string>
 
 // [[Rcpp::export(name = ".core_scales")]]
 Rcpp::DataFrame CoreScales() {
-    std::vector<std::string> key, title, subscale, name, caption;
-    std::vector<int> lowest, highest;
-    std::vector<bool> composite, gender;
-    for (const ScaleListingRow& row : ScaleListing()) {
-        key.push_back(row.scale);
-        title.push_back(row.title);
-        subscale.push_back(row.subscale);
-        name.push_back(row.name);
-        caption.push_back(row.caption);
-        lowest.push_back(row.lowest);
-        highest.push_back(row.highest);
-        composite.push_back(row.composite);
-        gender.push_back(row.genderSelectsNorms);
-    }
+    const ScaleListingValues listing = ScaleListing();
     Rcpp::List columns =
-        Rcpp::List::create(key, title, subscale, name, caption, lowest, highest, composite, gender);
+        Rcpp::List::create(listing.scale, listing.title, listing.subscale, listing.name, listing.caption,
+                           listing.lowest, listing.highest, listing.composite, listing.genderSelectsNorms);
     columns.names() =
         Rcpp::wrap(std::vector<std::string>(ScaleListingColumns.begin(), ScaleListingColumns.end()));
     return Rcpp::DataFrame(columns);

@@ -16,18 +16,20 @@ inline constexpr std::array<std::string_view, 9> ScaleListingColumns = {
     "name",    "caption",   "lowest",
     "highest", "composite", "gender_selects_norms"};
 
-struct ScaleListingRow {
-    std::string scale;  // the key the packages' functions take
-    std::string title;
-    std::string subscale;  // the column key of study files
-    std::string name;      // as reports name it
-    std::string caption;   // the score field's caption; empty for the composite
-    std::int32_t lowest = 0;
-    std::int32_t highest = 0;
-    bool composite = false;
-    bool genderSelectsNorms = false;
+// The listing's columns in the order of ScaleListingColumns, so that a
+// package builds its data frame from them with no rule of its own.
+struct ScaleListingValues {
+    std::vector<std::string> scale;  // the key the packages' functions take
+    std::vector<std::string> title;
+    std::vector<std::string> subscale;  // the column key of study files
+    std::vector<std::string> name;      // as reports name it
+    std::vector<std::string> caption;   // the score field's caption; empty for the composite
+    std::vector<std::int32_t> lowest;
+    std::vector<std::int32_t> highest;
+    std::vector<bool> composite;
+    std::vector<bool> genderSelectsNorms;
 };
 
-std::vector<ScaleListingRow> ScaleListing();
+ScaleListingValues ScaleListing();
 
 }  // namespace varnel

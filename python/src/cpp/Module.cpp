@@ -286,23 +286,11 @@ py::tuple PercentileRanks(const ScaleHandle& scale, const std::string& subscale,
 
 // The catalogue's columns by name, in order.
 py::dict Scales() {
-    std::vector<std::string> scale, title, subscale, name, caption;
-    std::vector<std::int32_t> lowest, highest;
-    std::vector<bool> composite, gender;
-    for (const ScaleListingRow& row : ScaleListing()) {
-        scale.push_back(row.scale);
-        title.push_back(row.title);
-        subscale.push_back(row.subscale);
-        name.push_back(row.name);
-        caption.push_back(row.caption);
-        lowest.push_back(row.lowest);
-        highest.push_back(row.highest);
-        composite.push_back(row.composite);
-        gender.push_back(row.genderSelectsNorms);
-    }
+    const ScaleListingValues listing = ScaleListing();
     const std::array<py::object, ScaleListingColumns.size()> values = {
-        py::cast(scale),  py::cast(title),   py::cast(subscale),  py::cast(name),  py::cast(caption),
-        py::cast(lowest), py::cast(highest), py::cast(composite), py::cast(gender)};
+        py::cast(listing.scale),   py::cast(listing.title),     py::cast(listing.subscale),
+        py::cast(listing.name),    py::cast(listing.caption),   py::cast(listing.lowest),
+        py::cast(listing.highest), py::cast(listing.composite), py::cast(listing.genderSelectsNorms)};
     py::dict columns;
     for (std::size_t c = 0; c < values.size(); ++c) {
         columns[py::str(std::string(ScaleListingColumns[c]))] = values[c];
