@@ -375,6 +375,8 @@ void ReadSummary(const Json& root, ScaleDescription& scale) {
     }
     if (const Json* summary = Optional(root, "summary")) {
         scale.summaryLines = ReportLines(*summary, "/summary");
+        // The report heads its summary table with the first line.
+        if (scale.summaryLines.empty()) Refuse("/summary", "no lines; the first is the summary's heading");
         return;
     }
     // A title fits the label column and every number its column, so these lines fit the report.

@@ -214,6 +214,11 @@ constexpr BadFile BadFiles[] = {
     {R"([{"op": "add", "path": "/summary", "value": [" heading",
          "............................................................................................1234567890"]}])",
      "/summary/1: a line of 102 characters; the report's lines hold 101"},
+    // The report would have no heading for its summary table.
+    {R"([{"op": "add", "path": "/summary", "value": []}])",
+     "/summary: no lines; the first is the summary's heading"},
+    {R"([{"op": "add", "path": "/groups/0/summary", "value": []}, {"op": "add", "path": "/summary", "value": []}])",
+     "/summary: no lines; the first is the summary's heading"},
     {R"([{"op": "add", "path": "/citation", "value": "one line"}])",
      "/citation: a list of lines is a list, not \"one line\""},
     {R"([{"op": "add", "path": "/statistics", "value": {"low": {"mean": 3.5}}}])",
