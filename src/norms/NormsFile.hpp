@@ -44,8 +44,4 @@ ScaleDescription ReadNormsFile(std::string_view text, const std::string& fileNam
 // (less `builtIn`).
 std::string WriteNormsFile(const ScaleDescription& scale);
 
-// Any JSON text laid out as WriteNormsFile lays out a norms file (a slot's
-// counts on one line), for norms files made from other sources.
-std::string LayOutAsNormsFile(std::string_view json);
-
 }  // namespace varnel

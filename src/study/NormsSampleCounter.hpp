@@ -151,8 +151,8 @@ private:
 
 // The norms file of the counts, read back as any norms file is read.
 struct BuiltNorms {
-    std::string text;           // the file, as WriteCountedNorms writes it
-    SharedScale scale;          // the file read back
+    std::string text;   // the file, as WriteCountedNorms writes it
+    SharedScale scale;  // the file read back
     std::size_t rowsCounted = 0;
     std::size_t rowsLeftOut = 0;  // a blank or missing score, or no group
     std::size_t groups = 0;

@@ -414,7 +414,7 @@ constexpr const char* BuildFooter =
     "(--quiet leaves it out).";
 
 // "depression=0.91" into the map, by the key in lower case.
-void AddReliability(NormsBuildPlan& plan, const std::string& pair) {
+void AddReliability(NormsBuildArguments& plan, const std::string& pair) {
     const std::size_t equals = pair.find('=');
     const std::string number = equals == std::string::npos ? std::string() : pair.substr(equals + 1);
     double value = 0;
@@ -432,17 +432,20 @@ CLI::Option* AddOutput(CLI::App& command, Commands& commands, const std::string&
     return command.add_option("-o,--output", commands.output, what)->type_name("FILE");
 }
 
-void AddBuildNames(CLI::App& build, NormsBuildPlan& plan) {
+void AddBuildNames(CLI::App& build, NormsBuildArguments& plan) {
     build
         .add_option_function<std::string>(
             "--key", [&plan](const std::string& key) { plan.key = key; },
-            "The scale's key in the file (default: <like>-own)")
+            "The scale's key in the file (default: <like>-own; with\n"
+            "--subscale, the title in lower case, each run of other\n"
+            "characters than letters and digits a '-')")
         ->type_name("KEY");
     build
         .add_option_function<std::string>(
             "--title", [&plan](const std::string& title) { plan.title = title; },
-            "The scale's title in reports (default: \"<LIKE TITLE> own\");\n"
-            "\"TITLE SUBSCALE\" must fit the report's 30 characters")
+            "The scale's title in reports (default with --like: \"<LIKE\n"
+            "TITLE> own\"; needed with --subscale); \"TITLE SUBSCALE\"\n"
+            "must fit the report's 30 characters")
         ->type_name("TITLE");
     build
         .add_option_function<std::vector<std::string>>(
@@ -456,6 +459,78 @@ void AddBuildNames(CLI::App& build, NormsBuildPlan& plan) {
         ->take_all();
 }
 
+// "worry=Worry:0-27": the key up to the first '=', the name up to the last ':'.
+NormsSubscaleArgument SubscaleOf(const std::string& text) {
+    const auto refuse = [&text] {
+        return CLI::ValidationError("--subscale",
+                                    "\"" + text + "\" is not KEY=NAME:LOW-HIGH (worry=Worry:0-27)");
+    };
+    const std::size_t equals = text.find('=');
+    const std::size_t colon = text.rfind(':');
+    if (equals == std::string::npos || colon == std::string::npos || colon < equals) throw refuse();
+    const std::string range = text.substr(colon + 1);
+    const std::size_t dash = range.find('-');
+    if (dash == std::string::npos) throw refuse();
+    const auto whole = [&](std::string_view digits, std::int32_t& value) {
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return !digits.empty() && digits.front() != '-' && error == std::errc() &&
+               end == digits.data() + digits.size();
+    };
+    NormsSubscaleArgument subscale;
+    subscale.key = text.substr(0, equals);
+    subscale.name = text.substr(equals + 1, colon - equals - 1);
+    if (!whole(std::string_view(range).substr(0, dash), subscale.lowest) ||
+        !whole(std::string_view(range).substr(dash + 1), subscale.highest)) {
+        throw refuse();
+    }
+    return subscale;
+}
+
+// --subscale, --composite and --low-ranks-of-concern: a scale of the user's
+// own, in place of --like.
+void AddOwnShape(CLI::App& build, NormsBuildArguments& arguments, CLI::Option* like) {
+    CLI::Option* subscale = build
+                                .add_option_function<std::vector<std::string>>(
+                                    "--subscale",
+                                    [&arguments](const std::vector<std::string>& texts) {
+                                        for (const std::string& text : texts)
+                                            arguments.subscales.push_back(SubscaleOf(text));
+                                    },
+                                    "In place of --like: a subscale of your own, its key (the\n"
+                                    "study's column), name and range of raw scores; 1 to 3, in\n"
+                                    "the order of the score fields")
+                                ->type_name("KEY=NAME:LOW-HIGH")
+                                ->take_all();
+    CLI::Option* composite =
+        build
+            .add_option_function<std::string>(
+                "--composite",
+                [&arguments](const std::string& pair) {
+                    const std::size_t equals = pair.find('=');
+                    if (equals == std::string::npos || equals == 0 || equals + 1 == pair.size()) {
+                        throw CLI::ValidationError("--composite",
+                                                   "\"" + pair + "\" is not KEY=NAME (total=Total)");
+                    }
+                    arguments.composite =
+                        NormsCompositeArgument{pair.substr(0, equals), pair.substr(equals + 1)};
+                },
+                "With --subscale: the composite, each person's sum of the\n"
+                "subscales, its range the sum of theirs")
+            ->type_name("KEY=NAME");
+    CLI::Option* lowRanks = build
+                                .add_option_function<std::vector<std::string>>(
+                                    "--low-ranks-of-concern",
+                                    [&arguments](const std::vector<std::string>& keys) {
+                                        arguments.lowRanksOfConcern.insert(arguments.lowRanksOfConcern.end(),
+                                                                           keys.begin(), keys.end());
+                                    },
+                                    "With --subscale: the subscales (or the composite) whose low\n"
+                                    "scores are the ones of concern, as the PANAS's positive")
+                                ->type_name("KEY")
+                                ->take_all();
+    like->excludes(subscale)->excludes(composite)->excludes(lowRanks);
+}
+
 void AddBuild(CLI::App& norms, Commands& commands) {
     CLI::App* build = norms.add_subcommand("build", "Count a study's raw scores into a norms file");
     NormsBuildOptions& options = commands.build;
@@ -465,27 +540,30 @@ void AddBuild(CLI::App& norms, Commands& commands) {
                      "batch reads them; - reads standard input (CSV only)")
         ->required()
         ->type_name("STUDY");
-    build
-        ->add_option("--like", options.plan.like,
-                     "Take the subscales (names, keys, ranges, composite) of this\n"
-                     "built-in scale: " +
-                         ScaleKeyList(" or "))
-        ->required()
-        ->type_name("SCALE")
-        ->transform(ResolvedChoice(&ResolveScaleKey));
+    CLI::Option* like =
+        build
+            ->add_option_function<int>(
+                "--like", [&options](int scale) { options.arguments.like = static_cast<ScaleKind>(scale); },
+                "Take the subscales (names, keys, ranges, composite) of this\n"
+                "built-in scale: " +
+                    ScaleKeyList(" or "))
+            ->type_name("SCALE")
+            ->transform(ResolvedChoice(&ResolveScaleKey));
+    AddOwnShape(*build, options.arguments, like);
     AddOutput(*build, commands, "Write the norms file here; - writes it to standard output")->required();
     build
         ->add_option_function<std::string>(
-            "--group-column", [&options](const std::string& column) { options.plan.groupColumn = column; },
+            "--group-column",
+            [&options](const std::string& column) { options.arguments.groupColumn = column; },
             "A group per distinct code in this column (such as sex); the\n"
             "column's name becomes the grouping's")
         ->type_name("COLUMN");
-    AddBuildNames(*build, options.plan);
+    AddBuildNames(*build, options.arguments);
     build
         ->add_option_function<std::vector<std::string>>(
             "--column",
             [&options](const std::vector<std::string>& pairs) {
-                for (const std::string& pair : pairs) AddColumnPair(options.plan.columnNames, pair);
+                for (const std::string& pair : pairs) AddColumnPair(options.arguments.columnNames, pair);
             },
             "The study's own name of a subscale's column, case ignored;\nrepeat it for each column")
         ->type_name("KEY=NAME")
@@ -500,6 +578,12 @@ void AddBuild(CLI::App& norms, Commands& commands) {
         ->type_name("ENCODING");
     build->add_flag("-q,--quiet", options.study.quiet, "No line counting the rows on standard error");
     build->footer(BuildFooter);
+    build->callback([build] {
+        if (build->count("--like") == 0 && build->count("--subscale") == 0) {
+            throw CLI::ValidationError("--like or --subscale is required: a built-in scale's subscales (" +
+                                       ScaleKeyList(", ") + ") or your own");
+        }
+    });
     commands.buildCommand = build;
 }
 

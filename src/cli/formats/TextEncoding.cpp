@@ -107,6 +107,23 @@ std::optional<std::string> Utf8ToWindows1252(std::string_view text) {
     return out;
 }
 
+class TextDecoder::Converter : public FromEncoding {
+public:
+    using FromEncoding::FromEncoding;
+};
+
+TextDecoder::TextDecoder(const std::optional<std::string>& encoding) {
+    if (encoding) m_given = std::make_unique<Converter>(*encoding);
+}
+
+TextDecoder::~TextDecoder() = default;
+
+std::optional<std::string> TextDecoder::operator()(std::string_view text) {
+    if (m_given) return (*m_given)(text);
+    if (IsUtf8(text)) return std::string(text);
+    return Windows1252ToUtf8(text);
+}
+
 void TextToUtf8(StatTable& table, const std::optional<std::string>& encoding) {
     std::optional<FromEncoding> given;
     if (encoding) given.emplace(*encoding);
