@@ -118,7 +118,6 @@ private:
         WorksheetEntries entries = m_scorer.newEntries();
         BatchRow row;
         std::optional<TextDecoder> decode;
-        std::string stored;
         while (parser.next(fields, line)) {
             if (fields.size() != m_width) {
                 throw CsvError(FieldCountError(line, fields.size(), m_width));
@@ -127,18 +126,14 @@ private:
             // decoded it, and written as it was.
             std::string* group =
                 m_groupColumn >= 0 ? &fields[static_cast<std::size_t>(m_groupColumn)] : nullptr;
-            const bool decoded = group != nullptr && !IsAscii(*group);
-            if (decoded) {
+            std::optional<std::string> decoded;
+            if (group != nullptr && !IsAscii(*group)) {
                 if (!decode) decode.emplace(m_textEncoding);
-                if (std::optional<std::string> text = (*decode)(*group)) {
-                    stored = std::move(*group);
-                    *group = std::move(*text);
-                } else {
-                    stored = *group;
-                }
+                decoded = (*decode)(*group);
             }
+            if (decoded) std::swap(*group, *decoded);
             m_scorer.score(fields, entries, row);
-            if (decoded) *group = std::move(stored);
+            if (decoded) std::swap(*group, *decoded);
             work.tally.add(row);
             AppendBatchRow(work.output, fields, row, m_slots, m_lineEnd, m_delimiter);
         }
