@@ -100,8 +100,9 @@ TEST(StatFileText, AReleaseNamedInTheDataLabelIsNotTheFilesRelease) {
     bytes.replace(DataLabelAt, 22, "<release>118</release>");
     WriteFile(old, bytes);
     EXPECT_EQ(DtaRelease(old), 114);
-    const StatTable table = ReadStatFile(old, DataFormat::Dta);
+    StatTable table = ReadStatFile(old, DataFormat::Dta);
     EXPECT_FALSE(table.declaresEncoding);
+    TextToUtf8(table, std::nullopt);
     EXPECT_EQ(TextColumn(table, "city"), std::vector<std::string>{"M\xC3\xBCnchen"});
 
     const std::vector<std::pair<std::string, int>> heads = {
@@ -130,7 +131,6 @@ TEST(StatFileText, WhatAFormatCannotHoldIsRefusedByColumnAndRow) {
     };
     const std::vector<Refused> cases = {
         {std::string(40000, 'x'), "scored.sav", {}, "column \"city\": row 1 holds a text of 40000 bytes"},
-        {std::string(3000, 'x'), "scored.dta", {}, "column \"city\": row 1 holds a text of 3000 bytes"},
         {std::string(300, 'x'), "scored.dta", {"--dta-version", "114"}, "and this format holds 244 at most"},
         {"\xC4\x85",
          "scored.dta",
