@@ -192,5 +192,51 @@ cat(ncol(s), nchar(s$note), "\n")
     EXPECT_EQ(r.output, "12 3000 5 \n");
 }
 
+// haven's Stata 13 to 15 files with strL columns and Stata 13's UTF-8 text:
+// haven reads every input column back as it wrote it from the .sav, the
+// .dta and the CSV, and PSPP reads the .sav without a warning.
+TEST(StatClients, HavenFindsStrlAndOldStataTextUnchanged) {
+    if (!HavenInstalled()) GTEST_SKIP() << "R with haven (r-cran-haven) is not installed";
+    ScratchFolder folder;
+    const Ran made = RunR(folder, R"(
+d <- data.frame(positive = c(30, 31, 32), negative = c(20, 21, 22),
+                note = c("short", paste(rep("long text", 300), collapse = " "), ""),
+                name = c("Zo\u00eb M\u00fcller", "Petr Dvo\u0159\u00e1k", "abc"))
+for (v in 13:15) write_dta(d, paste0("strl", v, ".dta"), version = v, strl_threshold = 3)
+write_dta(d, "utf8.dta", version = 13)
+saveRDS(d, "study.rds")
+)");
+    ASSERT_EQ(made.code, 0) << made.output;
+    for (const std::string input : {"strl13", "strl14", "strl15", "utf8"}) {
+        for (const std::string extension : {"sav", "dta", "csv"}) {
+            const std::string output = "scored_" + input + "." + extension;
+            const auto run = RunTool(
+                {"batch", folder.file(input + ".dta"), "--scale", "panas", "-q", "-o", folder.file(output)});
+            ASSERT_EQ(run.code, 0) << output << ": " << run.err;
+        }
+        const Ran r = RunR(folder, "input <- '" + input + "'\n" + R"(
+d <- readRDS("study.rds")
+sav <- read_sav(paste0("scored_", input, ".sav"))
+dta <- read_dta(paste0("scored_", input, ".dta"))
+csv <- read.csv(paste0("scored_", input, ".csv"), encoding = "UTF-8", na.strings = character())
+for (name in names(d)) {
+  for (got in list(sav[[name]], dta[[name]], csv[[name]])) {
+    got <- zap_formats(got)
+    attributes(got) <- NULL
+    if (is.numeric(got)) got <- as.numeric(got)
+    stopifnot(identical(got, d[[name]]))
+  }
+}
+cat("ok\n")
+)");
+        EXPECT_EQ(r.output, "ok\n") << input;
+        if (!PsppInstalled()) continue;
+        const Ran pspp = RunPspp(folder, "GET FILE='scored_" + input + ".sav'.\nLIST note name.\n");
+        EXPECT_EQ(pspp.code, 0) << pspp.output;
+        EXPECT_EQ(pspp.output.find("warning"), std::string::npos) << pspp.output;
+        EXPECT_NE(pspp.output.find("Dvo\xC5\x99\xC3\xA1k"), std::string::npos) << pspp.output;
+    }
+}
+
 }  // namespace
 }  // namespace varnel

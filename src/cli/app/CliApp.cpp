@@ -362,7 +362,8 @@ void AddBatch(CLI::App& app, Commands& commands) {
                      "Encoding of the text of a CSV, Stata 13 or older, .xpt or\n"
                      ".por input (iconv's names: latin1, windows-1250, ...);\n"
                      "without it, text that is valid UTF-8 is read as such and\n"
-                     "any other as Windows-1252. .sav, .zsav, Stata 14 and\n"
+                     "any other as Windows-1252 (an old Stata file's as a whole:\n"
+                     "UTF-8 where all of it is). .sav, .zsav, Stata 14 and\n"
                      ".sas7bdat files declare their own. Output text is UTF-8,\n"
                      "but for CSV in and out, which keeps its bytes as they are")
         ->type_name("ENCODING");

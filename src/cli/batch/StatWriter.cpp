@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
 #include <memory>
 #include <new>
 #include <set>
@@ -104,6 +105,7 @@ public:
         tagUserMissingCodes();
         addLabelSets();
         addInputColumns();
+        addStrlTexts();
         addResultColumns(rows);
         const long count = static_cast<long>(rows.size());
         check(m_format == DataFormat::Sav ? readstat_begin_writing_sav(m_writer, &m_context, count)
@@ -124,7 +126,7 @@ public:
         }
         for (std::size_t r = 0; r < rows.size(); ++r) {
             check(readstat_begin_row(m_writer));
-            writeInputRow(m_input.rows[r]);
+            writeInputRow(r);
             writeResults(rows[r]);
             check(readstat_end_row(m_writer));
         }
@@ -258,12 +260,16 @@ private:
                                      " file: column " + std::to_string(m_inputVariables.size() + 1) +
                                      " has no name (name every column of the header)");
             }
-            const std::size_t width = column.isText() ? textWidth(m_inputVariables.size()) : 0;
+            const std::size_t c = m_inputVariables.size();
+            const bool strl = isStrl(c);
+            const std::size_t width = column.isText() && !strl ? textWidth(c) : 0;
             readstat_variable_t* variable =
-                readstat_add_variable(m_writer, column.name.c_str(), OutputType(m_format, column), width);
+                readstat_add_variable(m_writer, column.name.c_str(),
+                                      strl ? READSTAT_TYPE_STRING_REF : OutputType(m_format, column), width);
             readstat_variable_set_label(variable, column.label.c_str());
             // A text's format is its width (A8), which UTF-8 may have widened.
-            const bool sameWidth = !column.isText() || width == column.storageWidth;
+            const bool sameWidth = !column.isText() || (strl ? column.type == READSTAT_TYPE_STRING_REF
+                                                             : width == column.storageWidth);
             if ((SameFamily(m_format, m_inputFormat) || column.formatForOutput) && !column.format.empty() &&
                 sameWidth) {
                 readstat_variable_set_format(variable, column.format.c_str());
@@ -282,7 +288,7 @@ private:
                                                           ? column.alignment
                                                       : column.isText() ? READSTAT_ALIGNMENT_LEFT
                                                                         : READSTAT_ALIGNMENT_RIGHT);
-            const int shown = column.isText() ? static_cast<int>(width) : 8;
+            const int shown = column.isText() && !strl ? static_cast<int>(width) : 8;
             readstat_variable_set_display_width(
                 variable, column.displayWidth > 0 && sameWidth ? column.displayWidth : shown);
             if (m_format == DataFormat::Sav) {
@@ -305,6 +311,32 @@ private:
         constexpr std::size_t OldStata = 244;
         if (m_format == DataFormat::Sav) return Spss;
         return m_dtaVersion < 117 ? OldStata : Stata;
+    }
+
+    // Stata 13 and later keep a text longer than a fixed width holds as a
+    // strL, as they keep a column that was one.
+    bool isStrl(std::size_t c) const {
+        const StatColumn& column = m_input.columns[c];
+        if (m_format != DataFormat::Dta || m_dtaVersion < 117 || !column.isText()) return false;
+        if (column.type == READSTAT_TYPE_STRING_REF) return true;
+        return std::any_of(m_input.rows.begin(), m_input.rows.end(), [&](const std::vector<StatValue>& row) {
+            return row[c].text.size() > longestText();
+        });
+    }
+
+    // A strL column's texts as the library's references, each distinct text
+    // once; they must all be known before the first row is written.
+    void addStrlTexts() {
+        m_strlTexts.assign(m_input.columns.size(), {});
+        for (std::size_t c = 0; c < m_input.columns.size(); ++c) {
+            if (readstat_variable_get_type(m_inputVariables[c]) != READSTAT_TYPE_STRING_REF) continue;
+            std::map<std::string_view, readstat_string_ref_t*> distinct;
+            for (const std::vector<StatValue>& row : m_input.rows) {
+                auto [at, added] = distinct.try_emplace(row[c].text, nullptr);
+                if (added) at->second = readstat_add_string_ref(m_writer, row[c].text.c_str());
+                m_strlTexts[c].push_back(at->second);
+            }
+        }
     }
 
     // The input's width where its every text fits (A6 stays A6), else its
@@ -351,46 +383,51 @@ private:
         readstat_variable_set_alignment(m_errorVariable, READSTAT_ALIGNMENT_LEFT);
     }
 
-    void writeInputRow(const std::vector<StatValue>& values) {
+    void writeInputRow(std::size_t r) {
+        const std::vector<StatValue>& values = m_input.rows[r];
         for (std::size_t c = 0; c < values.size(); ++c) {
-            writeValue(c, m_inputVariables[c], values[c]);
+            const StatColumn& column = m_input.columns[c];
+            const readstat_error_t error = writeValue(r, c, m_inputVariables[c], values[c]);
+            // A number beyond the format's range (an infinity): named as a
+            // text that does not fit is.
+            if (error == READSTAT_ERROR_NUMERIC_VALUE_IS_OUT_OF_RANGE) {
+                refuseColumn(column.name, "row " + std::to_string(r + 1) + " holds " +
+                                              StoredNumberText(values[c].number) +
+                                              ", a number outside the range this format holds");
+            }
+            check(error);
         }
     }
 
-    void writeValue(std::size_t c, readstat_variable_t* variable, const StatValue& value) {
+    readstat_error_t writeValue(std::size_t r, std::size_t c, readstat_variable_t* variable,
+                                const StatValue& value) {
         const StatColumn& column = m_input.columns[c];
+        if (!m_strlTexts[c].empty()) {
+            return readstat_insert_string_ref(m_writer, variable, m_strlTexts[c][r]);
+        }
         if (column.isText()) {
-            check(readstat_insert_string_value(m_writer, variable, value.text.c_str()));
-            return;
+            return readstat_insert_string_value(m_writer, variable, value.text.c_str());
         }
         if (!m_tags[c].empty() && isUserMissing(column, value)) {
-            check(readstat_insert_tagged_missing_value(m_writer, variable, tagOf(c, value.number)));
-            return;
+            return readstat_insert_tagged_missing_value(m_writer, variable, tagOf(c, value.number));
         }
         if (m_format == DataFormat::Dta && StataTag(value.tag) != 0) {
-            check(readstat_insert_tagged_missing_value(m_writer, variable, StataTag(value.tag)));
-            return;
+            return readstat_insert_tagged_missing_value(m_writer, variable, StataTag(value.tag));
         }
         if (value.systemMissing || value.tag != 0) {
-            check(readstat_insert_missing_value(m_writer, variable));
-            return;
+            return readstat_insert_missing_value(m_writer, variable);
         }
         switch (OutputType(m_format, column)) {
             case READSTAT_TYPE_INT8:
-                check(readstat_insert_int8_value(m_writer, variable, static_cast<int8_t>(value.number)));
-                break;
+                return readstat_insert_int8_value(m_writer, variable, static_cast<int8_t>(value.number));
             case READSTAT_TYPE_INT16:
-                check(readstat_insert_int16_value(m_writer, variable, static_cast<int16_t>(value.number)));
-                break;
+                return readstat_insert_int16_value(m_writer, variable, static_cast<int16_t>(value.number));
             case READSTAT_TYPE_INT32:
-                check(readstat_insert_int32_value(m_writer, variable, static_cast<int32_t>(value.number)));
-                break;
+                return readstat_insert_int32_value(m_writer, variable, static_cast<int32_t>(value.number));
             case READSTAT_TYPE_FLOAT:
-                check(readstat_insert_float_value(m_writer, variable, static_cast<float>(value.number)));
-                break;
+                return readstat_insert_float_value(m_writer, variable, static_cast<float>(value.number));
             default:
-                check(readstat_insert_double_value(m_writer, variable, value.number));
-                break;
+                return readstat_insert_double_value(m_writer, variable, value.number);
         }
     }
 
@@ -438,6 +475,7 @@ private:
     std::vector<std::pair<std::string, readstat_label_set_t*>> m_labelSets;
     std::vector<std::vector<std::pair<double, char>>> m_tags;  // per input column: a .dta's tag per code
     std::vector<readstat_variable_t*> m_inputVariables;
+    std::vector<std::vector<readstat_string_ref_t*>> m_strlTexts;  // per input column: each row's strL text
     std::vector<readstat_variable_t*> m_resultVariables;
     readstat_variable_t* m_errorVariable = nullptr;
 };

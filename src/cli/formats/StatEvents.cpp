@@ -67,6 +67,7 @@ std::string_view Bounded(const char* text, std::size_t limit) {
 struct ChildReading {
     PipeWriter& out;
     StringLimits limits;
+    bool dta = false;
     std::string firstError;
 };
 
@@ -95,6 +96,13 @@ int SendMetadata(readstat_metadata_t* metadata, void* context) {
     return READSTAT_HANDLER_OK;
 }
 
+// Stata's long strings (strL) come as strings of no width, their text
+// kept apart from the rows.
+bool IsStrl(const ChildReading& reading, readstat_variable_t* variable) {
+    return reading.dta && readstat_variable_get_type(variable) == READSTAT_TYPE_STRING &&
+           readstat_variable_get_storage_width(variable) == 0;
+}
+
 int SendVariable(int /*index*/, readstat_variable_t* variable, const char* labelSet, void* context) {
     const StringLimits& limits = ChildOf(context).limits;
     PipeWriter& out = ChildOf(context).out;
@@ -103,7 +111,8 @@ int SendVariable(int /*index*/, readstat_variable_t* variable, const char* label
     out.text(Bounded(readstat_variable_get_label(variable), limits.label));
     out.text(Bounded(readstat_variable_get_format(variable), limits.format));
     out.text(Bounded(labelSet, limits.labelSet));
-    out.int64(readstat_variable_get_type(variable));
+    out.int64(IsStrl(ChildOf(context), variable) ? READSTAT_TYPE_STRING_REF
+                                                 : readstat_variable_get_type(variable));
     out.int64(static_cast<std::int64_t>(readstat_variable_get_storage_width(variable)));
     out.int64(readstat_variable_get_display_width(variable));
     out.int64(readstat_variable_get_measure(variable));
@@ -122,8 +131,7 @@ int SendValueOf(int row, readstat_variable_t* variable, readstat_value_t value, 
     out.byte(ValueEvent);
     out.int64(row);
     out.int64(readstat_variable_get_index(variable));
-    const bool reference = readstat_variable_get_type(variable) == READSTAT_TYPE_STRING_REF;
-    SendValue(out, value, reference ? SIZE_MAX : ChildOf(context).limits.text);
+    SendValue(out, value, IsStrl(ChildOf(context), variable) ? SIZE_MAX : ChildOf(context).limits.text);
     return READSTAT_HANDLER_OK;
 }
 
@@ -245,8 +253,13 @@ void SendStatFileEvents(const std::string& path, DataFormat format, int fd,
     const rlimit cpu{seconds, seconds + 1};
     ::setrlimit(RLIMIT_CPU, &cpu);
     PipeWriter out(fd);
-    ChildReading reading{out, LimitsOf(path, format), {}};
+    ChildReading reading{out, LimitsOf(path, format), format == DataFormat::Dta, {}};
     readstat_parser_t* parser = readstat_parser_init();
+    // Stata before 14 names no encoding, and the library would take its
+    // text for Windows-1252: its bytes go as they are, and the whole file's
+    // text is decoded at once.
+    if (format == DataFormat::Dta && DtaRelease(path) < 118)
+        readstat_set_handler_character_encoding(parser, nullptr);
     readstat_set_metadata_handler(parser, SendMetadata);
     readstat_set_variable_handler(parser, SendVariable);
     readstat_set_value_handler(parser, SendValueOf);

@@ -236,15 +236,18 @@ StatTable ReadStatFile(const std::string& path, DataFormat format) {
     }
     StatTable& table = received.table;
     RowsRead read{table.rows.size(), received.statedRows, 0};
-    for (const StatColumn& column : table.columns) read.rowBytes += column.storageWidth;
-    const auto referenced = [](const StatColumn& column) { return column.type == READSTAT_TYPE_STRING_REF; };
-    if (std::any_of(table.columns.begin(), table.columns.end(), referenced)) read.rowBytes = 0;
+    // A row holds a reference of 8 bytes to each of its strL texts.
+    constexpr std::size_t StrlReferenceBytes = 8;
+    for (const StatColumn& column : table.columns) {
+        read.rowBytes += column.type == READSTAT_TYPE_STRING_REF ? StrlReferenceBytes : column.storageWidth;
+    }
     if (const auto problem = RowCountProblem(path, format, read)) {
         throw Refusal(format, *problem);
     }
+    const bool oldStata = format == DataFormat::Dta && DtaRelease(path) < 118;
     table.declaresEncoding = format == DataFormat::Sav || format == DataFormat::Zsav ||
-                             format == DataFormat::Sas7bdat ||
-                             (format == DataFormat::Dta && DtaRelease(path) >= 118);
+                             format == DataFormat::Sas7bdat || (format == DataFormat::Dta && !oldStata);
+    table.textInOneEncoding = oldStata;
     return std::move(table);
 }
 

@@ -56,6 +56,9 @@ struct StatTable {
     // The file declares the encoding of its text, which ReadStat gives as
     // UTF-8 (SPSS system files, Stata 14 and later, SAS data sets).
     bool declaresEncoding = false;
+    // The file's texts share one undeclared encoding (Stata before 14): they
+    // are UTF-8 only where all of them are valid UTF-8.
+    bool textInOneEncoding = false;
 };
 
 // Whether the value is missing for the column: system-missing, tagged, or

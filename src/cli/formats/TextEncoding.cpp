@@ -124,15 +124,51 @@ std::optional<std::string> TextDecoder::operator()(std::string_view text) {
     return Windows1252ToUtf8(text);
 }
 
+namespace {
+
+// Every text of the table (names, labels, value labels, values) is valid UTF-8.
+bool AllTextIsUtf8(const StatTable& table) {
+    const auto valid = [](const std::string& text) { return IsUtf8(text); };
+    for (const StatColumn& column : table.columns) {
+        if (!valid(column.name) || !valid(column.label) || !valid(column.labelSet)) return false;
+        for (const StatMissingRange& range : column.missing) {
+            if (!valid(range.text)) return false;
+        }
+    }
+    for (const StatLabelSet& set : table.labelSets) {
+        if (!valid(set.name)) return false;
+        for (const auto& [value, label] : set.textLabels) {
+            if (!valid(value) || !valid(label)) return false;
+        }
+        for (const auto& entry : set.numberLabels) {
+            if (!valid(entry.second)) return false;
+        }
+        for (const auto& entry : set.taggedLabels) {
+            if (!valid(entry.second)) return false;
+        }
+    }
+    for (const auto& row : table.rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (table.columns[c].isText() && !valid(row[c].text)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void TextToUtf8(StatTable& table, const std::optional<std::string>& encoding) {
     std::optional<FromEncoding> given;
     if (encoding) given.emplace(*encoding);
+    // A file of one encoding is UTF-8 or it is not; other sources (CSV)
+    // may mix, and each text is taken as what it is.
+    const bool wholeFileUtf8 = !given && table.textInOneEncoding && AllTextIsUtf8(table);
     const auto convert = [&](std::string& text) {
         if (given) {
             auto converted = (*given)(text);
             if (!converted) return false;
             text = std::move(*converted);
-        } else if (!IsUtf8(text)) {
+        } else if (table.textInOneEncoding ? !wholeFileUtf8 : !IsUtf8(text)) {
             text = Windows1252ToUtf8(text);
         }
         return true;

@@ -42,7 +42,9 @@ private:
 
 // Every text of the table (names, labels, value labels, values) as UTF-8:
 // from `encoding` (an iconv name) where one is given, otherwise a valid
-// UTF-8 text as it is and any other as Windows-1252. Throws
+// UTF-8 text as it is and any other as Windows-1252 (for a table whose
+// texts share one encoding, all of them as UTF-8 where every one is valid
+// UTF-8, else all as Windows-1252). Throws
 // std::runtime_error naming the column and row of a text that is not in
 // the given encoding, or an encoding that iconv does not know.
 void TextToUtf8(StatTable& table, const std::optional<std::string>& encoding);
