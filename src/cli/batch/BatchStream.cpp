@@ -2,7 +2,10 @@
 
 #include <tbb/parallel_pipeline.h>
 
+#include <array>
 #include <atomic>
+#include <charconv>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -11,10 +14,19 @@
 #include "cli/formats/CsvReader.hpp"
 #include "cli/work/ParallelWork.hpp"
 #include "cli/work/ProgressBar.hpp"
+#include "study/MissingValues.hpp"
+#include "study/ResultColumns.hpp"
 
 namespace varnel {
 
 namespace {
+
+// What a column is to the quick way: a score field (0 to 2), the group or
+// neither.
+enum class CellRole : std::int8_t { Other = -1, Group = -2 };
+CellRole ScoreRole(std::size_t field) {
+    return static_cast<CellRole>(field);
+}
 
 // One block on its way through the pipeline.
 struct BlockWork {
@@ -36,9 +48,16 @@ public:
           m_lineEnd(head.crlf ? "\r\n" : "\n"),
           m_delimiter(reader.delimiter()),
           m_slots(ScaleSlots(*request.scale)),
-          m_scorer(columns, request),
-          m_write(write) {
+          m_scorer(columns, request, reader.delimiter()),
+          m_write(write),
+          m_roles(m_width, CellRole::Other),
+          m_unscored(ResultSuffixes.size(), m_delimiter) {
         AppendBatchHeader(m_header, head.header, request, m_lineEnd, m_delimiter);
+        for (std::size_t i = 0; i < columns.score.size(); ++i) {
+            if (columns.score[i] >= 0) m_roles[static_cast<std::size_t>(columns.score[i])] = ScoreRole(i);
+        }
+        m_groupColumn = columns.group >= 0;
+        if (m_groupColumn) m_roles[static_cast<std::size_t>(columns.group)] = CellRole::Group;
     }
 
     BatchTally run(const BatchStreamOptions& options) {
@@ -107,22 +126,137 @@ private:
         return work;
     }
 
+    // Most rows go the quick way (appendPlainRow); any other row, from its
+    // start, is parsed and scored field by field, with every check.
     void scoreBlock(BlockWork& work) {
-        CsvRecordParser parser(work.input.text, work.input.firstLine, m_delimiter);
+        const std::string_view text = work.input.text;
         std::vector<std::string> fields;
-        std::size_t line = 0;
         WorksheetEntries entries = m_scorer.newEntries();
         BatchRow row;
-        while (parser.next(fields, line)) {
+        std::size_t position = 0;
+        std::size_t line = work.input.firstLine;
+        work.output.reserve(text.size() + text.size() / 2);
+        while (position < text.size()) {
+            if (text[position] == '\n') {  // an empty line
+                ++position;
+                ++line;
+                continue;
+            }
+            const std::size_t after = text[position] == '\r'
+                                          ? std::string_view::npos
+                                          : appendPlainRow(text, position, work.output, work.tally);
+            if (after != std::string_view::npos) {
+                position = after;
+                ++line;
+                continue;
+            }
+            CsvRecordParser parser(text.substr(position), line, m_delimiter);
+            std::size_t recordLine = 0;
+            if (!parser.next(fields, recordLine)) break;
             if (fields.size() != m_width) {
-                throw CsvError(FieldCountError(line, fields.size(), m_width));
+                throw CsvError(FieldCountError(recordLine, fields.size(), m_width));
             }
             m_scorer.score(fields, entries, row);
             work.tally.add(row);
             AppendBatchRow(work.output, fields, row, m_slots, m_lineEnd, m_delimiter);
+            position += parser.position();
+            line = parser.line();
         }
         work.inputBytes = work.input.text.size();
         work.input = {};
+    }
+
+    // A row that the writer gives back as it is (every quoted field quoted
+    // for nothing), whose score cells are whole numbers in range or
+    // blanks: its bytes, its quotes dropped, then the prepared cells.
+    // Returns the position after its line end; npos (with nothing
+    // appended) for any other row.
+    std::size_t appendPlainRow(std::string_view text, std::size_t begin, std::string& out,
+                               BatchTally& tally) {
+        const std::size_t mark = out.size();
+        std::array<std::int32_t, 3> scores{BlankScore, BlankScore, BlankScore};
+        std::string_view groupCell;
+        const char* const data = text.data();
+        const std::size_t size = text.size();
+        std::size_t copied = begin;  // text[copied, field start) is still to be appended
+        std::size_t position = begin;
+        std::size_t field = 0;
+        const auto refuse = [&] {
+            out.resize(mark);
+            return std::string_view::npos;
+        };
+        for (;; ++field) {
+            if (field == m_width) return refuse();
+            std::string_view cell;
+            if (position < size && data[position] == '"') {
+                const std::size_t close = text.find('"', position + 1);
+                if (close == std::string_view::npos) return refuse();
+                cell = text.substr(position + 1, close - position - 1);
+                if (cell.find_first_of(m_cellSpecials) != std::string_view::npos) return refuse();
+                out.append(data + copied, position - copied);
+                out.append(cell);
+                position = close + 1;
+                copied = position;
+            } else {
+                std::size_t end = position;
+                while (end < size && !IsCellEnd(data[end])) ++end;
+                cell = text.substr(position, end - position);
+                position = end;
+            }
+            const CellRole role = m_roles[field];
+            if (role == CellRole::Group) {
+                groupCell = cell;
+            } else if (role != CellRole::Other &&
+                       !ReadPlainScore(cell, scores[static_cast<std::size_t>(role)])) {
+                return refuse();
+            }
+            if (position == size) break;
+            const char c = data[position];
+            if (c == m_delimiter) {
+                ++position;
+                continue;
+            }
+            if (c == '\n' && m_lineEnd.size() == 1) break;
+            if (c == '\r' && m_lineEnd.size() == 2 && position + 1 < size && data[position + 1] == '\n')
+                break;
+            return refuse();  // a quote inside a field, a line end other than the header's
+        }
+        if (field + 1 != m_width) return refuse();
+        const std::optional<std::size_t> group =
+            m_groupColumn ? m_scorer.plainGroup(groupCell) : m_scorer.plainGroup();
+        PlainRow row;
+        if (!group || !m_scorer.scorePlain(*group, scores, row)) return refuse();
+        out.append(data + copied, position - copied);
+        for (const std::size_t k : m_slots) {
+            if (row.cells[k] == nullptr) {
+                out += m_unscored;
+                continue;
+            }
+            std::array<char, 12> raw{};
+            raw[0] = m_delimiter;
+            const char* const rawEnd =
+                std::to_chars(raw.data() + 1, raw.data() + raw.size(), row.rawScores[k]).ptr;
+            out.append(raw.data(), static_cast<std::size_t>(rawEnd - raw.data()));
+            out += row.cells[k]->csvCells;
+        }
+        out += m_delimiter;
+        out += m_lineEnd;
+        tally.addPlain(row);
+        return position == size ? size : position + m_lineEnd.size();
+    }
+
+    bool IsCellEnd(char c) const { return c == m_delimiter || c == '\r' || c == '\n' || c == '"'; }
+
+    // A blank (no digit: empty or a missing code) or a whole number of
+    // digits alone.
+    static bool ReadPlainScore(std::string_view cell, std::int32_t& score) {
+        if (IsMissingScoreCell(cell)) {
+            score = BlankScore;
+            return true;
+        }
+        const char* const end = cell.data() + cell.size();
+        const auto [stop, fault] = std::from_chars(cell.data(), end, score);
+        return fault == std::errc() && stop == end && cell.front() != '-' && cell.front() != '+';
     }
 
     void deliver(const BlockWork& work) {
@@ -176,6 +310,11 @@ private:
     BatchTally m_tally;
     std::size_t m_delivered = 0;
     std::optional<ProgressBar> m_bar;
+    std::vector<CellRole> m_roles;  // by column
+    bool m_groupColumn = false;
+    std::string m_unscored;  // the cells of a slot not scored
+    std::array<char, 4> m_cellSpecialsStore{m_delimiter, '"', '\r', '\n'};
+    std::string_view m_cellSpecials{m_cellSpecialsStore.data(), m_cellSpecialsStore.size()};
 };
 
 }  // namespace
