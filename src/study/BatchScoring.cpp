@@ -60,6 +60,52 @@ std::optional<std::size_t> BatchRowScorer::plainGroup(std::string_view groupCell
     return NormGroupOf(entries);
 }
 
+bool ReadPlainScore(std::string_view cell, std::int32_t& score) {
+    if (IsMissingScoreCell(cell)) {
+        score = BlankScore;
+        return true;
+    }
+    if (cell.front() < '0' || cell.front() > '9') return false;
+    const char* const end = cell.data() + cell.size();
+    const auto [stop, fault] = std::from_chars(cell.data(), end, score);
+    return fault == std::errc() && stop == end;
+}
+
+bool ReadPlainScore(double stored, std::int32_t& score) {
+    constexpr double Bound = 2147483647.0;
+    if (IsMissingStoredNumber(stored)) {
+        score = BlankScore;
+        return true;
+    }
+    if (!(-Bound <= stored && stored <= Bound) || stored != std::trunc(stored)) return false;
+    score = static_cast<std::int32_t>(stored);
+    return true;
+}
+
+bool BatchRowScorer::scorePlain(const std::vector<StudyCell>& cells, PlainRow& row) {
+    std::optional<std::size_t> group = m_plainGroup;
+    if (m_columns.group >= 0) {
+        const StudyCell& cell = cells[static_cast<std::size_t>(m_columns.group)];
+        if (!cell.isNumber) {
+            group = plainGroup(cell.text);
+        } else {
+            group = plainGroup(std::isnan(cell.number) ? std::string() : StoredNumberText(cell.number));
+        }
+    }
+    if (!group) return false;
+    std::array<std::int32_t, 3> scores{BlankScore, BlankScore, BlankScore};
+    for (std::size_t i = 0; i < m_columns.score.size(); ++i) {
+        const int column = m_columns.score[i];
+        if (column < 0) continue;
+        const StudyCell& cell = cells[static_cast<std::size_t>(column)];
+        if (!(cell.isNumber ? ReadPlainScore(cell.number, scores[i])
+                            : ReadPlainScore(cell.text, scores[i]))) {
+            return false;
+        }
+    }
+    return scorePlain(*group, scores, row);
+}
+
 // What score() does for such a row, without its text checks: a whole
 // number passes its field's check exactly when it lies in the range.
 bool BatchRowScorer::scorePlain(std::size_t group, const std::array<std::int32_t, 3>& scores, PlainRow& row) {

@@ -66,6 +66,14 @@ struct BatchRow {
     unsigned fractionalScores = 0;  // scored cells with a fraction, cut to a whole number
 };
 
+// A score cell as scorePlain() takes it: BlankScore for a cell without a
+// digit (empty or a missing code), else digits alone. False for any other
+// text, which score() reads.
+bool ReadPlainScore(std::string_view cell, std::int32_t& score);
+// The same for a stored number: BlankScore for a missing one, else a whole
+// number (of int32's range).
+bool ReadPlainScore(double stored, std::int32_t& score);
+
 // What a run did with its rows, for the line that ends it.
 struct BatchTally {
     std::size_t rows = 0;
@@ -111,6 +119,9 @@ public:
     // such column) are all whole numbers. False where a score lies outside
     // its range: the row needs score().
     bool scorePlain(std::size_t group, const std::array<std::int32_t, 3>& scores, PlainRow& row);
+    // The same for a row of a statistical file or a data frame (as wide as
+    // the columns): false where the row needs score().
+    bool scorePlain(const std::vector<StudyCell>& cells, PlainRow& row);
 
     const ScaleDescription& scale() const { return *m_request.scale; }
 

@@ -14,7 +14,6 @@
 #include "cli/formats/CsvReader.hpp"
 #include "cli/work/ParallelWork.hpp"
 #include "cli/work/ProgressBar.hpp"
-#include "study/MissingValues.hpp"
 #include "study/ResultColumns.hpp"
 
 namespace varnel {
@@ -246,18 +245,6 @@ private:
     }
 
     bool IsCellEnd(char c) const { return c == m_delimiter || c == '\r' || c == '\n' || c == '"'; }
-
-    // A blank (no digit: empty or a missing code) or a whole number of
-    // digits alone.
-    static bool ReadPlainScore(std::string_view cell, std::int32_t& score) {
-        if (IsMissingScoreCell(cell)) {
-            score = BlankScore;
-            return true;
-        }
-        const char* const end = cell.data() + cell.size();
-        const auto [stop, fault] = std::from_chars(cell.data(), end, score);
-        return fault == std::errc() && stop == end && cell.front() != '-' && cell.front() != '+';
-    }
 
     void deliver(const BlockWork& work) {
         if (!m_error.empty() || m_writeFailure) {
