@@ -149,7 +149,8 @@ public:
 
     void set(R_xlen_t r, const PlainRow& row) {
         for (std::size_t i = 0; i < m_slots.size(); ++i) {
-            set(r, i, row.cells[m_slots[i]], row.rawScores[m_slots[i]]);
+            set(r, i, row.cells[m_slots[i]] == nullptr ? nullptr : row.cells[m_slots[i]]->interval,
+                row.rawScores[m_slots[i]]);
         }
     }
 

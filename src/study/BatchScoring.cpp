@@ -43,7 +43,17 @@ BatchRowScorer::BatchRowScorer(const BatchColumns& columns, const BatchRequest& 
     }
     m_cells.resize(m_intervals.size());
     m_cellsOnce = std::make_unique<std::once_flag[]>(m_intervals.size());
-    m_cellsReady = std::make_unique<std::atomic<bool>[]>(m_intervals.size());
+    m_firstKey.resize(scale.groups.size());
+    std::size_t keys = 0;
+    for (std::size_t group = 0; group < scale.groups.size(); ++group) {
+        for (std::size_t slot = 0; slot < SlotCount; ++slot) {
+            m_firstKey[group][slot] = keys;
+            keys += m_cacheIndex[group][slot].size();
+        }
+    }
+    m_scores.resize(keys);
+    m_scoresOnce = std::make_unique<std::once_flag[]>(keys);
+    m_scoresReady = std::make_unique<std::atomic<bool>[]>(keys);
     m_blankEntries = BlankCaseEntries(request.scale, std::nullopt);
     if (m_columns.group < 0 && !CheckGroupChosen(m_blankEntries)) {
         m_plainGroup = NormGroupOf(m_blankEntries);
@@ -218,10 +228,10 @@ void BatchRowScorer::scoreFields(const WorksheetEntries& entries, const StoredSc
     for (const SubscaleSlot slot : AllSlots) {
         SubscaleResult& result = row.results[SlotIndex(slot)];
         if (result.entered) {
-            const IntervalCells* cells = cellsOf(group, SlotIndex(slot), result.rawScore);
+            const ScoreCells* cells = cellsOf(group, SlotIndex(slot), result.rawScore);
             if (cells == nullptr) throw std::out_of_range("a raw score outside the norms");
-            row.cells[SlotIndex(slot)] = cells;
-            ApplyLimits(result, cells->limits);
+            row.cells[SlotIndex(slot)] = cells->interval;
+            ApplyLimits(result, cells->interval->limits);
             row.partlyScored = !row.error.empty();
         }
     }
@@ -280,20 +290,34 @@ std::string TallyLine(const BatchTally& tally) {
 
 // The first thread to need an input computes it while the others that need
 // the same one wait; a failed computation leaves the entry to the next one.
-const IntervalCells* BatchRowScorer::cellsOf(std::size_t group, std::size_t slot, std::int32_t rawScore) {
-    const std::vector<std::size_t>& indices = m_cacheIndex[group][slot];
+const ScoreCells* BatchRowScorer::cellsOf(std::size_t group, std::size_t slot, std::int32_t rawScore) {
+    const std::size_t count = m_cacheIndex[group][slot].size();
     const std::int64_t offset =
         static_cast<std::int64_t>(rawScore) - m_request.scale->norms(group).lowestScore[slot];
-    if (offset < 0 || offset >= static_cast<std::int64_t>(indices.size())) return nullptr;
-    const std::size_t index = indices[static_cast<std::size_t>(offset)];
-    if (!m_cellsReady[index].load(std::memory_order_acquire)) {
-        std::call_once(m_cellsOnce[index], [&] { prepareCells(group, slot, rawScore, index); });
+    if (offset < 0 || offset >= static_cast<std::int64_t>(count)) return nullptr;
+    const std::size_t key = m_firstKey[group][slot] + static_cast<std::size_t>(offset);
+    if (!m_scoresReady[key].load(std::memory_order_acquire)) {
+        std::call_once(m_scoresOnce[key], [&] { prepareScore(group, slot, rawScore, key); });
     }
-    return &m_cells[index];
+    return &m_scores[key];
 }
 
-void BatchRowScorer::prepareCells(std::size_t group, std::size_t slot, std::int32_t rawScore,
-                                  std::size_t index) {
+void BatchRowScorer::prepareScore(std::size_t group, std::size_t slot, std::int32_t rawScore,
+                                  std::size_t key) {
+    const std::size_t index = m_cacheIndex[group][slot][key - m_firstKey[group][slot]];
+    std::call_once(m_cellsOnce[index], [&] { prepareInterval(group, slot, rawScore, index); });
+    ScoreCells& score = m_scores[key];
+    score.interval = &m_cells[index];
+    score.csvCells = m_csvDelimiter + std::to_string(rawScore);
+    for (const std::string& cell : score.interval->percent) {
+        score.csvCells += m_csvDelimiter;
+        score.csvCells += cell;
+    }
+    m_scoresReady[key].store(true, std::memory_order_release);
+}
+
+void BatchRowScorer::prepareInterval(std::size_t group, std::size_t slot, std::int32_t rawScore,
+                                     std::size_t index) {
     IntervalCells& cells = m_cells[index];
     SubscaleResult result;
     result.rawScore = rawScore;
@@ -301,15 +325,11 @@ void BatchRowScorer::prepareCells(std::size_t group, std::size_t slot, std::int3
     cells.limits = m_intervals.compute(index);
     cells.percent = {PercentileRankCell(result), PercentCell(static_cast<double>(cells.limits.lower) * 100),
                      PercentCell(static_cast<double>(cells.limits.upper) * 100)};
-    cells.csvCells.clear();
     for (std::size_t w = 0; w < cells.percent.size(); ++w) {
         const std::string& text = cells.percent[w];
         std::from_chars(text.data(), text.data() + text.size(), cells.percentValues[w]);
-        cells.csvCells += m_csvDelimiter;
-        cells.csvCells += text;
     }
     ++m_computed;
-    m_cellsReady[index].store(true, std::memory_order_release);
 }
 
 namespace {

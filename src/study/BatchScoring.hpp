@@ -37,9 +37,14 @@ struct IntervalCells {
     std::array<std::string, 3> percent;
     // The percent cells read back as numbers: what a data frame holds.
     std::array<double, 3> percentValues{};
-    // The three percent cells of a CSV row, each after the delimiter:
-    // ",85.1234,80.0000,89.9999". (Raw scores of other slots may share the
-    // input, so the raw score is not among them.)
+};
+
+// The cells of one raw score of a slot in a normative group. (Raw scores
+// of other slots may share the interval.)
+struct ScoreCells {
+    const IntervalCells* interval = nullptr;
+    // The slot's four cells of a CSV row, each after the delimiter:
+    // ",12,85.1234,80.0000,89.9999".
     std::string csvCells;
 };
 
@@ -48,8 +53,8 @@ inline constexpr std::int32_t BlankScore = std::numeric_limits<std::int32_t>::mi
 
 // What scorePlain() makes of a row.
 struct PlainRow {
-    std::array<const IntervalCells*, SlotCount> cells{};  // nullptr where the slot was not scored
-    std::array<std::int32_t, SlotCount> rawScores{};      // of the scored slots
+    std::array<const ScoreCells*, SlotCount> cells{};  // nullptr where the slot was not scored
+    std::array<std::int32_t, SlotCount> rawScores{};   // of the scored slots
     bool blankField = false;
 };
 
@@ -96,7 +101,7 @@ std::string TallyLine(const BatchTally& tally);
 // the engine inputs are shared.
 class BatchRowScorer {
 public:
-    // csvDelimiter separates the cells of IntervalCells::csvCells.
+    // csvDelimiter separates the cells of ScoreCells::csvCells.
     BatchRowScorer(const BatchColumns& columns, const BatchRequest& request, char csvDelimiter = ',');
 
     // The worksheet a thread fills row after row: captions set, fields empty.
@@ -135,8 +140,9 @@ private:
     void scoreFields(const WorksheetEntries& entries, const StoredScores& stored, BatchRow& row);
 
     // The cells of a raw score; nullptr for one outside the norms.
-    const IntervalCells* cellsOf(std::size_t group, std::size_t slot, std::int32_t rawScore);
-    void prepareCells(std::size_t group, std::size_t slot, std::int32_t rawScore, std::size_t index);
+    const ScoreCells* cellsOf(std::size_t group, std::size_t slot, std::int32_t rawScore);
+    void prepareScore(std::size_t group, std::size_t slot, std::int32_t rawScore, std::size_t key);
+    void prepareInterval(std::size_t group, std::size_t slot, std::int32_t rawScore, std::size_t index);
 
     BatchColumns m_columns;
     BatchRequest m_request;
@@ -148,7 +154,11 @@ private:
     std::vector<std::array<std::vector<std::size_t>, SlotCount>> m_cacheIndex;
     std::vector<IntervalCells> m_cells;  // by cache index
     std::unique_ptr<std::once_flag[]> m_cellsOnce;
-    std::unique_ptr<std::atomic<bool>[]> m_cellsReady;  // set once m_cells holds the entry
+    // By group, slot and raw score: the first's key at m_firstKey[group][slot].
+    std::vector<std::array<std::size_t, SlotCount>> m_firstKey;
+    std::vector<ScoreCells> m_scores;
+    std::unique_ptr<std::once_flag[]> m_scoresOnce;
+    std::unique_ptr<std::atomic<bool>[]> m_scoresReady;  // set once m_scores holds the entry
     char m_csvDelimiter;
     std::optional<std::size_t> m_plainGroup;  // without a group column
     std::atomic<std::size_t> m_computed{0};

@@ -77,7 +77,7 @@ private:
     void store(std::size_t r, const PlainRow& row) {
         for (std::size_t i = 0; i < m_slots.size(); ++i) {
             const std::size_t k = m_slots[i];
-            store(r, i, row.cells[k], row.rawScores[k]);
+            store(r, i, row.cells[k] == nullptr ? nullptr : row.cells[k]->interval, row.rawScores[k]);
         }
     }
 

@@ -27,6 +27,11 @@ CellRole ScoreRole(std::size_t field) {
     return static_cast<CellRole>(field);
 }
 
+// For the room an output block is given at once: the input's rows are
+// short, its output rows some 80 bytes longer.
+constexpr std::size_t InputBytesPerRow = 16;
+constexpr std::size_t OutputBytesPerRow = 96;
+
 // One block on its way through the pipeline.
 struct BlockWork {
     CsvBlock input;
@@ -52,6 +57,7 @@ public:
           m_roles(m_width, CellRole::Other),
           m_unscored(ResultSuffixes.size(), m_delimiter) {
         AppendBatchHeader(m_header, head.header, request, m_lineEnd, m_delimiter);
+        for (const char c : {m_delimiter, '"', '\r', '\n'}) m_cellEnd[static_cast<unsigned char>(c)] = true;
         for (std::size_t i = 0; i < columns.score.size(); ++i) {
             if (columns.score[i] >= 0) m_roles[static_cast<std::size_t>(columns.score[i])] = ScoreRole(i);
         }
@@ -134,7 +140,8 @@ private:
         BatchRow row;
         std::size_t position = 0;
         std::size_t line = work.input.firstLine;
-        work.output.reserve(text.size() + text.size() / 2);
+        // A row's result cells take some 80 bytes.
+        work.output.reserve(text.size() + OutputBytesPerRow * (text.size() / InputBytesPerRow + 1));
         while (position < text.size()) {
             if (text[position] == '\n') {  // an empty line
                 ++position;
@@ -191,7 +198,9 @@ private:
                 const std::size_t close = text.find('"', position + 1);
                 if (close == std::string_view::npos) return refuse();
                 cell = text.substr(position + 1, close - position - 1);
-                if (cell.find_first_of(m_cellSpecials) != std::string_view::npos) return refuse();
+                for (const char c : cell) {
+                    if (m_cellEnd[static_cast<unsigned char>(c)]) return refuse();
+                }
                 out.append(data + copied, position - copied);
                 out.append(cell);
                 position = close + 1;
@@ -231,11 +240,6 @@ private:
                 out += m_unscored;
                 continue;
             }
-            std::array<char, 12> raw{};
-            raw[0] = m_delimiter;
-            const char* const rawEnd =
-                std::to_chars(raw.data() + 1, raw.data() + raw.size(), row.rawScores[k]).ptr;
-            out.append(raw.data(), static_cast<std::size_t>(rawEnd - raw.data()));
             out += row.cells[k]->csvCells;
         }
         out += m_delimiter;
@@ -244,7 +248,7 @@ private:
         return position == size ? size : position + m_lineEnd.size();
     }
 
-    bool IsCellEnd(char c) const { return c == m_delimiter || c == '\r' || c == '\n' || c == '"'; }
+    bool IsCellEnd(char c) const { return m_cellEnd[static_cast<unsigned char>(c)]; }
 
     void deliver(const BlockWork& work) {
         if (!m_error.empty() || m_writeFailure) {
@@ -299,9 +303,8 @@ private:
     std::optional<ProgressBar> m_bar;
     std::vector<CellRole> m_roles;  // by column
     bool m_groupColumn = false;
-    std::string m_unscored;  // the cells of a slot not scored
-    std::array<char, 4> m_cellSpecialsStore{m_delimiter, '"', '\r', '\n'};
-    std::string_view m_cellSpecials{m_cellSpecialsStore.data(), m_cellSpecialsStore.size()};
+    std::string m_unscored;             // the cells of a slot not scored
+    std::array<bool, 256> m_cellEnd{};  // the delimiter, a quote, CR and LF
 };
 
 }  // namespace
