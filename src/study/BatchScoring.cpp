@@ -43,12 +43,14 @@ BatchRowScorer::BatchRowScorer(const BatchColumns& columns, const BatchRequest& 
     }
     m_cells.resize(m_intervals.size());
     m_cellsOnce = std::make_unique<std::once_flag[]>(m_intervals.size());
-    m_firstKey.resize(scale.groups.size());
+    m_keys.resize(scale.groups.size());
     std::size_t keys = 0;
     for (std::size_t group = 0; group < scale.groups.size(); ++group) {
         for (std::size_t slot = 0; slot < SlotCount; ++slot) {
-            m_firstKey[group][slot] = keys;
-            keys += m_cacheIndex[group][slot].size();
+            const std::size_t count = m_cacheIndex[group][slot].size();
+            m_keys[group][slot] = {keys, scale.norms(group).lowestScore[slot],
+                                   static_cast<std::int64_t>(count)};
+            keys += count;
         }
     }
     m_scores.resize(keys);
@@ -71,14 +73,14 @@ std::optional<std::size_t> BatchRowScorer::plainGroup(std::string_view groupCell
 }
 
 bool ReadPlainScore(std::string_view cell, std::int32_t& score) {
-    if (IsMissingScoreCell(cell)) {
-        score = BlankScore;
-        return true;
+    if (!cell.empty() && cell.front() >= '0' && cell.front() <= '9') {
+        const char* const end = cell.data() + cell.size();
+        const auto [stop, fault] = std::from_chars(cell.data(), end, score);
+        return fault == std::errc() && stop == end;
     }
-    if (cell.front() < '0' || cell.front() > '9') return false;
-    const char* const end = cell.data() + cell.size();
-    const auto [stop, fault] = std::from_chars(cell.data(), end, score);
-    return fault == std::errc() && stop == end;
+    if (!IsMissingScoreCell(cell)) return false;
+    score = BlankScore;
+    return true;
 }
 
 bool ReadPlainScore(double stored, std::int32_t& score) {
@@ -291,11 +293,10 @@ std::string TallyLine(const BatchTally& tally) {
 // The first thread to need an input computes it while the others that need
 // the same one wait; a failed computation leaves the entry to the next one.
 const ScoreCells* BatchRowScorer::cellsOf(std::size_t group, std::size_t slot, std::int32_t rawScore) {
-    const std::size_t count = m_cacheIndex[group][slot].size();
-    const std::int64_t offset =
-        static_cast<std::int64_t>(rawScore) - m_request.scale->norms(group).lowestScore[slot];
-    if (offset < 0 || offset >= static_cast<std::int64_t>(count)) return nullptr;
-    const std::size_t key = m_firstKey[group][slot] + static_cast<std::size_t>(offset);
+    const ScoreKeys& keys = m_keys[group][slot];
+    const std::int64_t offset = static_cast<std::int64_t>(rawScore) - keys.lowest;
+    if (offset < 0 || offset >= keys.count) return nullptr;
+    const std::size_t key = keys.first + static_cast<std::size_t>(offset);
     if (!m_scoresReady[key].load(std::memory_order_acquire)) {
         std::call_once(m_scoresOnce[key], [&] { prepareScore(group, slot, rawScore, key); });
     }
@@ -304,7 +305,7 @@ const ScoreCells* BatchRowScorer::cellsOf(std::size_t group, std::size_t slot, s
 
 void BatchRowScorer::prepareScore(std::size_t group, std::size_t slot, std::int32_t rawScore,
                                   std::size_t key) {
-    const std::size_t index = m_cacheIndex[group][slot][key - m_firstKey[group][slot]];
+    const std::size_t index = m_cacheIndex[group][slot][key - m_keys[group][slot].first];
     std::call_once(m_cellsOnce[index], [&] { prepareInterval(group, slot, rawScore, index); });
     ScoreCells& score = m_scores[key];
     score.interval = &m_cells[index];

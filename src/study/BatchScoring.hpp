@@ -154,8 +154,13 @@ private:
     std::vector<std::array<std::vector<std::size_t>, SlotCount>> m_cacheIndex;
     std::vector<IntervalCells> m_cells;  // by cache index
     std::unique_ptr<std::once_flag[]> m_cellsOnce;
-    // By group, slot and raw score: the first's key at m_firstKey[group][slot].
-    std::vector<std::array<std::size_t, SlotCount>> m_firstKey;
+    // By group, slot and raw score: the keys of a group's slot in order.
+    struct ScoreKeys {
+        std::size_t first = 0;  // the key of the lowest score
+        std::int32_t lowest = 0;
+        std::int64_t count = 0;
+    };
+    std::vector<std::array<ScoreKeys, SlotCount>> m_keys;
     std::vector<ScoreCells> m_scores;
     std::unique_ptr<std::once_flag[]> m_scoresOnce;
     std::unique_ptr<std::atomic<bool>[]> m_scoresReady;  // set once m_scores holds the entry

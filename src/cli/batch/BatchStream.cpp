@@ -57,6 +57,7 @@ public:
           m_roles(m_width, CellRole::Other),
           m_unscored(ResultSuffixes.size(), m_delimiter) {
         AppendBatchHeader(m_header, head.header, request, m_lineEnd, m_delimiter);
+        m_rowEnd = m_delimiter + m_lineEnd;
         for (const char c : {m_delimiter, '"', '\r', '\n'}) m_cellEnd[static_cast<unsigned char>(c)] = true;
         for (std::size_t i = 0; i < columns.score.size(); ++i) {
             if (columns.score[i] >= 0) m_roles[static_cast<std::size_t>(columns.score[i])] = ScoreRole(i);
@@ -242,8 +243,7 @@ private:
             }
             out += row.cells[k]->csvCells;
         }
-        out += m_delimiter;
-        out += m_lineEnd;
+        out += m_rowEnd;
         tally.addPlain(row);
         return position == size ? size : position + m_lineEnd.size();
     }
@@ -304,6 +304,7 @@ private:
     std::vector<CellRole> m_roles;  // by column
     bool m_groupColumn = false;
     std::string m_unscored;             // the cells of a slot not scored
+    std::string m_rowEnd;               // the delimiter before the empty error cell, and the line end
     std::array<bool, 256> m_cellEnd{};  // the delimiter, a quote, CR and LF
 };
 
