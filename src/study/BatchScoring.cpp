@@ -298,18 +298,17 @@ const ScoreCells* BatchRowScorer::cellsOf(std::size_t group, std::size_t slot, s
     if (offset < 0 || offset >= keys.count) return nullptr;
     const std::size_t key = keys.first + static_cast<std::size_t>(offset);
     if (!m_scoresReady[key].load(std::memory_order_acquire)) {
-        std::call_once(m_scoresOnce[key], [&] { prepareScore(group, slot, rawScore, key); });
+        std::call_once(m_scoresOnce[key], [&] { prepareScore({group, slot, rawScore}, key); });
     }
     return &m_scores[key];
 }
 
-void BatchRowScorer::prepareScore(std::size_t group, std::size_t slot, std::int32_t rawScore,
-                                  std::size_t key) {
-    const std::size_t index = m_cacheIndex[group][slot][key - m_keys[group][slot].first];
-    std::call_once(m_cellsOnce[index], [&] { prepareInterval(group, slot, rawScore, index); });
+void BatchRowScorer::prepareScore(const ScoreAt& at, std::size_t key) {
+    const std::size_t index = m_cacheIndex[at.group][at.slot][key - m_keys[at.group][at.slot].first];
+    std::call_once(m_cellsOnce[index], [&] { prepareInterval(at, index); });
     ScoreCells& score = m_scores[key];
     score.interval = &m_cells[index];
-    score.csvCells = m_csvDelimiter + std::to_string(rawScore);
+    score.csvCells = m_csvDelimiter + std::to_string(at.rawScore);
     for (const std::string& cell : score.interval->percent) {
         score.csvCells += m_csvDelimiter;
         score.csvCells += cell;
@@ -317,12 +316,11 @@ void BatchRowScorer::prepareScore(std::size_t group, std::size_t slot, std::int3
     m_scoresReady[key].store(true, std::memory_order_release);
 }
 
-void BatchRowScorer::prepareInterval(std::size_t group, std::size_t slot, std::int32_t rawScore,
-                                     std::size_t index) {
+void BatchRowScorer::prepareInterval(const ScoreAt& at, std::size_t index) {
     IntervalCells& cells = m_cells[index];
     SubscaleResult result;
-    result.rawScore = rawScore;
-    ScoreSlotCounts(m_request.scale->norms(group), AllSlots[slot], result);
+    result.rawScore = at.rawScore;
+    ScoreSlotCounts(m_request.scale->norms(at.group), AllSlots[at.slot], result);
     cells.limits = m_intervals.compute(index);
     cells.percent = {PercentileRankCell(result), PercentCell(static_cast<double>(cells.limits.lower) * 100),
                      PercentCell(static_cast<double>(cells.limits.upper) * 100)};

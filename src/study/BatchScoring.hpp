@@ -141,8 +141,13 @@ private:
 
     // The cells of a raw score; nullptr for one outside the norms.
     const ScoreCells* cellsOf(std::size_t group, std::size_t slot, std::int32_t rawScore);
-    void prepareScore(std::size_t group, std::size_t slot, std::int32_t rawScore, std::size_t key);
-    void prepareInterval(std::size_t group, std::size_t slot, std::int32_t rawScore, std::size_t index);
+    struct ScoreAt {
+        std::size_t group = 0;
+        std::size_t slot = 0;
+        std::int32_t rawScore = 0;
+    };
+    void prepareScore(const ScoreAt& at, std::size_t key);
+    void prepareInterval(const ScoreAt& at, std::size_t index);
 
     BatchColumns m_columns;
     BatchRequest m_request;

@@ -208,7 +208,7 @@ private:
                 copied = position;
             } else {
                 std::size_t end = position;
-                while (end < size && !IsCellEnd(data[end])) ++end;
+                while (end < size && !isCellEnd(data[end])) ++end;
                 cell = text.substr(position, end - position);
                 position = end;
             }
@@ -248,7 +248,7 @@ private:
         return position == size ? size : position + m_lineEnd.size();
     }
 
-    bool IsCellEnd(char c) const { return m_cellEnd[static_cast<unsigned char>(c)]; }
+    bool isCellEnd(char c) const { return m_cellEnd[static_cast<unsigned char>(c)]; }
 
     void deliver(const BlockWork& work) {
         if (!m_error.empty() || m_writeFailure) {
