@@ -4,14 +4,12 @@
 #include <Rcpp.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -144,17 +142,16 @@ public:
 
     void set(R_xlen_t r, const BatchRow& row) {
         for (std::size_t i = 0; i < m_slots.size(); ++i) {
-            const IntervalCells* cells = row.cells[m_slots[i]];
-            if (cells == nullptr) {
-                m_raw[i][r] = NA_INTEGER;
-                for (auto& column : m_percent) column[i][r] = NA_REAL;
-                continue;
-            }
-            m_raw[i][r] = row.results[m_slots[i]].rawScore;
-            const std::array<double, 3>& numbers = numbersOf(*cells);
-            for (std::size_t w = 0; w < numbers.size(); ++w) m_percent[w][i][r] = numbers[w];
+            set(r, i, row.cells[m_slots[i]], row.results[m_slots[i]].rawScore);
         }
         if (!row.error.empty()) m_error[r] = Utf8(row.error);
+    }
+
+    void set(R_xlen_t r, const PlainRow& row) {
+        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+            set(r, i, row.cells[m_slots[i]] == nullptr ? nullptr : row.cells[m_slots[i]]->interval,
+                row.rawScores[m_slots[i]]);
+        }
     }
 
     Rcpp::List take(const BatchRequest& request) {
@@ -177,22 +174,22 @@ public:
     }
 
 private:
-    const std::array<double, 3>& numbersOf(const IntervalCells& cells) {
-        auto [place, added] = m_numbers.try_emplace(&cells);
-        if (added) {
-            for (std::size_t w = 0; w < 3; ++w) {
-                const std::string& text = cells.percent[w];
-                std::from_chars(text.data(), text.data() + text.size(), place->second[w]);
-            }
+    void set(R_xlen_t r, std::size_t i, const IntervalCells* cells, std::int32_t rawScore) {
+        if (cells == nullptr) {
+            m_raw[i][r] = NA_INTEGER;
+            for (auto& column : m_percent) column[i][r] = NA_REAL;
+            return;
         }
-        return place->second;
+        m_raw[i][r] = rawScore;
+        for (std::size_t w = 0; w < cells->percentValues.size(); ++w) {
+            m_percent[w][i][r] = cells->percentValues[w];
+        }
     }
 
     std::vector<std::size_t> m_slots;
     std::vector<Rcpp::IntegerVector> m_raw;                     // per slot
     std::array<std::vector<Rcpp::NumericVector>, 3> m_percent;  // PR, lower, upper; per slot
     Rcpp::CharacterVector m_error;
-    std::unordered_map<const IntervalCells*, std::array<double, 3>> m_numbers;
 };
 
 // A count column as read.csv() makes it: integer where every count fits.
@@ -339,13 +336,18 @@ Rcpp::List CoreScore(Rcpp::List columns, std::vector<std::string> columnNames, S
         WorksheetEntries entries = scorer.newEntries();
         std::vector<StudyCell> cells(CellCount);
         BatchRow row;
+        PlainRow plain;
         for (auto r = static_cast<R_xlen_t>(begin); r < static_cast<R_xlen_t>(end); ++r) {
             for (std::size_t c = 0; c < GroupCell; ++c) {
                 if (readers[c]) readers[c]->readScore(r, cells[c]);
             }
             if (readers[GroupCell]) readers[GroupCell]->read(r, cells[GroupCell].text);
-            scorer.score(cells, entries, row);
-            results.set(r, row);
+            if (scorer.scorePlain(cells, plain)) {
+                results.set(r, plain);
+            } else {
+                scorer.score(cells, entries, row);
+                results.set(r, row);
+            }
             if ((r & 0xFFFF) == 0) Rcpp::checkUserInterrupt();
         }
     });

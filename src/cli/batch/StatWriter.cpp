@@ -441,9 +441,8 @@ private:
                     check(readstat_insert_missing_value(m_writer, m_resultVariables[v]));
                     continue;
                 }
-                const double number = what == 0
-                                          ? row.results[k].rawScore
-                                          : std::stod(cells->percent[static_cast<std::size_t>(what - 1)]);
+                const double number = what == 0 ? row.results[k].rawScore
+                                                : cells->percentValues[static_cast<std::size_t>(what - 1)];
                 check(readstat_insert_double_value(m_writer, m_resultVariables[v], number));
             }
         }
