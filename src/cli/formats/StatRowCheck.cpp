@@ -6,7 +6,10 @@
 #include <cstring>
 #include <fstream>
 #include <string_view>
+#include <variant>
 #include <vector>
+
+#include <zlib.h>
 
 namespace varnel {
 
@@ -20,6 +23,58 @@ std::string ReadProblem(long long stated, std::size_t read) {
     return "the header states " + Rows(stated) + " but " + Rows(static_cast<long long>(read)) +
            " could be read";
 }
+
+// Counts the 8-byte pieces of rows in bytecode-compressed data, fed in
+// parts of any size: each command byte of a block of eight stands for one
+// piece, and the raw pieces follow their block.
+class BytecodeSegments {
+public:
+    void add(const unsigned char* data, std::size_t size) {
+        while (size > 0 && !m_ended) {
+            if (m_rawBytes > 0) {
+                const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(m_rawBytes, size));
+                data += part;
+                size -= part;
+                m_rawBytes -= part;
+                continue;
+            }
+            m_block[m_inBlock++] = *data++;
+            --size;
+            if (m_inBlock == m_block.size()) {
+                m_inBlock = 0;
+                takeBlock();
+            }
+        }
+    }
+
+    bool ended() const { return m_ended; }
+    // Whether the data ended with their end code or on a whole block.
+    bool complete() const { return m_ended || (m_inBlock == 0 && m_rawBytes == 0); }
+    std::uint64_t segments() const { return m_segments; }
+
+private:
+    static constexpr unsigned char Skip = 0;
+    static constexpr unsigned char EndOfData = 252;
+    static constexpr unsigned char Raw = 253;
+
+    void takeBlock() {
+        for (const unsigned char command : m_block) {
+            if (command == EndOfData) {
+                m_ended = true;
+                return;
+            }
+            if (command == Skip) continue;
+            ++m_segments;
+            if (command == Raw) m_rawBytes += 8;
+        }
+    }
+
+    std::array<unsigned char, 8> m_block{};
+    std::size_t m_inBlock = 0;
+    std::uint64_t m_rawBytes = 0;
+    std::uint64_t m_segments = 0;
+    bool m_ended = false;
+};
 
 // An SPSS system file: its header, then dictionary records up to the one of
 // type 999, then the data.
@@ -49,45 +104,61 @@ public:
         }
     }
 
-    // The 8-byte pieces of the rows that bytecode compression holds: each
-    // command byte stands for one piece, raw ones follow their block of eight.
+    // The 8-byte pieces of the rows that bytecode compression holds.
     std::optional<std::uint64_t> compressedSegments() {
-        constexpr unsigned char Skip = 0;
-        constexpr unsigned char EndOfData = 252;
-        constexpr unsigned char Raw = 253;
-        constexpr std::size_t Block = 8;
+        BytecodeSegments counted;
         std::vector<unsigned char> data(std::size_t{1} << 20);
-        std::size_t end = 0;
-        std::size_t at = 0;
-        std::uint64_t segments = 0;
-        std::uint64_t rawToSkip = 0;
         for (;;) {
-            if (end - at < Block) {
-                // Keep what is left, then top the buffer up from the file.
-                std::memmove(data.data(), data.data() + at, end - at);
-                end -= at;
-                at = 0;
-                m_in.read(reinterpret_cast<char*>(data.data() + end),
-                          static_cast<std::streamsize>(data.size() - end));
-                end += static_cast<std::size_t>(m_in.gcount());
-                if (end == 0) return segments;
-                if (end < Block) return std::nullopt;
-            }
-            if (rawToSkip > 0) {
-                const std::uint64_t part = std::min<std::uint64_t>(rawToSkip, (end - at) / Block);
-                at += part * Block;
-                rawToSkip -= part;
-                continue;
-            }
-            for (std::size_t i = 0; i < Block; ++i) {
-                const unsigned char command = data[at + i];
-                if (command == EndOfData) return segments;
-                if (command == Skip) continue;
-                ++segments;
-                if (command == Raw) ++rawToSkip;
-            }
-            at += Block;
+            m_in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+            const std::streamsize got = m_in.gcount();
+            if (got <= 0) break;
+            counted.add(data.data(), static_cast<std::size_t>(got));
+            if (counted.ended() || !m_in) break;
         }
+        return counted.complete() ? std::optional(counted.segments()) : std::nullopt;
+    }
+
+    // The same of a .zsav, whose bytecode sits in zlib blocks that a trailer
+    // lists. The blocks must follow each other from the data's start to the
+    // trailer, which ends the file: a block left out of the list would be
+    // left out of the reading too.
+    std::variant<std::uint64_t, std::string> zlibSegments(std::uint64_t fileBytes) {
+        constexpr std::uint64_t HeaderBytes = 24;
+        constexpr std::uint64_t EntryBytes = 24;
+        const std::uint64_t headerAt = m_dataStart;
+        std::array<char, HeaderBytes> header{};
+        if (!bytesAt(headerAt, header.data(), header.size()) || uint64At(header.data()) != headerAt) {
+            return std::string("its zlib header is damaged");
+        }
+        const std::uint64_t trailerAt = uint64At(header.data() + 8);
+        const std::uint64_t trailerBytes = uint64At(header.data() + 16);
+        if (trailerAt < headerAt + HeaderBytes || trailerAt > fileBytes || trailerBytes < EntryBytes ||
+            trailerBytes > fileBytes - trailerAt || trailerBytes % EntryBytes != 0) {
+            return std::string("its zlib trailer is not where its header says");
+        }
+        if (trailerAt + trailerBytes != fileBytes)
+            return std::string("it holds bytes after its zlib trailer");
+        const std::uint64_t blocks = trailerBytes / EntryBytes - 1;
+        BytecodeSegments counted;
+        std::uint64_t expectedAt = headerAt + HeaderBytes;
+        for (std::uint64_t block = 0; block < blocks && !counted.ended(); ++block) {
+            std::array<char, EntryBytes> entry{};
+            if (!bytesAt(trailerAt + EntryBytes * (block + 1), entry.data(), entry.size())) {
+                return std::string("its zlib trailer is cut short");
+            }
+            const std::uint64_t at = uint64At(entry.data() + 8);
+            const std::uint64_t bytes = static_cast<std::uint32_t>(int32At(entry.data() + 20));
+            if (at != expectedAt || bytes > trailerAt - at) {
+                return std::string("its zlib blocks do not follow each other to the trailer");
+            }
+            if (!inflateInto(at, bytes, counted)) return std::string("a zlib block of its data is damaged");
+            expectedAt = at + bytes;
+        }
+        if (!counted.ended() && expectedAt != trailerAt) {
+            return std::string("its zlib blocks do not follow each other to the trailer");
+        }
+        if (!counted.complete()) return std::string("its compressed data end inside a row");
+        return counted.segments();
     }
 
     // The row count as the header's 4 bytes, in the file's byte order.
@@ -115,6 +186,48 @@ private:
         std::memcpy(&value, bytes, sizeof value);
         if (m_swap) value = __builtin_bswap32(value);
         return static_cast<std::int32_t>(value);
+    }
+
+    std::uint64_t uint64At(const char* bytes) const {
+        std::uint64_t value = 0;
+        std::memcpy(&value, bytes, sizeof value);
+        return m_swap ? __builtin_bswap64(value) : value;
+    }
+
+    bool bytesAt(std::uint64_t at, char* out, std::size_t count) {
+        m_in.clear();
+        m_in.seekg(static_cast<std::streamoff>(at));
+        return static_cast<bool>(m_in.read(out, static_cast<std::streamsize>(count)));
+    }
+
+    // Inflates the zlib stream of `bytes` bytes at `at` into the count.
+    bool inflateInto(std::uint64_t at, std::uint64_t bytes, BytecodeSegments& counted) {
+        m_in.clear();
+        m_in.seekg(static_cast<std::streamoff>(at));
+        z_stream stream{};
+        if (inflateInit(&stream) != Z_OK) return false;
+        std::vector<unsigned char> in(std::size_t{1} << 16);
+        std::vector<unsigned char> out(std::size_t{1} << 18);
+        int status = Z_OK;
+        while (status != Z_STREAM_END && !counted.ended()) {
+            if (stream.avail_in == 0) {
+                const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(bytes, in.size()));
+                if (part == 0 ||
+                    !m_in.read(reinterpret_cast<char*>(in.data()), static_cast<std::streamsize>(part))) {
+                    break;
+                }
+                bytes -= part;
+                stream.next_in = in.data();
+                stream.avail_in = static_cast<uInt>(part);
+            }
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            status = inflate(&stream, Z_NO_FLUSH);
+            if (status != Z_OK && status != Z_STREAM_END) break;
+            counted.add(out.data(), out.size() - stream.avail_out);
+        }
+        inflateEnd(&stream);
+        return status == Z_STREAM_END || counted.ended();
     }
 
     std::int32_t nextInt32() {
@@ -205,12 +318,20 @@ std::optional<std::string> SavProblem(const std::string& path, const RowsRead& r
     SavLayout layout(path);
     if (!layout.read()) return "its dictionary cannot be followed to the data";
     const long long stated = layout.statedRows();
-    if (layout.rowBytes() == 0 || layout.compression() > 1) {
-        // zlib blocks are not walked here: the stated count has to do.
+    if (layout.rowBytes() == 0 || layout.compression() > 2) {
         if (stated >= 0 && static_cast<std::uint64_t>(stated) != read.rows) {
             return ReadProblem(stated, read.rows);
         }
         return std::nullopt;
+    }
+    const std::uint64_t perRow = layout.rowBytes() / 8;
+    if (layout.compression() == 2) {
+        const auto segments = layout.zlibSegments(FileBytes(path));
+        if (const auto* problem = std::get_if<std::string>(&segments)) return *problem;
+        const std::uint64_t held = std::get<std::uint64_t>(segments);
+        if (held % perRow != 0)
+            return "its compressed data end inside a row (the file is cut short or damaged)";
+        return HeldRowsProblem(stated, held / perRow, read.rows);
     }
     if (layout.compression() == 0) {
         // Uncompressed rows have one size, so the file's size tells their number.
@@ -222,7 +343,6 @@ std::optional<std::string> SavProblem(const std::string& path, const RowsRead& r
         return HeldRowsProblem(stated, dataBytes / layout.rowBytes(), read.rows);
     }
     const auto segments = layout.compressedSegments();
-    const std::uint64_t perRow = layout.rowBytes() / 8;
     if (!segments || *segments % perRow != 0) {
         return "its compressed data end inside a row (the file is cut short or damaged)";
     }
