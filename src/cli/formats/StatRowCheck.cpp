@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -405,6 +406,181 @@ std::optional<std::string> PorProblem(const std::string& path) {
     return std::nullopt;
 }
 
+// Reads a whole file's bytes at given offsets, each read bounded by the
+// file's size.
+class FileBytesAt {
+public:
+    explicit FileBytesAt(const std::string& path) : m_in(path, std::ios::binary), m_size(FileBytes(path)) {}
+
+    std::uint64_t size() const { return m_size; }
+
+    bool read(std::uint64_t at, void* out, std::size_t count) {
+        if (at > m_size || count > m_size - at) return false;
+        m_in.clear();
+        m_in.seekg(static_cast<std::streamoff>(at));
+        return static_cast<bool>(m_in.read(static_cast<char*>(out), static_cast<std::streamsize>(count)));
+    }
+
+    // An unsigned number of `Bytes` bytes, little- or big-endian.
+    template <std::size_t Bytes>
+    std::optional<std::uint64_t> number(std::uint64_t at, bool bigEndian) {
+        std::array<unsigned char, Bytes> bytes{};
+        if (!read(at, bytes.data(), Bytes)) return std::nullopt;
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < Bytes; ++i) {
+            value |= std::uint64_t{bytes[bigEndian ? Bytes - 1 - i : i]} << (8 * i);
+        }
+        return value;
+    }
+
+private:
+    std::ifstream m_in;
+    std::uint64_t m_size;
+};
+
+// The value label tables at the end of a Stata 8 to 12 file. Each: its
+// length, a name of 33 bytes and 3 of padding, then the count n, the text's
+// length, n offsets into the text, n values and the text.
+class ValueLabelTables {
+public:
+    ValueLabelTables(const std::vector<unsigned char>& bytes, bool bigEndian)
+        : m_bytes(bytes), m_big(bigEndian) {}
+
+    // Whether whole tables run from `at` to the end of the bytes.
+    bool runToEnd(std::uint64_t at) const {
+        std::vector<std::uint64_t> walked;
+        bool valid = false;
+        for (;;) {
+            if (at == m_bytes.size()) {
+                valid = true;
+                break;
+            }
+            if (const auto known = m_known.find(at); known != m_known.end()) {
+                valid = known->second;
+                break;
+            }
+            walked.push_back(at);
+            const auto next = tableEnd(at);
+            if (!next) break;
+            at = *next;
+        }
+        for (const std::uint64_t start : walked) m_known[start] = valid;
+        return valid;
+    }
+
+private:
+    static constexpr std::uint64_t NameBytes = 33;
+    static constexpr std::uint64_t Head = 4 + NameBytes + 3;
+
+    std::optional<std::uint64_t> number(std::uint64_t at) const {
+        if (at > m_bytes.size() || m_bytes.size() - at < 4) return std::nullopt;
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            value |= std::uint64_t{m_bytes[at + (m_big ? 3 - i : i)]} << (8 * i);
+        return value;
+    }
+
+    static bool NameByte(unsigned char c) {
+        return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    }
+
+    std::optional<std::uint64_t> tableEnd(std::uint64_t at) const {
+        const auto length = number(at);
+        const auto count = number(at + Head);
+        const auto textBytes = number(at + Head + 4);
+        if (!length || !count || !textBytes || *length != 8 + 8 * *count + *textBytes ||
+            *length > m_bytes.size() - at - Head) {
+            return std::nullopt;
+        }
+        const unsigned char* name = m_bytes.data() + at + 4;
+        std::size_t nameLength = 0;
+        while (nameLength < NameBytes && NameByte(name[nameLength])) ++nameLength;
+        if (nameLength == 0 || nameLength == NameBytes || name[nameLength] != 0 ||
+            (name[0] >= '0' && name[0] <= '9')) {
+            return std::nullopt;
+        }
+        for (std::uint64_t i = 0; i < *count; ++i) {
+            if (*number(at + Head + 8 + 4 * i) >= *textBytes) return std::nullopt;
+        }
+        return at + Head + *length;
+    }
+
+    const std::vector<unsigned char>& m_bytes;
+    bool m_big;
+    mutable std::unordered_map<std::uint64_t, bool> m_known;
+};
+
+// A Stata 8 to 12 file (releases 113 to 115): header, descriptors, variable
+// labels and expansion fields, then the rows, then value label tables up to
+// the end of the file. Nothing marks the end of the rows, so they must end
+// where a whole run of tables to the end of the file begins.
+std::optional<std::string> OldDtaProblem(const std::string& path, int release, const RowsRead& read) {
+    constexpr std::uint64_t HeaderBytes = 109;
+    constexpr std::uint64_t NameBytes = 33;
+    constexpr std::uint64_t LabelBytes = 81;
+    constexpr std::string_view Damaged =
+        "its descriptors cannot be followed to the data (the file is damaged)";
+    FileBytesAt file(path);
+    unsigned char order = 0;
+    if (!file.read(1, &order, 1)) return std::string(Damaged);
+    const bool big = order == 1;
+    const auto variables = file.number<2>(4, big);
+    if (!variables) return std::string(Damaged);
+    std::vector<unsigned char> types(*variables);
+    if (!file.read(HeaderBytes, types.data(), types.size())) return std::string(Damaged);
+    std::uint64_t rowBytes = 0;
+    for (const unsigned char type : types) {
+        constexpr std::array<std::uint64_t, 5> NumberBytes = {1, 2, 4, 4, 8};  // byte int long float double
+        if (type >= 1 && type <= 244) {
+            rowBytes += type;
+        } else if (type >= 251) {
+            rowBytes += NumberBytes[type - 251];
+        } else {
+            return std::string(Damaged);
+        }
+    }
+    const std::uint64_t formatBytes = release == 113 ? 12 : 49;
+    const std::uint64_t n = *variables;
+    std::uint64_t at =
+        HeaderBytes + n + NameBytes * n + 2 * (n + 1) + formatBytes * n + NameBytes * n + LabelBytes * n;
+    for (;;) {  // expansion fields: a type byte and a 4-byte length, until both are 0
+        unsigned char type = 0;
+        const auto length = file.number<4>(at + 1, big);
+        if (!file.read(at, &type, 1) || !length || *length > file.size()) return std::string(Damaged);
+        at += 5;
+        if (type == 0 && *length == 0) break;
+        at += *length;
+    }
+    const std::uint64_t rows = read.rows;
+    if (at > file.size() || (rowBytes > 0 && rows > (file.size() - at) / rowBytes)) {
+        return "its rows run past the end of the file (the file is cut short)";
+    }
+    const std::uint64_t dataStart = at;
+    const std::uint64_t dataEnd = at + rows * rowBytes;
+    // The value labels are looked for in the file's last 16 MiB, far more
+    // than any study's labels take.
+    constexpr std::uint64_t TailBytes = std::uint64_t{16} << 20;
+    const std::uint64_t tailStart = std::max(dataStart, file.size() - std::min(file.size(), TailBytes));
+    std::vector<unsigned char> tail(file.size() - tailStart);
+    if (!file.read(tailStart, tail.data(), tail.size())) return std::string(Damaged);
+    const ValueLabelTables tables(tail, big);
+    if (dataEnd < file.size() && (dataEnd < tailStart || !tables.runToEnd(dataEnd - tailStart))) {
+        return "its data do not end where its value labels begin (its row count is wrong or the file is "
+               "damaged)";
+    }
+    // A row count too high takes the tables for rows, up to the end of the
+    // file: then the last rows read are where the tables begin.
+    for (std::uint64_t row = 1; rowBytes > 0 && row <= rows && dataEnd - row * rowBytes >= tailStart; ++row) {
+        if (tables.runToEnd(dataEnd - row * rowBytes - tailStart)) {
+            return "the header states " + Rows(static_cast<long long>(rows)) + " but the file holds " +
+                   Rows(static_cast<long long>(rows - row)) + ": the last " +
+                   (row == 1 ? "one" : std::to_string(row)) + " read " + (row == 1 ? "is" : "are") +
+                   " its value labels";
+        }
+    }
+    return std::nullopt;
+}
+
 // A Stata 13 or later file: its map gives where the data start and where
 // the long strings after them start, so its rows' size tells their number.
 std::optional<std::string> DtaProblem(const std::string& path, const RowsRead& read) {
@@ -418,8 +594,15 @@ std::optional<std::string> DtaProblem(const std::string& path, const RowsRead& r
     head.resize(static_cast<std::size_t>(in.gcount()));
     const std::size_t map = head.find("<map>");
     const bool older = !head.starts_with("<stata_dta>");
+    const int release = older && !head.empty() ? static_cast<unsigned char>(head[0]) : 0;
+    if (release >= 113 && release <= 115) {
+        if (read.statedRows >= 0 && static_cast<std::size_t>(read.statedRows) != read.rows) {
+            return ReadProblem(read.statedRows, read.rows);
+        }
+        return OldDtaProblem(path, release, read);
+    }
     if (older || map == std::string::npos || read.rowBytes == 0) {
-        // Before 117 the data have no end marker: the stated count has to do.
+        // Before 113 the stated count has to do.
         if (read.statedRows >= 0 && static_cast<std::size_t>(read.statedRows) != read.rows) {
             return ReadProblem(read.statedRows, read.rows);
         }
