@@ -235,8 +235,11 @@ StatTable ReadStatFile(const std::string& path, DataFormat format) {
         throw Refusal(format, reason);
     }
     StatTable& table = received.table;
-    RowsRead read{table.rows.size(), received.statedRows, 0};
-    for (const StatColumn& column : table.columns) read.rowBytes += column.storageWidth;
+    RowsRead read{table.rows.size(), received.statedRows, 0, {}};
+    for (const StatColumn& column : table.columns) {
+        if (!column.isText()) read.numberFields.emplace_back(read.rowBytes, column.storageWidth);
+        read.rowBytes += column.storageWidth;
+    }
     const auto referenced = [](const StatColumn& column) { return column.type == READSTAT_TYPE_STRING_REF; };
     if (std::any_of(table.columns.begin(), table.columns.end(), referenced)) read.rowBytes = 0;
     if (const auto problem = RowCountProblem(path, format, read)) {

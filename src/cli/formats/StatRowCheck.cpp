@@ -379,6 +379,23 @@ std::optional<std::string> XptProblem(const std::string& path, const RowsRead& r
         return "it holds " + std::to_string(rest) + " bytes of data after the " +
                Rows(static_cast<long long>(read.rows)) + " that could be read";
     }
+    // The library drops trailing rows of blanks, but a damaged padding byte
+    // makes them a row: numbers whose bytes after the first are all blanks,
+    // which no value is written as.
+    if (read.rows > 0 && rest + read.rowBytes <= Record) {
+        std::string last(read.rowBytes, '\0');
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(dataStart + used - read.rowBytes));
+        in.read(last.data(), static_cast<std::streamsize>(last.size()));
+        for (const auto& [offset, width] : read.numberFields) {
+            if (width < 2 || offset + width > last.size()) continue;
+            const std::string_view number = std::string_view(last).substr(offset + 1, width - 1);
+            if (number.find_first_not_of(' ') == std::string_view::npos) {
+                return "its last row read is made of the blanks that pad its data (a padding byte is "
+                       "damaged)";
+            }
+        }
+    }
     std::string padding(rest, '\0');
     in.clear();
     in.seekg(static_cast<std::streamoff>(dataStart + used));
