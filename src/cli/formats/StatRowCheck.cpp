@@ -12,6 +12,8 @@
 
 #include <zlib.h>
 
+#include "cli/formats/SasPageRows.hpp"
+
 namespace varnel {
 
 namespace {
@@ -669,11 +671,17 @@ std::optional<std::string> RowCountProblem(const std::string& path, DataFormat f
             return PorProblem(path);
         case DataFormat::Dta:
             return DtaProblem(path, read);
-        case DataFormat::Sas7bdat:
+        case DataFormat::Sas7bdat: {
+            const auto held = SasPageRows(path);
+            if (held) {
+                if (const auto* problem = std::get_if<std::string>(&*held)) return *problem;
+                return HeldRowsProblem(read.statedRows, std::get<std::uint64_t>(*held), read.rows);
+            }
             if (read.statedRows >= 0 && static_cast<std::size_t>(read.statedRows) != read.rows) {
                 return ReadProblem(read.statedRows, read.rows);
             }
             return std::nullopt;
+        }
         case DataFormat::Csv:
             break;
     }
