@@ -12,6 +12,7 @@
 
 #include <zlib.h>
 
+#include "cli/formats/PorDataEnd.hpp"
 #include "cli/formats/SasPageRows.hpp"
 
 namespace varnel {
@@ -410,7 +411,11 @@ std::optional<std::string> XptProblem(const std::string& path, const RowsRead& r
 
 // An SPSS portable file: lines of text, the data closed by a Z that fills
 // the last line.
-std::optional<std::string> PorProblem(const std::string& path) {
+std::optional<std::string> PorProblem(const std::string& path, const RowsRead& read) {
+    if (const auto walked = PorRowsBeforeEnd(path)) {
+        if (const auto* problem = std::get_if<std::string>(&*walked)) return *problem;
+        return HeldRowsProblem(-1, std::get<std::uint64_t>(*walked), read.rows);
+    }
     constexpr std::uint64_t Tail = 256;
     const std::uint64_t size = FileBytes(path);
     std::ifstream in(path, std::ios::binary);
@@ -668,7 +673,7 @@ std::optional<std::string> RowCountProblem(const std::string& path, DataFormat f
         case DataFormat::Xpt:
             return XptProblem(path, read);
         case DataFormat::Por:
-            return PorProblem(path);
+            return PorProblem(path, read);
         case DataFormat::Dta:
             return DtaProblem(path, read);
         case DataFormat::Sas7bdat: {
