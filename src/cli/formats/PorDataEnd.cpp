@@ -19,6 +19,7 @@ constexpr std::string_view PortableCharacters =
     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz .<(+|&[]!$*);^-/|,%_>?`:#@'=\"";
 constexpr std::size_t FirstPortable = 64;
 constexpr std::size_t LongestNumber = 100;
+constexpr std::size_t LongestKeptText = 256;  // of a name; longer text is read past
 constexpr std::uint64_t LargestCount = std::uint64_t{1} << 32;
 
 // The file's characters as the format reads them: lines end at a line
@@ -150,7 +151,7 @@ public:
         for (std::uint64_t i = 0; i < **length; ++i) {
             const auto c = m_text.next();
             if (!c) return std::nullopt;
-            read.push_back(static_cast<char>(*c));
+            if (read.size() < LongestKeptText) read.push_back(static_cast<char>(*c));
         }
         return read;
     }

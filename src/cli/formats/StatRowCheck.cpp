@@ -523,7 +523,8 @@ private:
             (name[0] >= '0' && name[0] <= '9')) {
             return std::nullopt;
         }
-        for (std::uint64_t i = 0; i < *count; ++i) {
+        // The first offsets are enough to tell a table from other bytes.
+        for (std::uint64_t i = 0; i < std::min<std::uint64_t>(*count, 16); ++i) {
             if (*number(at + Head + 8 + 4 * i) >= *textBytes) return std::nullopt;
         }
         return at + Head + *length;
