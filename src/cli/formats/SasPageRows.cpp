@@ -88,10 +88,10 @@ public:
     std::uint64_t blocks() const { return at(m_layout.pageHeaderBytes() - 6, 2); }
     std::uint64_t subheaderCount() const { return at(m_layout.pageHeaderBytes() - 4, 2); }
 
-    static bool IsData(std::uint16_t type) { return (type & 0x0F00) == 0x0100; }
-    static bool IsMix(std::uint16_t type) { return (type & 0x0F00) == 0x0200; }
+    static bool isData(std::uint16_t type) { return (type & 0x0F00) == 0x0100; }
+    static bool isMix(std::uint16_t type) { return (type & 0x0F00) == 0x0200; }
     // Pages the library does not read: those it takes for compressed.
-    static bool IsSkipped(std::uint16_t type) { return !IsData(type) && (type & 0x9000) != 0; }
+    static bool isSkipped(std::uint16_t type) { return !isData(type) && (type & 0x9000) != 0; }
 
     // The page's subheaders that hold something; nothing when their
     // pointers run off the page.
@@ -116,7 +116,7 @@ public:
                 subheader.row = true;
             } else if (subheader.compression == Uncompressed) {
                 if (subheader.length < m_layout.wordBytes()) return std::nullopt;
-                subheader.row = compressedData && !IsKnownSignature(signature(subheader));
+                subheader.row = compressedData && !isKnownSignature(signature(subheader));
             }
             found.push_back(subheader);
         }
@@ -140,7 +140,7 @@ public:
     std::uint64_t pageBytes() const { return m_page.size(); }
 
 private:
-    static bool IsKnownSignature(std::uint32_t signature) {
+    static bool isKnownSignature(std::uint32_t signature) {
         return signature == RowSizeSignature || signature == 0xF6F6F6F6 || signature == 0xFFFFFC00 ||
                signature == 0xFFFFFBFE || (signature & 0xFFFFFFF8) == 0xFFFFFFF8;
     }
@@ -162,7 +162,7 @@ std::optional<RowSize> FindRowSize(SasPages& pages, const SasLayout& layout) {
     for (std::uint64_t index = 0; index < pages.pages(); ++index) {
         if (!pages.read(index)) return std::nullopt;
         const std::uint16_t type = pages.type();
-        if (SasPages::IsData(type) || SasPages::IsSkipped(type)) continue;
+        if (SasPages::isData(type) || SasPages::isSkipped(type)) continue;
         const auto subheaders = pages.subheaders();
         if (!subheaders) continue;
         for (const Subheader& subheader : *subheaders) {
@@ -200,19 +200,19 @@ std::optional<std::variant<std::uint64_t, std::string>> SasPageRows(const std::s
     for (std::uint64_t index = 0; index < pages.pages(); ++index) {
         if (!pages.read(index)) return std::string("a page cannot be read");
         const std::uint16_t type = pages.type();
-        if (SasPages::IsData(type)) {
+        if (SasPages::isData(type)) {
             if (pages.blocks() > (pages.pageBytes() - layout.pageHeaderBytes()) / rowBytes) {
                 return "page " + std::to_string(index + 1) + " states more rows than it has room for";
             }
             rows += pages.blocks();
             continue;
         }
-        if (SasPages::IsSkipped(type)) continue;
+        if (SasPages::isSkipped(type)) continue;
         const auto subheaders = pages.subheaders();
         if (!subheaders) return "the subheaders of page " + std::to_string(index + 1) + " run off the page";
         rows += static_cast<std::uint64_t>(
             std::count_if(subheaders->begin(), subheaders->end(), [](const Subheader& s) { return s.row; }));
-        if (SasPages::IsMix(type)) {
+        if (SasPages::isMix(type)) {
             // A mix page's block count is its subheaders and its rows; where it
             // does not fit, the page is taken to be full.
             const std::uint64_t start = pages.mixRowsStart();

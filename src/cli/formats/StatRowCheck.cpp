@@ -504,7 +504,7 @@ private:
         return value;
     }
 
-    static bool NameByte(unsigned char c) {
+    static bool isNameByte(unsigned char c) {
         return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     }
 
@@ -518,7 +518,7 @@ private:
         }
         const unsigned char* name = m_bytes.data() + at + 4;
         std::size_t nameLength = 0;
-        while (nameLength < NameBytes && NameByte(name[nameLength])) ++nameLength;
+        while (nameLength < NameBytes && isNameByte(name[nameLength])) ++nameLength;
         if (nameLength == 0 || nameLength == NameBytes || name[nameLength] != 0 ||
             (name[0] >= '0' && name[0] <= '9')) {
             return std::nullopt;
