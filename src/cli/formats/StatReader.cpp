@@ -235,10 +235,11 @@ StatTable ReadStatFile(const std::string& path, DataFormat format) {
         throw Refusal(format, reason);
     }
     StatTable& table = received.table;
-    RowsRead read{table.rows.size(), received.statedRows, 0};
+    RowsRead read{table.rows.size(), received.statedRows, 0, {}};
     // A row holds a reference of 8 bytes to each of its strL texts.
     constexpr std::size_t StrlReferenceBytes = 8;
     for (const StatColumn& column : table.columns) {
+        if (!column.isText()) read.numberFields.emplace_back(read.rowBytes, column.storageWidth);
         read.rowBytes += column.type == READSTAT_TYPE_STRING_REF ? StrlReferenceBytes : column.storageWidth;
     }
     if (const auto problem = RowCountProblem(path, format, read)) {
