@@ -33,6 +33,7 @@ struct StringLimits {
     std::size_t format = 64;
     std::size_t label = 65535;
     std::size_t text = 32767;
+    std::size_t note = 1 << 20;
 };
 
 StringLimits LimitsOf(const std::string& path, DataFormat format) {
@@ -67,6 +68,7 @@ std::string_view Bounded(const char* text, std::size_t limit) {
 struct ChildReading {
     PipeWriter& out;
     StringLimits limits;
+    DataFormat format;
     std::string firstError;
 };
 
@@ -92,6 +94,16 @@ int SendMetadata(readstat_metadata_t* metadata, void* context) {
     PipeWriter& out = ChildOf(context).out;
     out.byte(MetadataEvent);
     out.int64(readstat_get_row_count(metadata));
+    out.text(Bounded(readstat_get_file_label(metadata), ChildOf(context).limits.label));
+    return READSTAT_HANDLER_OK;
+}
+
+// Stata's note0 holds the count of the notes that follow, not a note.
+int SendNote(int index, const char* note, void* context) {
+    ChildReading& reading = ChildOf(context);
+    if (reading.format == DataFormat::Dta && index == 0) return READSTAT_HANDLER_OK;
+    reading.out.byte(NoteEvent);
+    reading.out.text(Bounded(note, reading.limits.note));
     return READSTAT_HANDLER_OK;
 }
 
@@ -245,12 +257,13 @@ void SendStatFileEvents(const std::string& path, DataFormat format, int fd,
     const rlimit cpu{seconds, seconds + 1};
     ::setrlimit(RLIMIT_CPU, &cpu);
     PipeWriter out(fd);
-    ChildReading reading{out, LimitsOf(path, format), {}};
+    ChildReading reading{out, LimitsOf(path, format), format, {}};
     readstat_parser_t* parser = readstat_parser_init();
     readstat_set_metadata_handler(parser, SendMetadata);
     readstat_set_variable_handler(parser, SendVariable);
     readstat_set_value_handler(parser, SendValueOf);
     readstat_set_value_label_handler(parser, SendValueLabel);
+    readstat_set_note_handler(parser, SendNote);
     readstat_set_error_handler(parser, KeepError);
     PatchedFile patched;
     if (savCaseCount) {
