@@ -59,6 +59,26 @@ for (name in c("positive", "negative", "note")) {
               "-9  2  3  4 | -9 \n");
 }
 
+// SAS's special missing values .A to .Z are Stata's tags: .A and .Z become
+// the first two free codes.
+TEST(StatLabels, SasSpecialMissingValuesBecomeSpssCodes) {
+    if (!HavenInstalled()) GTEST_SKIP() << "R with haven (r-cran-haven) is not installed";
+    ScratchFolder folder;
+    const Ran made = RunR(folder, R"(
+d <- data.frame(positive = c(30, 31, 32), negative = c(20, 21, 22), q = c(1, tagged_na("A"), tagged_na("Z")))
+write_xpt(d, "study.xpt")
+)");
+    ASSERT_EQ(made.code, 0) << made.output;
+    const auto run =
+        RunTool({"batch", folder.file("study.xpt"), "--scale", "panas", "-o", folder.file("scored.sav")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const Ran r = RunR(folder, R"(
+s <- read_sav("scored.sav", user_na = TRUE)
+cat(format(unclass(s$q)), "|", format(attr(s$q, "na_values")), "\n")
+)");
+    EXPECT_EQ(r.output, " 1 -9 -8 | -9 -8 \n");
+}
+
 // SPSS keeps three discrete missing codes: a column with four tags is
 // refused by name, and nothing is written.
 TEST(StatLabels, AColumnWithMoreTagsThanSpssHoldsIsRefused) {

@@ -121,11 +121,15 @@ std::string CutToCharacters(const std::string& text, std::size_t characters) {
 }
 
 // The file's label as the format holds it: 64 bytes in SPSS, 80 characters
-// in Stata.
-std::string FittedFileLabel(DataFormat format, const std::string& label) {
+// in Stata (80 bytes where it is Windows-1252), and never more than the 256
+// bytes the library keeps.
+std::string FittedFileLabel(DataFormat format, const std::string& label, bool singleByteText = false) {
     constexpr std::size_t SpssBytes = 64;
     constexpr std::size_t StataCharacters = 80;
-    return format == DataFormat::Sav ? CutToBytes(label, SpssBytes) : CutToCharacters(label, StataCharacters);
+    constexpr std::size_t LibraryBytes = 256;
+    if (format == DataFormat::Sav) return CutToBytes(label, SpssBytes);
+    if (singleByteText) return label.substr(0, std::min(label.size(), StataCharacters));
+    return CutToBytes(CutToCharacters(label, StataCharacters), LibraryBytes);
 }
 
 // A note as SPSS's document lines of 80 bytes at most, broken at its line
@@ -282,7 +286,9 @@ private:
 
     void addFileDescription() {
         if (!m_input.fileLabel.empty()) {
-            readstat_writer_set_file_label(m_writer, FittedFileLabel(m_format, m_input.fileLabel).c_str());
+            const bool singleByteText = m_format == DataFormat::Dta && m_dtaVersion < 118;
+            readstat_writer_set_file_label(
+                m_writer, FittedFileLabel(m_format, m_input.fileLabel, singleByteText).c_str());
         }
         for (const std::string& note : m_input.notes) {
             if (m_format == DataFormat::Dta) {
