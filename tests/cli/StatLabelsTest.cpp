@@ -206,6 +206,29 @@ cat(attr(s, "label"), "|", attr(d, "label"), "|", attr(b, "label"), "\n")
     EXPECT_EQ(r.output, "Wave 2 of the study | Wave 2 of the study | Wave 2 of the study \n");
 }
 
+// SPSS holds 64 bytes of a file's label, Stata 80 characters: a longer one
+// is cut, with a warning that shows what is kept.
+TEST(StatLabels, AFileLabelLongerThanSpssHoldsIsCutWithAWarning) {
+    if (!HavenInstalled()) GTEST_SKIP() << "R with haven (r-cran-haven) is not installed";
+    ScratchFolder folder;
+    const std::string label =
+        "Wave 2 of the longitudinal study of wellbeing in students, " + std::string(15, 'x');
+    const Ran made = RunR(folder,
+                          "d <- data.frame(positive = c(30, 31), negative = c(20, 21))\n"
+                          "attr(d, 'label') <- '" +
+                              label + "'\nwrite_dta(d, 'study.dta')\n");
+    ASSERT_EQ(made.code, 0) << made.output;
+    const auto run =
+        RunTool({"batch", folder.file("study.dta"), "--scale", "panas", "-o", folder.file("scored.sav")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.err.find("warning: " + folder.file("study.dta") + ": the file's label is cut to \"" +
+                           label.substr(0, 64) + "\""),
+              std::string::npos)
+        << run.err;
+    const Ran r = RunR(folder, "cat(attr(read_sav('scored.sav'), 'label'), '\\n')\n");
+    EXPECT_EQ(r.output, label.substr(0, 64) + " \n");
+}
+
 // A Stata or SAS text column shown narrower than it is (%8s, $8. on 23
 // bytes) gets a format that holds its width, which PSPP reads without a
 // warning.
