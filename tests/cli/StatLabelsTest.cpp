@@ -2,13 +2,16 @@
 // between SPSS and Stata, checked with the files haven and PSPP write and
 // read. Each test skips, saying why, where its program is not installed.
 #include <gtest/gtest.h>
+#include <readstat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "CliTestSupport.hpp"
 #include "StatClientSupport.hpp"
+#include "cli/batch/SavSegmentNames.hpp"
 
 namespace varnel {
 namespace {
@@ -281,6 +284,54 @@ s <- read_sav("scored.sav")
 cat(nchar(s$comment), nchar(s$comments), s$commentz, substr(s$comment[1], 9999, 10001), names(s)[1:5], "\n")
 )");
     EXPECT_EQ(r.output, "10001 5 9500 1 last z xxy positive negative comment comments commentz \n");
+}
+
+ssize_t AppendBytes(const void* data, size_t length, void* context) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), length);
+    return static_cast<ssize_t>(length);
+}
+
+// The library's own bytes for a 10,000-byte text, whose 40 segments repeat
+// names.
+std::string SavWithAVeryLongString() {
+    std::string bytes;
+    readstat_writer_t* writer = readstat_writer_init();
+    readstat_set_data_writer(writer, AppendBytes);
+    readstat_variable_t* text = readstat_add_variable(writer, "comment", READSTAT_TYPE_STRING, 10000);
+    readstat_begin_writing_sav(writer, &bytes, 1);
+    readstat_begin_row(writer);
+    readstat_insert_string_value(writer, text, std::string(10000, 'x').c_str());
+    readstat_end_row(writer);
+    readstat_end_writing(writer);
+    readstat_writer_free(writer);
+    return bytes;
+}
+
+// However the bytes come, in one piece or byte by byte, the same names are
+// given, and only names change.
+TEST(StatLabels, SegmentNamesDoNotDependOnHowTheBytesArrive) {
+    const std::string original = SavWithAVeryLongString();
+    std::vector<std::string> outputs;
+    for (const std::size_t piece : {original.size(), std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+        std::string out;
+        const std::function<void(std::string_view)> write = [&out](std::string_view bytes) { out += bytes; };
+        SavSegmentNamer namer(write);
+        for (std::size_t at = 0; at < original.size(); at += piece) {
+            namer.write(std::string_view(original).substr(at, piece));
+        }
+        namer.finish();
+        outputs.push_back(out);
+    }
+    for (const std::string& out : outputs) EXPECT_EQ(out, outputs.front());
+    ASSERT_EQ(outputs.front().size(), original.size());
+    EXPECT_NE(outputs.front(), original);
+    const auto differ = [&](std::size_t i) { return outputs.front()[i] != original[i]; };
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        if (differ(i)) last = i;
+    }
+    ASSERT_NE(original.find("COMMENT=comment"), std::string::npos);
+    EXPECT_LT(last, original.find("COMMENT=comment"));  // in the variable records, before the long names
 }
 
 }  // namespace
