@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/batch/BatchOutput.hpp"
+#include "cli/batch/SavSegmentNames.hpp"
 #include "cli/files/FileError.hpp"
 #include "cli/formats/TextEncoding.hpp"
 #include "norms/ScaleCatalogue.hpp"
@@ -73,6 +74,87 @@ std::vector<std::pair<char, std::string>> StataTaggedLabels(const StatLabelSet& 
     return labels;
 }
 
+// Stata labels whole numbers only, and keeps the largest longs for its
+// missing values (.a is 2,147,483,621).
+constexpr double StataLowestLabel = -2147483647.0;
+constexpr double StataHighestLabel = 2147483620.0;
+
+bool StataCanLabel(double value) {
+    return std::floor(value) == value && value >= StataLowestLabel && value <= StataHighestLabel;
+}
+
+// SPSS keeps at most three discrete user-missing codes for a column.
+constexpr std::size_t SpssMissingCodes = 3;
+
+// The codes that stand for Stata's tags in SPSS, in the order tried: -9,
+// -8, ... -1, then -99 ... -91, -999 ... -991 and so on.
+double SpssCodeCandidate(std::size_t n) {
+    constexpr std::size_t PerMagnitude = 9;
+    double magnitude = 9;
+    for (std::size_t m = n / PerMagnitude; m > 0; --m) magnitude = magnitude * 10 + 9;
+    return -(magnitude - static_cast<double>(n % PerMagnitude));
+}
+
+const StatLabelSet* LabelSetOf(const StatTable& table, const StatColumn& column) {
+    if (column.labelSet.empty()) return nullptr;
+    for (const StatLabelSet& set : table.labelSets) {
+        if (set.name == column.labelSet) return &set;
+    }
+    return nullptr;
+}
+
+// The longest text that fits in `bytes` without cutting a character.
+std::string CutToBytes(const std::string& text, std::size_t bytes) {
+    if (text.size() <= bytes) return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+// The first `characters` characters of a UTF-8 text.
+std::string CutToCharacters(const std::string& text, std::size_t characters) {
+    std::size_t counted = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (counted++ == characters) return text.substr(0, i);
+    }
+    return text;
+}
+
+// The file's label as the format holds it: 64 bytes in SPSS, 80 characters
+// in Stata (80 bytes where it is Windows-1252), and never more than the 256
+// bytes the library keeps.
+std::string FittedFileLabel(DataFormat format, const std::string& label, bool singleByteText = false) {
+    constexpr std::size_t SpssBytes = 64;
+    constexpr std::size_t StataCharacters = 80;
+    constexpr std::size_t LibraryBytes = 256;
+    if (format == DataFormat::Sav) return CutToBytes(label, SpssBytes);
+    if (singleByteText) return label.substr(0, std::min(label.size(), StataCharacters));
+    return CutToBytes(CutToCharacters(label, StataCharacters), LibraryBytes);
+}
+
+// A note as SPSS's document lines of 80 bytes at most, broken at its line
+// ends and, where a line is longer, between characters.
+std::vector<std::string> DocumentLines(const std::string& note) {
+    constexpr std::size_t LineBytes = 80;
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t end = std::min(note.find('\n', at), note.size());
+        std::string line = note.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        do {
+            std::string piece = CutToBytes(line, LineBytes);
+            if (piece.empty() && !line.empty()) piece = line.substr(0, 1);  // not UTF-8: any byte
+            line.erase(0, piece.size());
+            lines.push_back(std::move(piece));
+        } while (!line.empty());
+        if (end == note.size()) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
 // SPSS keeps every number as a double; Stata keeps the column's own type.
 readstat_type_t OutputType(DataFormat format, const StatColumn& column) {
     if (column.isText()) return READSTAT_TYPE_STRING;
@@ -103,7 +185,9 @@ public:
 
     void write(const std::vector<BatchRow>& rows) {
         tagUserMissingCodes();
+        codeTaggedValues();
         addLabelSets();
+        addFileDescription();
         addInputColumns();
         addStrlTexts();
         addResultColumns(rows);
@@ -153,13 +237,20 @@ private:
     void addLabelSets() {
         for (const StatLabelSet& set : m_input.labelSets) {
             const bool text = set.type == READSTAT_TYPE_STRING || set.type == READSTAT_TYPE_STRING_REF;
-            // Stata labels whole numbers only.
+            // Stata labels numbers only: a text column's labels are left
+            // out, with a warning.
+            if (text && m_format == DataFormat::Dta) continue;
             const readstat_type_t type = text                          ? READSTAT_TYPE_STRING
                                          : m_format == DataFormat::Dta ? READSTAT_TYPE_INT32
                                                                        : READSTAT_TYPE_DOUBLE;
             readstat_label_set_t* labels = readstat_add_label_set(m_writer, type, set.name.c_str());
             for (const auto& [value, label] : set.numberLabels) {
                 if (type == READSTAT_TYPE_INT32) {
+                    if (!StataCanLabel(value)) {
+                        // A set that no column shows as it is labels nothing.
+                        if (const StatColumn* column = plainColumnOf(set)) refuseLabel(*column, value, label);
+                        continue;
+                    }
                     readstat_label_int32_value(labels, static_cast<int32_t>(value), label.c_str());
                 } else {
                     readstat_label_double_value(labels, value, label.c_str());
@@ -175,6 +266,127 @@ private:
             }
             m_labelSets.emplace_back(set.name, labels);
         }
+    }
+
+    // The first number column that shows the set's labels as they are, not
+    // in a set of its own that keeps its missing codes.
+    const StatColumn* plainColumnOf(const StatLabelSet& set) const {
+        for (std::size_t c = 0; c < m_input.columns.size(); ++c) {
+            const StatColumn& column = m_input.columns[c];
+            if (column.labelSet == set.name && !column.isText() && m_tags[c].empty() && m_codes[c].empty()) {
+                return &column;
+            }
+        }
+        return nullptr;
+    }
+
+    [[noreturn]] void refuseLabel(const StatColumn& column, double value, const std::string& label) const {
+        refuseColumn(column.name, "its value label \"" + PrintableText(label) + "\" is on " +
+                                      StoredNumberText(value) +
+                                      ", and Stata labels only whole numbers from -2147483647 to 2147483620");
+    }
+
+    void addFileDescription() {
+        if (!m_input.fileLabel.empty()) {
+            const bool singleByteText = m_format == DataFormat::Dta && m_dtaVersion < 118;
+            readstat_writer_set_file_label(
+                m_writer, FittedFileLabel(m_format, m_input.fileLabel, singleByteText).c_str());
+        }
+        for (const std::string& note : m_input.notes) {
+            if (m_format == DataFormat::Dta) {
+                readstat_add_note(m_writer, note.c_str());
+                continue;
+            }
+            for (const std::string& line : DocumentLines(note)) readstat_add_note(m_writer, line.c_str());
+        }
+    }
+
+    // SPSS has no tagged missing values: each of Stata's (or SAS's) tags
+    // that occurs in a column or that its labels name becomes a
+    // user-missing code, .a the first of -9, -8, -7 ... that the column
+    // neither holds nor labels, .b the next, and so on.
+    void codeTaggedValues() {
+        m_codes.assign(m_input.columns.size(), {});
+        if (m_format != DataFormat::Sav) return;
+        for (std::size_t c = 0; c < m_input.columns.size(); ++c) {
+            const StatColumn& column = m_input.columns[c];
+            if (column.isText()) continue;
+            std::set<char> tags;
+            std::set<double> taken;
+            for (const std::vector<StatValue>& row : m_input.rows) {
+                const StatValue& value = row[c];
+                if (StataTag(value.tag) != 0) {
+                    tags.insert(StataTag(value.tag));
+                } else if (!value.systemMissing && value.tag == 0) {
+                    taken.insert(value.number);
+                }
+            }
+            const StatLabelSet* set = LabelSetOf(m_input, column);
+            if (set != nullptr) {
+                for (const auto& [tag, label] : StataTaggedLabels(*set)) tags.insert(tag);
+                for (const auto& labelled : set->numberLabels) taken.insert(labelled.first);
+            }
+            if (tags.empty()) continue;
+            if (tags.size() + column.missing.size() > SpssMissingCodes) {
+                std::string named;
+                for (const char tag : tags) named += std::string(named.empty() ? "" : ", ") + "." + tag;
+                refuseColumn(column.name, std::to_string(tags.size()) + " tagged missing values (" + named +
+                                              ") occur or are labelled, and SPSS keeps at most three "
+                                              "user-missing codes for a column");
+            }
+            std::size_t candidate = 0;
+            for (const char tag : tags) {
+                double code = SpssCodeCandidate(candidate++);
+                while (taken.contains(code) || std::any_of(column.missing.begin(), column.missing.end(),
+                                                           [code](const StatMissingRange& range) {
+                                                               return code >= range.low && code <= range.high;
+                                                           })) {
+                    code = SpssCodeCandidate(candidate++);
+                }
+                m_codes[c].emplace_back(tag, code);
+            }
+        }
+    }
+
+    // The column's value labels with its tags' labels on their codes: a set
+    // of its own, as the column's set may be shared with others.
+    readstat_label_set_t* codedLabelSet(std::size_t c) {
+        const StatColumn& column = m_input.columns[c];
+        const std::string name = freeLabelSetName(column.name);
+        readstat_label_set_t* labels = readstat_add_label_set(m_writer, READSTAT_TYPE_DOUBLE, name.c_str());
+        const StatLabelSet* set = LabelSetOf(m_input, column);
+        if (set != nullptr) {
+            for (const auto& [value, label] : set->numberLabels) {
+                readstat_label_double_value(labels, value, label.c_str());
+            }
+        }
+        for (const auto& [tag, code] : m_codes[c]) {
+            if (set == nullptr) break;
+            for (const auto& [labelled, label] : StataTaggedLabels(*set)) {
+                if (labelled == tag) readstat_label_double_value(labels, code, label.c_str());
+            }
+        }
+        m_labelSets.emplace_back(name, labels);
+        return labels;
+    }
+
+    double codeOf(std::size_t c, char tag) const {
+        for (const auto& [coded, code] : m_codes[c]) {
+            if (coded == tag) return code;
+        }
+        return 0;
+    }
+
+    std::string freeLabelSetName(const std::string& columnName) const {
+        constexpr std::size_t LongestName = 32;
+        std::string name = columnName;
+        for (int n = 1; labelSetNamed(name) != nullptr; ++n) {
+            const std::string number = std::to_string(n);
+            name.assign(columnName, 0, LongestName - 1 - number.size());
+            name += '_';
+            name += number;
+        }
+        return name;
     }
 
     // Stata has no user-missing values: each distinct code that occurs in a
@@ -217,20 +429,14 @@ private:
     // as the column's set may be shared with others.
     readstat_label_set_t* taggedLabelSet(std::size_t c) {
         const StatColumn& column = m_input.columns[c];
-        constexpr std::size_t LongestName = 32;
-        std::string name = column.name;
-        for (int n = 1; labelSetNamed(name) != nullptr; ++n) {
-            const std::string number = std::to_string(n);
-            name.assign(column.name, 0, LongestName - 1 - number.size());
-            name += '_';
-            name += number;
-        }
+        const std::string name = freeLabelSetName(column.name);
         readstat_label_set_t* labels = readstat_add_label_set(m_writer, READSTAT_TYPE_INT32, name.c_str());
         for (const StatLabelSet& set : m_input.labelSets) {
             if (set.name != column.labelSet) continue;
             for (const auto& [value, label] : set.numberLabels) {
-                if (tagOf(c, value) == 0)
-                    readstat_label_int32_value(labels, static_cast<int32_t>(value), label.c_str());
+                if (tagOf(c, value) != 0) continue;
+                if (!StataCanLabel(value)) refuseLabel(column, value, label);
+                readstat_label_int32_value(labels, static_cast<int32_t>(value), label.c_str());
             }
             for (const auto& [tag, label] : StataTaggedLabels(set))
                 readstat_label_tagged_value(labels, tag, label.c_str());
@@ -274,8 +480,18 @@ private:
                 sameWidth) {
                 readstat_variable_set_format(variable, column.format.c_str());
             }
-            if (!m_tags[m_inputVariables.size()].empty()) {
-                readstat_variable_set_label_set(variable, taggedLabelSet(m_inputVariables.size()));
+            // SPSS's format of a text is its width: a narrower one (Stata's
+            // %8s on a str23) is one PSPP refuses.
+            if (m_format == DataFormat::Sav && column.isText() &&
+                readstat_variable_get_format(variable) == nullptr) {
+                readstat_variable_set_format(variable, ("A" + std::to_string(width)).c_str());
+            }
+            if (!m_tags[c].empty()) {
+                readstat_variable_set_label_set(variable, taggedLabelSet(c));
+            } else if (!m_codes[c].empty()) {
+                readstat_variable_set_label_set(variable, codedLabelSet(c));
+            } else if (column.isText() && m_format == DataFormat::Dta) {
+                // Stata labels numbers only.
             } else if (readstat_label_set_t* labels = labelSetNamed(column.labelSet)) {
                 readstat_variable_set_label_set(variable, labels);
             }
@@ -299,6 +515,8 @@ private:
                         readstat_variable_add_missing_double_range(variable, range.low, range.high);
                     }
                 }
+                for (const auto& [tag, code] : m_codes[c])
+                    readstat_variable_add_missing_double_value(variable, code);
             }
             m_inputVariables.push_back(variable);
         }
@@ -411,6 +629,9 @@ private:
         if (!m_tags[c].empty() && isUserMissing(column, value)) {
             return readstat_insert_tagged_missing_value(m_writer, variable, tagOf(c, value.number));
         }
+        if (!m_codes[c].empty() && StataTag(value.tag) != 0) {
+            return readstat_insert_double_value(m_writer, variable, codeOf(c, StataTag(value.tag)));
+        }
         if (m_format == DataFormat::Dta && StataTag(value.tag) != 0) {
             return readstat_insert_tagged_missing_value(m_writer, variable, StataTag(value.tag));
         }
@@ -472,7 +693,8 @@ private:
     int m_dtaVersion;
     readstat_writer_t* m_writer = nullptr;
     std::vector<std::pair<std::string, readstat_label_set_t*>> m_labelSets;
-    std::vector<std::vector<std::pair<double, char>>> m_tags;  // per input column: a .dta's tag per code
+    std::vector<std::vector<std::pair<double, char>>> m_tags;   // per input column: a .dta's tag per code
+    std::vector<std::vector<std::pair<char, double>>> m_codes;  // per input column: a .sav's code per tag
     std::vector<readstat_variable_t*> m_inputVariables;
     std::vector<std::vector<readstat_string_ref_t*>> m_strlTexts;  // per input column: each row's strL text
     std::vector<readstat_variable_t*> m_resultVariables;
@@ -481,9 +703,48 @@ private:
 
 }  // namespace
 
+std::vector<std::string> StatWriteWarnings(DataFormat format, const StatTable& input) {
+    std::vector<std::string> warnings;
+    const auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
+    if (format == DataFormat::Dta) {
+        for (const StatColumn& column : input.columns) {
+            if (!column.isText()) continue;
+            const StatLabelSet* set = LabelSetOf(input, column);
+            if (set != nullptr && !set->textLabels.empty()) {
+                warnings.push_back("column " + quoted(column.name) +
+                                   ": its value labels are left out, as Stata labels numbers only");
+            }
+            std::string codes;
+            for (const StatMissingRange& range : column.missing) {
+                codes += (codes.empty() ? "" : ", ") + quoted(range.text);
+            }
+            if (!codes.empty()) {
+                warnings.push_back("column " + quoted(column.name) + ": its user-missing values " + codes +
+                                   " are written as plain text, as Stata has no missing text");
+            }
+        }
+    }
+    if (format != DataFormat::Csv && FittedFileLabel(format, input.fileLabel) != input.fileLabel) {
+        warnings.push_back("the file's label is cut to \"" + FittedFileLabel(format, input.fileLabel) +
+                           "\", the most the output's format holds");
+    }
+    return warnings;
+}
+
 void WriteStatFile(DataFormat format, const StatTable& input, DataFormat inputFormat,
                    const std::vector<BatchRow>& rows, const BatchRequest& request,
                    const std::function<void(std::string_view)>& write, int dtaVersion) {
+    if (format == DataFormat::Sav) {
+        SavSegmentNamer namer(write);
+        const std::function<void(std::string_view)> named = [&namer](std::string_view bytes) {
+            namer.write(bytes);
+        };
+        WriteContext context{named, nullptr, {}};
+        StatFileWriter writer(format, input, inputFormat, request, context, dtaVersion);
+        writer.write(rows);
+        namer.finish();
+        return;
+    }
     WriteContext context{write, nullptr, {}};
     if (format == DataFormat::Dta && dtaVersion < 118) {
         StatTable encoded = input;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,11 @@ public:
 // The Stata versions ReadStat writes, and the one written unless told.
 constexpr std::array<int, 4> DtaVersions = {114, 117, 118, 119};
 constexpr int DefaultDtaVersion = 118;
+
+// What a .sav or .dta output cannot keep of the input, one warning each: a
+// text column's value labels and user-missing values in Stata, which has
+// neither for text, and a file label longer than the format holds.
+std::vector<std::string> StatWriteWarnings(DataFormat format, const StatTable& input);
 
 // Hands the file's bytes to write; a .dta as dtaVersion, its text as
 // Windows-1252 before 118. Throws StatWriteError when the data do not fit

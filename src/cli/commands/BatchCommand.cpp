@@ -145,6 +145,8 @@ BatchTally ScoreWhole(const BatchOptions& options, const WorkOptions& work, cons
         table = ReadStudyTable(SourceOf(options), formats.input, input);
         columns = ColumnsOf(ColumnNames(table), options);
         warnings = ConvertDates(table, formats.input, formats.output);
+        const std::vector<std::string> dropped = StatWriteWarnings(formats.output, table);
+        warnings.insert(warnings.end(), dropped.begin(), dropped.end());
     } catch (const std::runtime_error& malformed) {
         throw FileError(Located(options.input, malformed.what()));
     }

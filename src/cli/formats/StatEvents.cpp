@@ -33,6 +33,7 @@ struct StringLimits {
     std::size_t format = 64;
     std::size_t label = 65535;
     std::size_t text = 32767;
+    std::size_t note = 1 << 20;
 };
 
 StringLimits LimitsOf(const std::string& path, DataFormat format) {
@@ -67,7 +68,7 @@ std::string_view Bounded(const char* text, std::size_t limit) {
 struct ChildReading {
     PipeWriter& out;
     StringLimits limits;
-    bool dta = false;
+    DataFormat format;
     std::string firstError;
 };
 
@@ -93,13 +94,23 @@ int SendMetadata(readstat_metadata_t* metadata, void* context) {
     PipeWriter& out = ChildOf(context).out;
     out.byte(MetadataEvent);
     out.int64(readstat_get_row_count(metadata));
+    out.text(Bounded(readstat_get_file_label(metadata), ChildOf(context).limits.label));
+    return READSTAT_HANDLER_OK;
+}
+
+// Stata's note0 holds the count of the notes that follow, not a note.
+int SendNote(int index, const char* note, void* context) {
+    ChildReading& reading = ChildOf(context);
+    if (reading.format == DataFormat::Dta && index == 0) return READSTAT_HANDLER_OK;
+    reading.out.byte(NoteEvent);
+    reading.out.text(Bounded(note, reading.limits.note));
     return READSTAT_HANDLER_OK;
 }
 
 // Stata's long strings (strL) come as strings of no width, their text
 // kept apart from the rows.
 bool IsStrl(const ChildReading& reading, readstat_variable_t* variable) {
-    return reading.dta && readstat_variable_get_type(variable) == READSTAT_TYPE_STRING &&
+    return reading.format == DataFormat::Dta && readstat_variable_get_type(variable) == READSTAT_TYPE_STRING &&
            readstat_variable_get_storage_width(variable) == 0;
 }
 
@@ -253,7 +264,7 @@ void SendStatFileEvents(const std::string& path, DataFormat format, int fd,
     const rlimit cpu{seconds, seconds + 1};
     ::setrlimit(RLIMIT_CPU, &cpu);
     PipeWriter out(fd);
-    ChildReading reading{out, LimitsOf(path, format), format == DataFormat::Dta, {}};
+    ChildReading reading{out, LimitsOf(path, format), format, {}};
     readstat_parser_t* parser = readstat_parser_init();
     // Stata before 14 names no encoding, and the library would take its
     // text for Windows-1252: its bytes go as they are, and the whole file's
@@ -264,6 +275,7 @@ void SendStatFileEvents(const std::string& path, DataFormat format, int fd,
     readstat_set_variable_handler(parser, SendVariable);
     readstat_set_value_handler(parser, SendValueOf);
     readstat_set_value_label_handler(parser, SendValueLabel);
+    readstat_set_note_handler(parser, SendNote);
     readstat_set_error_handler(parser, KeepError);
     PatchedFile patched;
     if (savCaseCount) {

@@ -12,8 +12,10 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "cli/files/TemporaryFileCleanup.hpp"
+#include "cli/formats/SavAlignment.hpp"
 #include "cli/formats/StatEvents.hpp"
 #include "cli/formats/StatPipe.hpp"
 #include "cli/formats/StatRowCheck.hpp"
@@ -142,6 +144,10 @@ void Receive(PipeReader& in, DataFormat format, Received& received) {
                     received.table.rows.reserve(
                         static_cast<std::size_t>(std::min(received.statedRows, MaxReservedRows)));
                 }
+                received.table.fileLabel = in.text();
+                break;
+            case NoteEvent:
+                received.table.notes.push_back(in.text());
                 break;
             case VariableEvent:
                 ReceiveVariable(in, format, received.table);
@@ -244,6 +250,12 @@ StatTable ReadStatFile(const std::string& path, DataFormat format) {
     }
     if (const auto problem = RowCountProblem(path, format, read)) {
         throw Refusal(format, *problem);
+    }
+    if (format == DataFormat::Sav || format == DataFormat::Zsav) {
+        const std::vector<readstat_alignment_t> alignments = SavAlignments(path);
+        if (alignments.size() == table.columns.size()) {
+            for (std::size_t c = 0; c < alignments.size(); ++c) table.columns[c].alignment = alignments[c];
+        }
     }
     const bool oldStata = format == DataFormat::Dta && DtaRelease(path) < 118;
     table.declaresEncoding = format == DataFormat::Sav || format == DataFormat::Zsav ||

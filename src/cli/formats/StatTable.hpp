@@ -53,6 +53,8 @@ struct StatTable {
     std::vector<StatColumn> columns;
     std::vector<StatLabelSet> labelSets;
     std::vector<std::vector<StatValue>> rows;
+    std::string fileLabel;
+    std::vector<std::string> notes;  // SPSS's document lines, Stata's notes
     // The file declares the encoding of its text, which ReadStat gives as
     // UTF-8 (SPSS system files, Stata 14 and later, SAS data sets).
     bool declaresEncoding = false;

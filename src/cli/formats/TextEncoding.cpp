@@ -189,6 +189,9 @@ void TextToUtf8(StatTable& table, const std::optional<std::string>& encoding) {
         for (auto& entry : set.taggedLabels) valid = valid && convert(entry.second);
         if (!valid) throw invalid("the value labels \"" + set.name + "\"");
     }
+    bool described = convert(table.fileLabel);
+    for (std::string& note : table.notes) described = described && convert(note);
+    if (!described) throw invalid("the file's label or notes");
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
             if (table.columns[c].isText() && !convert(table.rows[r][c].text)) {
@@ -222,6 +225,9 @@ void TextToWindows1252(StatTable& table) {
         for (auto& entry : set.taggedLabels) valid = valid && convert(entry.second);
         if (!valid) throw unfit("the value labels \"" + set.name + "\"");
     }
+    bool described = convert(table.fileLabel);
+    for (std::string& note : table.notes) described = described && convert(note);
+    if (!described) throw unfit("the file's label or notes");
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
             if (table.columns[c].isText() && !convert(table.rows[r][c].text)) {
