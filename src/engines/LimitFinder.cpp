@@ -23,14 +23,16 @@ bool ExactPathAffordable(const Mixture& mixture) {
 LimitFinder::LimitFinder(EvaluationPath path) : m_path(path), m_beta(0.5L, 0.5L) {}
 
 Real LimitFinder::find(Real target, const Mixture& mixture) {
+    const int halvings = LimitSearchHalvings(mixture.counts.n);
     if (m_path == EvaluationPath::Fast && m_chain.prepare(m_beta, mixture)) {
-        return SearchLimit([&](Real mid) { return chainTargetAtOrAbove(target, mid, mixture); });
+        return SearchLimit(halvings, [&](Real mid) { return chainTargetAtOrAbove(target, mid, mixture); });
     }
     if (m_path == EvaluationPath::Fast && PrunedMixture::handles(mixture)) {
         m_pruned.prepare(m_beta, mixture);
-        return SearchLimit([&](Real mid) { return m_pruned.targetAtOrAbove({.target = target, .x = mid}); });
+        return SearchLimit(halvings,
+                           [&](Real mid) { return m_pruned.targetAtOrAbove({.target = target, .x = mid}); });
     }
-    return SearchLimit([&](Real mid) { return target >= PlainMixtureValue(m_beta, mixture, mid); });
+    return SearchLimit(halvings, [&](Real mid) { return target >= PlainMixtureValue(m_beta, mixture, mid); });
 }
 
 bool LimitFinder::chainTargetAtOrAbove(Real target, Real x, const Mixture& mixture) {
