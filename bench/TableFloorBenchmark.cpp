@@ -148,6 +148,21 @@ void AllTablesOneThread(benchmark::State& state) {
 }
 BENCHMARK(AllTablesOneThread)->Unit(benchmark::kMillisecond);
 
+// The 12 tables of one method (the argument: 0 Bayesian, 1 classical, 2 mid-p).
+void TablesOfOneMethod(benchmark::State& state) {
+    const auto method = static_cast<IntervalMethod>(state.range(0));
+    std::vector<TableRequest> requests = AllBuiltInTables();
+    std::erase_if(requests, [method](const TableRequest& request) { return request.method != method; });
+    for (auto _ : state) {
+        std::size_t rows = 0;
+        for (const TableRequest& request : requests) {
+            rows += BuildConversionTable(request).size();
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(TablesOfOneMethod)->ArgName("method")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 // The floor alone: the incomplete betas of the 36 tables' distinct midpoints.
 void AllTablesIncompleteBetaFloor(benchmark::State& state) {
     const std::vector<Evaluation> evaluations = FloorEvaluations();

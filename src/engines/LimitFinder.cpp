@@ -1,6 +1,8 @@
 #include "engines/LimitFinder.hpp"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "engines/LimitSearch.hpp"
 #include "engines/PlainMixture.hpp"
@@ -25,7 +27,8 @@ LimitFinder::LimitFinder(EvaluationPath path) : m_path(path), m_beta(0.5L, 0.5L)
 Real LimitFinder::find(Real target, const Mixture& mixture) {
     const int halvings = LimitSearchHalvings(mixture.counts.n);
     if (m_path == EvaluationPath::Fast && m_chain.prepare(m_beta, mixture)) {
-        return SearchLimit(halvings, [&](Real mid) { return chainTargetAtOrAbove(target, mid, mixture); });
+        return SearchLimit(
+            halvings, [&](Real mid) { return chainTargetAtOrAbove(target, mid, m_chain.sum(mid), mixture); });
     }
     if (m_path == EvaluationPath::Fast && PrunedMixture::handles(mixture)) {
         m_pruned.prepare(m_beta, mixture);
@@ -35,8 +38,8 @@ Real LimitFinder::find(Real target, const Mixture& mixture) {
     return SearchLimit(halvings, [&](Real mid) { return target >= PlainMixtureValue(m_beta, mixture, mid); });
 }
 
-bool LimitFinder::chainTargetAtOrAbove(Real target, Real x, const Mixture& mixture) {
-    const ChainMixture::Sum sum = m_chain.sum(x);
+bool LimitFinder::chainTargetAtOrAbove(Real target, Real x, const ChainMixture::Sum& sum,
+                                       const Mixture& mixture) {
     // Both the fast and the plain sum lie within their allowances of the
     // exact mixture, so beyond both the plain sum falls on the same side.
     const Real margin =
@@ -58,10 +61,30 @@ bool LimitFinder::chainTargetAtOrAbove(Real target, Real x, const Mixture& mixtu
     return target >= PlainMixtureValue(m_beta, mixture, x);
 }
 
+// The two searches halve the same brackets until the limits part: the upper
+// one takes the sums of the lower one's first midpoints over.
 IntervalLimits LimitFinder::findBoth(const IntervalTargets& targets, const Mixture& mixture) {
+    if (m_path != EvaluationPath::Fast || !m_chain.prepare(m_beta, mixture)) {
+        return {.lower = find(targets.low, mixture), .upper = find(targets.high, mixture)};
+    }
+    const int halvings = LimitSearchHalvings(mixture.counts.n);
+    std::array<ChainMixture::Sum, LimitSearchMostHalvings> sums{};
+    std::array<Real, LimitSearchMostHalvings> midpoints{};
+    int step = 0;
     IntervalLimits limits;
-    limits.lower = find(targets.low, mixture);
-    limits.upper = find(targets.high, mixture);
+    limits.lower = SearchLimit(halvings, [&](Real mid) {
+        const auto at = static_cast<std::size_t>(step++);
+        midpoints[at] = mid;
+        sums[at] = m_chain.sum(mid);
+        return chainTargetAtOrAbove(targets.low, mid, sums[at], mixture);
+    });
+    step = 0;
+    bool shared = true;
+    limits.upper = SearchLimit(halvings, [&](Real mid) {
+        const auto at = static_cast<std::size_t>(step++);
+        shared = shared && midpoints[at] == mid;
+        return chainTargetAtOrAbove(targets.high, mid, shared ? sums[at] : m_chain.sum(mid), mixture);
+    });
     return limits;
 }
 

@@ -29,7 +29,7 @@ public:
     IntervalLimits findBoth(const IntervalTargets& targets, const Mixture& mixture);
 
 private:
-    bool chainTargetAtOrAbove(Real target, Real x, const Mixture& mixture);
+    bool chainTargetAtOrAbove(Real target, Real x, const ChainMixture::Sum& sum, const Mixture& mixture);
 
     EvaluationPath m_path;
     BetaDistribution m_beta;
