@@ -14,8 +14,9 @@ namespace {
 
 // A difference whose weighted share of the sum stays below this is left out,
 // together with everything beyond it: the differences fall faster than
-// geometrically there, so what is left out is far below the slack.
-constexpr Real NegligibleShare = 0x1p-110L;
+// geometrically there (by a factor below 1 - 1 / sqrt(a + b) a step), so
+// what is left out stays below 2^-64 sqrt(a + b), far below the slack.
+constexpr Real NegligibleShare = 0x1p-64L;
 
 // Rounding of the sums and of the running product over at most a few million
 // steps, all far below this.
@@ -64,21 +65,17 @@ Float LnGammaIn(Float x) {
 }
 
 // x^alpha (1 - x)^(beta - 1) / (alpha B(alpha, beta)), the difference between
-// the chain's terms of shapes (alpha, beta) and (alpha + 1, beta - 1).
+// the chain's terms of shapes (alpha, beta) and (alpha + 1, beta - 1), from
+// log x and log(1 - x).
 template <class Float>
-Float PeakDifference(Real x, Real alpha, Real beta) {
+Float PeakDifference(Float logX, Float logComplement, Float alpha, Float beta) {
+    Float logNormaliser = 0;
     if constexpr (std::is_same_v<Float, Real>) {
-        return std::exp((BetaLogNormaliser(alpha, beta) + alpha * std::log(x)) +
-                        (beta - 1) * std::log(1 - x)) /
-               alpha;
+        logNormaliser = BetaLogNormaliser(alpha, beta);
     } else {
-        const Float a = static_cast<Float>(alpha);
-        const Float b = static_cast<Float>(beta);
-        const Float logNormaliser = (LnGammaIn<Float>(a + b) - LnGammaIn<Float>(a)) - LnGammaIn<Float>(b);
-        return std::exp((logNormaliser + a * std::log(static_cast<Float>(x))) +
-                        (b - 1) * std::log(static_cast<Float>(1 - x))) /
-               a;
+        logNormaliser = (LnGammaIn<Float>(alpha + beta) - LnGammaIn<Float>(alpha)) - LnGammaIn<Float>(beta);
     }
+    return std::exp((logNormaliser + alpha * logX) + (beta - 1) * logComplement) / alpha;
 }
 
 }  // namespace
@@ -168,6 +165,9 @@ bool ChainMixture::prepare(BetaDistribution& beta, const Mixture& mixture) {
             addOdd(oddHead);
         }
         if (m_chain.length > 0) {
+            const auto shapeSum = static_cast<double>(m_chain.alpha + m_chain.beta);
+            m_chain.shapeSum = shapeSum;
+            m_chain.shapeMagnitude = shapeSum * (std::log(shapeSum) + 1);
             beta.setParameters(m_chain.alpha, m_chain.beta, 0);
             m_chain.firstLogNormaliser = beta.logNormaliser;
             m_chain.lastLogNormaliser = m_chain.firstLogNormaliser;
@@ -232,26 +232,37 @@ ChainMixture::Sum ChainMixture::sum(Real x) const {
 ChainMixture::Walk ChainMixture::walk(Real x) const {
     const std::int64_t length = m_chain.length;
     const Real lengthReal = static_cast<Real>(length);
-    Real fromLast = 0;   // sum of (i + 1) d_i
-    Real fromFirst = 0;  // sum of (L - 1 - i) d_i
-    Real differences = 0;
+    Real fromLast = 0;     // sum of (i + 1) d_i
+    Real differences = 0;  // sum of d_i
     if (length > 1) {
+        const Real a = m_chain.alpha;
+        const Real b = m_chain.beta;
+        // The differences rise while i < x (a + b) - a - 1 and fall after.
+        const Real rise = std::ceil(x * (a + b) - a - 1);
+        const Real lastDifference = static_cast<Real>(length - 2);
+        const std::int64_t peak =
+            rise <= 0 ? 0 : (rise >= lastDifference ? length - 2 : static_cast<std::int64_t>(rise));
+        const Real peakAlpha = a + static_cast<Real>(peak);
+        const Real peakBeta = b - static_cast<Real>(peak);
         const double logX = std::log(static_cast<double>(x));
         const double logComplement = std::log(static_cast<double>(1 - x));
-        const double shapes = static_cast<double>(m_chain.alpha + m_chain.beta);
         if (length <= DoubleWalkLength &&
-            shapes * ((std::log(shapes) + 1) - (logX + logComplement)) <= DoubleWalkMagnitude) {
+            m_chain.shapeMagnitude - m_chain.shapeSum * (logX + logComplement) <= DoubleWalkMagnitude) {
             double fromLastDouble = 0;
-            double fromFirstDouble = 0;
             double differencesDouble = 0;
-            walkDifferences<double>(x, fromLastDouble, fromFirstDouble, differencesDouble);
+            const double peakDifference = PeakDifference(logX, logComplement, static_cast<double>(peakAlpha),
+                                                         static_cast<double>(peakBeta));
+            walkDifferences<double>(x, peak, peakDifference, fromLastDouble, differencesDouble);
             fromLast = fromLastDouble;
-            fromFirst = fromFirstDouble;
             differences = differencesDouble;
         } else {
-            walkDifferences<Real>(x, fromLast, fromFirst, differences);
+            const Real peakDifference = PeakDifference(std::log(x), std::log(1 - x), peakAlpha, peakBeta);
+            walkDifferences<Real>(x, peak, peakDifference, fromLast, differences);
         }
     }
+    // Sum of (L - 1 - i) d_i: rounded in the subtraction by no more than the
+    // larger sum's rounding, far inside the slack once weighted.
+    const Real fromFirst = std::max<Real>(0, lengthReal * differences - fromLast);
     Walk terms{};
     if (fromLast <= fromFirst) {
         const Real steps = lengthReal - 1;
@@ -274,22 +285,13 @@ ChainMixture::Walk ChainMixture::walk(Real x) const {
 
 // The differences walked from their peak outwards, each step a factor below one.
 template <class Float>
-void ChainMixture::walkDifferences(Real x, Float& fromLast, Float& fromFirst, Float& total) const {
+void ChainMixture::walkDifferences(Real x, std::int64_t peak, Float peakDifference, Float& fromLast,
+                                   Float& total) const {
     const std::int64_t length = m_chain.length;
-    const Real a = m_chain.alpha;
-    const Real b = m_chain.beta;
-    const Float lengthFloat = static_cast<Float>(length);
-    // The differences rise while i < x (a + b) - a - 1 and fall after.
-    const Real rise = std::ceil(x * (a + b) - a - 1);
-    const Real lastDifference = static_cast<Real>(length - 2);
-    const std::int64_t peak =
-        rise <= 0 ? 0 : (rise >= lastDifference ? length - 2 : static_cast<std::int64_t>(rise));
     const Float odds = static_cast<Float>(x / (1 - x));
-    const Float negligible = static_cast<Float>(NegligibleShare) / lengthFloat;
-    const Float peakDifference =
-        PeakDifference<Float>(x, a + static_cast<Real>(peak), b - static_cast<Real>(peak));
-    const Float aFloat = static_cast<Float>(a);
-    const Float bFloat = static_cast<Float>(b);
+    const Float negligible = static_cast<Float>(NegligibleShare) / static_cast<Float>(length);
+    const Float a = static_cast<Float>(m_chain.alpha);
+    const Float b = static_cast<Float>(m_chain.beta);
     Float difference = peakDifference;
     for (std::int64_t i = peak;;) {
         if (!(difference >= negligible)) {
@@ -297,22 +299,20 @@ void ChainMixture::walkDifferences(Real x, Float& fromLast, Float& fromFirst, Fl
         }
         const Float iFloat = static_cast<Float>(i);
         fromLast += (iFloat + 1) * difference;
-        fromFirst += (lengthFloat - 1 - iFloat) * difference;
         total += difference;
         if (++i > length - 2) {
             break;
         }
-        difference *= odds * ((bFloat - iFloat) - 1) / ((aFloat + iFloat) + 1);
+        difference *= odds * ((b - iFloat) - 1) / ((a + iFloat) + 1);
     }
     difference = peakDifference;
     for (std::int64_t i = peak - 1; i >= 0; --i) {
         const Float iFloat = static_cast<Float>(i);
-        difference *= ((aFloat + iFloat) + 1) / (odds * ((bFloat - iFloat) - 1));
+        difference *= ((a + iFloat) + 1) / (odds * ((b - iFloat) - 1));
         if (!(difference >= negligible)) {
             break;
         }
         fromLast += (iFloat + 1) * difference;
-        fromFirst += (lengthFloat - 1 - iFloat) * difference;
         total += difference;
     }
 }

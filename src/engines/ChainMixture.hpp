@@ -65,6 +65,10 @@ private:
         // Added to the weight of the first and of the last term.
         Real firstCorrection = 0;
         Real lastCorrection = 0;
+        // alpha + beta, and the part of the peak difference's exponent it
+        // brings: (a + b) (log(a + b) + 1).
+        double shapeSum = 0;
+        double shapeMagnitude = 0;
     };
     // The chain's terms at one point, each with the room its exact value has.
     struct Walk {
@@ -75,7 +79,8 @@ private:
 
     Walk walk(Real x) const;
     template <class Float>
-    void walkDifferences(Real x, Float& fromLast, Float& fromFirst, Float& total) const;
+    void walkDifferences(Real x, std::int64_t peak, Float peakDifference, Float& fromLast,
+                         Float& total) const;
 
     std::vector<OddTerm> m_oddTerms;
     Chain m_chain;
