@@ -198,7 +198,7 @@ Real ChainMixture::totalWeight() const {
     return weight;
 }
 
-ChainMixture::Sum ChainMixture::sum(Real x) const {
+ChainMixture::Sum ChainMixture::sum(Real x, const Walk& terms) const {
     Sum total{0, RoundingSlack};
     for (const OddTerm& term : m_oddTerms) {
         const Real value =
@@ -208,7 +208,6 @@ ChainMixture::Sum ChainMixture::sum(Real x) const {
         total.allowance += term.weight * TermAllowance(value);
     }
     if (m_chain.length > 0) {
-        const Walk terms = walk(x);
         total.value += (m_chain.weight * terms.all.value + m_chain.firstCorrection * terms.first.value) +
                        m_chain.lastCorrection * terms.last.value;
         total.allowance += (m_chain.weight * terms.all.allowance +
@@ -219,6 +218,47 @@ ChainMixture::Sum ChainMixture::sum(Real x) const {
         total.allowance = std::numeric_limits<Real>::infinity();
     }
     return total;
+}
+
+bool ChainMixture::shareChain(ChainMixture& one, ChainMixture& other) {
+    Chain& a = one.m_chain;
+    Chain& b = other.m_chain;
+    if (a.length == 0 || b.length == 0 || a.alpha + a.beta != b.alpha + b.beta) {
+        return false;
+    }
+    const Real aLast = a.alpha + static_cast<Real>(a.length - 1);
+    const Real bLast = b.alpha + static_cast<Real>(b.length - 1);
+    const Chain& head = a.alpha <= b.alpha ? a : b;
+    const Chain& tail = aLast >= bLast ? a : b;
+    const Real first = head.alpha;
+    const Real last = std::max(aLast, bLast);
+    // A chain widens by one term at an end that carries no correction; the
+    // new end term then weighs nothing.
+    const auto fits = [&](const Chain& chain, Real chainLast) {
+        return (chain.alpha == first || (chain.alpha == first + 1 && chain.firstCorrection == 0)) &&
+               (chainLast == last || (chainLast + 1 == last && chain.lastCorrection == 0));
+    };
+    if (!fits(a, aLast) || !fits(b, bLast)) {
+        return false;
+    }
+    const Real firstLogNormaliser = head.firstLogNormaliser;
+    const Real lastLogNormaliser = tail.lastLogNormaliser;
+    const auto widen = [&](Chain& chain, Real chainLast) {
+        if (chain.alpha != first) {
+            chain.firstCorrection = -chain.weight;
+        }
+        if (chainLast != last) {
+            chain.lastCorrection = -chain.weight;
+        }
+        chain.beta += chain.alpha - first;
+        chain.alpha = first;
+        chain.length = static_cast<std::int64_t>(last - first) + 1;
+        chain.firstLogNormaliser = firstLogNormaliser;
+        chain.lastLogNormaliser = lastLogNormaliser;
+    };
+    widen(a, aLast);
+    widen(b, bLast);
+    return true;
 }
 
 // With G_j the chain's L terms and d_i = G_i - G_(i+1) >= 0,

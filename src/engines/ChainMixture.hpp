@@ -42,10 +42,27 @@ public:
         Real value;      // the mixture, weights divided as in the plain sum
         Real allowance;  // bounds |value - exact mixture|; infinite after a fault
     };
+    // The chain's terms at one point, each with the room its exact value has.
+    struct Walk {
+        Sum all;    // of the unweighted terms
+        Sum first;  // the first term alone
+        Sum last;
+    };
+
     // The mixture last prepared at 0 < x < 1.
-    Sum sum(Real x) const;
+    Sum sum(Real x) const { return sum(x, walk(x)); }
+    // The same from the walk of its chain at x, which a mixture sharing the
+    // chain may have taken.
+    Sum sum(Real x, const Walk& terms) const;
+    Walk walk(Real x) const;
     // Of all the terms, divided as in the plain sum.
     Real totalWeight() const;
+
+    // Widens the chains of two prepared mixtures to the one that covers
+    // both, where each lies inside it but for an end term of its own weight,
+    // so that one walk serves both (the classical engine's two tails). False,
+    // and neither changed, where they do not fit.
+    static bool shareChain(ChainMixture& one, ChainMixture& other);
 
 private:
     struct OddTerm {
@@ -70,14 +87,6 @@ private:
         double shapeSum = 0;
         double shapeMagnitude = 0;
     };
-    // The chain's terms at one point, each with the room its exact value has.
-    struct Walk {
-        Sum all;    // of the unweighted terms
-        Sum first;  // the first term alone
-        Sum last;
-    };
-
-    Walk walk(Real x) const;
     template <class Float>
     void walkDifferences(Real x, std::int64_t peak, Float peakDifference, Float& fromLast,
                          Float& total) const;

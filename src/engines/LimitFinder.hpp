@@ -27,14 +27,25 @@ public:
     Real find(Real target, const Mixture& mixture);
     // Both limits of an interval whose two tails share one mixture.
     IntervalLimits findBoth(const IntervalTargets& targets, const Mixture& mixture);
+    // Both limits of an interval with a mixture for each tail.
+    IntervalLimits findBoth(Real lowTarget, const Mixture& lowerMixture, Real highTarget,
+                            const Mixture& upperMixture);
 
 private:
-    bool chainTargetAtOrAbove(Real target, Real x, const ChainMixture::Sum& sum, const Mixture& mixture);
+    struct ChainSearch {
+        Real target;
+        const Mixture& mixture;
+        const ChainMixture& chain;  // prepared for the mixture
+    };
+
+    bool chainTargetAtOrAbove(const ChainSearch& search, Real x, const ChainMixture::Sum& sum);
+    IntervalLimits searchBoth(const ChainSearch& lower, const ChainSearch& upper);
 
     EvaluationPath m_path;
     BetaDistribution m_beta;
     PrunedMixture m_pruned;
     ChainMixture m_chain;
+    ChainMixture m_upperChain;
 };
 
 }  // namespace varnel
