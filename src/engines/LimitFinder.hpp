@@ -8,6 +8,11 @@
 // mixtures of large samples, where the pruned path could cost more than a
 // whole interval may, are decided by the fast sum alone: there an answer too
 // close to call moves the limit by at most one step.
+//
+// The lower and upper searches of one call halve the same brackets until
+// their limits part, so their first midpoints are the same: there the chain
+// is walked once for both, also where the two tails have mixtures of their
+// own over one chain (the classical engine's).
 #pragma once
 
 #include "engines/ChainMixture.hpp"
