@@ -34,6 +34,12 @@ constexpr const char* ToolDescription =
     "Converts raw scores on the DASS, DASS-21, HADS, PANAS and sAD into percentile ranks with\n"
     "interval estimates, with the norms, entry rules, engines and report of the Varnel_PRs worksheet;\n"
     "any other scale with its normative frequency tables in a norms file (--norms, varnel-score norms).";
+constexpr const char* LimitSearchNote =
+    "Interval limits are found by 15 halvings of the range from 0 to 100 percent (to within\n"
+    "about 0.0015 percent) for a normative sample of up to 8,192 people, every built-in scale\n"
+    "among them. A larger sample of N people takes ceil(log2 N) + 2 halvings\n"
+    "(22 at N = 1,000,000, 26 at 10,000,000), so that its narrow intervals near the ends\n"
+    "neither collapse to one point nor leave out their percentile rank.";
 constexpr const char* ExitCodes =
     "Exit codes: 0 done; 1 batch rows with errors (see their error column); 2 bad entries,\n"
     "an unusable input file, output that cannot be written, or bad arguments; 3 an unexpected\n"
@@ -688,7 +694,7 @@ int ParseAndRun(int argc, const char* const* argv, const CliContext& context) {
     CLI::App app(ToolDescription, "varnel-score");
     app.set_version_flag("--version", std::string("varnel-score ") + VARNEL_VERSION);
     app.require_subcommand(1);
-    app.footer(ExitCodes);
+    app.footer(std::string(LimitSearchNote) + "\n\n" + ExitCodes);
     app.get_formatter()->column_width(HelpNameWidth);
     Commands commands;
     AddReport(app, commands);
