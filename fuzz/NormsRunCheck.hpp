@@ -1,0 +1,17 @@
+// A norms file of arbitrary bytes through the reader and the writer, and
+// what must hold of it whatever the bytes: the reader refuses it with one
+// line naming the file, or reads a scale that the writer writes as a file
+// the reader takes back, which the writer writes once more byte for byte.
+// Never a crash, never another exception.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varnel {
+
+// Returns what went wrong, or nothing. `folder` is unused: the check writes no file.
+std::optional<std::string> CheckNormsRoundTrip(std::string_view input, const std::string& folder);
+
+}  // namespace varnel
