@@ -12,7 +12,7 @@ NORMS_FUZZ_SECONDS ?= 60
 DEB_PACKAGES := cmake g++ make ninja-build pkg-config \
                 qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
                 libcli11-dev libtbb-dev libreadstat-dev libboost-math-dev nlohmann-json3-dev poppler-utils fonts-dejavu-core xvfb xauth openbox x11-utils xdotool \
-                dbus-daemon at-spi2-core python3-pyatspi strace \
+                dbus-daemon at-spi2-core python3-pyatspi strace python3-jsonschema \
                 clang-format clang-tidy pspp r-base-core r-cran-haven \
                 help2man librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream man-db
 
