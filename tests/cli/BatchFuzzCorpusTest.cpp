@@ -62,7 +62,8 @@ TEST(NormsFuzzCorpus, EveryInputPassesTheCheck) {
             }
             std::ifstream file(entry.path(), std::ios::binary);
             const std::string input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-            const auto failure = CheckNormsRoundTrip(input, "");
+            const testing::ScratchFolder scratch;
+            const auto failure = CheckNormsRoundTrip(input, scratch.file("run"));
             EXPECT_FALSE(failure) << entry.path() << ": " << failure.value_or("");
             ++inputs;
         }
