@@ -22,6 +22,7 @@ TEST(BatchFuzzCorpus, EveryInputPassesTheCheck) {
     int inputs = 0;
     for (const char* folder : {VARNEL_FUZZ_CORPUS, VARNEL_FUZZ_REGRESSIONS}) {
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().starts_with("norms-")) continue;  // not a study
             std::ifstream file(entry.path(), std::ios::binary);
             const std::string input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
             const testing::ScratchFolder scratch;
