@@ -286,8 +286,10 @@ TEST(NormsFile, RefusesTextTooLargeOrNestedTooDeeply) {
     EXPECT_EQ(RefusalOf(text + std::string(LargestNormsFile + 1 - text.size(), ' ')),
               "mine.json: /: a norms file is at most 64 MiB; this one is larger");
     EXPECT_NO_THROW(ReadNormsFile(text + std::string(LargestNormsFile - text.size(), ' '), "mine.json"));
+    constexpr std::size_t FiftyMegabytes = 50'000'000;
+    const std::string brackets(FiftyMegabytes, '[');
     EXPECT_EQ(
-        RefusalOf(std::string(50'000'000, '[')),
+        RefusalOf(brackets),
         "mine.json: line 1, column 6: objects and lists nested deeper than the 5 levels of a norms file");
     EXPECT_EQ(RefusalOf("{\n \"a\": [[[{\"b\": [\"[[[[[[\", {}]}]]]}"),
               "mine.json: line 2, column 16: objects and lists nested deeper than the 5 levels of a norms "
