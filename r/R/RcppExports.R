@@ -5,6 +5,10 @@
     .Call(`_varnel_CoreScales`)
 }
 
+.core_norms_file_bytes_read <- function() {
+    .Call(`_varnel_CoreNormsFileBytesRead`)
+}
+
 .core_read_norms <- function(text, fileName) {
     .Call(`_varnel_CoreReadNorms`, text, fileName)
 }

@@ -36,7 +36,11 @@ read_norms <- function(path) {
   if (!file.exists(path) || dir.exists(path)) {
     stop("no norms file \"", path, "\"", call. = FALSE)
   }
-  text <- readBin(path, "raw", n = file.size(path))
+  # A device (whose size reads as 0) is read up to the core's limit, which a
+  # device that never ends reaches; a file to its end or just past the limit.
+  size <- file.size(path)
+  most <- .core_norms_file_bytes_read()
+  text <- readBin(path, "raw", n = if (is.na(size) || size == 0) most else min(size, most))
   structure(core_call(.core_read_norms(text, path)), class = "varnel_norms")
 }
 

@@ -253,6 +253,13 @@ Rcpp::DataFrame CoreScales() {
     return Rcpp::DataFrame(columns);
 }
 
+// How many bytes of a norms file read_norms() reads at most: one past the
+// largest the core reads, which is enough for it to refuse a larger file.
+// [[Rcpp::export(name = ".core_norms_file_bytes_read")]]
+double CoreNormsFileBytesRead() {
+    return static_cast<double>(LargestNormsFile) + 1;
+}
+
 // The file's text (a raw vector) as a scale: a list with the pointer to it
 // and what the print method shows.
 // [[Rcpp::export(name = ".core_read_norms")]]

@@ -20,6 +20,16 @@ RcppExport SEXP _varnel_CoreScales() {
     return rcpp_result_gen;
     END_RCPP
 }
+// CoreNormsFileBytesRead
+double CoreNormsFileBytesRead();
+RcppExport SEXP _varnel_CoreNormsFileBytesRead() {
+    BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    rcpp_result_gen = Rcpp::wrap(CoreNormsFileBytesRead());
+    return rcpp_result_gen;
+    END_RCPP
+}
 // CoreReadNorms
 Rcpp::List CoreReadNorms(Rcpp::RawVector text, std::string fileName);
 RcppExport SEXP _varnel_CoreReadNorms(SEXP textSEXP, SEXP fileNameSEXP) {
@@ -165,6 +175,7 @@ RcppExport SEXP _varnel_CoreProfile(SEXP scaleSEXP, SEXP scoresSEXP, SEXP groupS
 
 static const R_CallMethodDef CallEntries[] = {
     {"_varnel_CoreScales", (DL_FUNC)&_varnel_CoreScales, 0},
+    {"_varnel_CoreNormsFileBytesRead", (DL_FUNC)&_varnel_CoreNormsFileBytesRead, 0},
     {"_varnel_CoreReadNorms", (DL_FUNC)&_varnel_CoreReadNorms, 2},
     {"_varnel_CoreNormsFileText", (DL_FUNC)&_varnel_CoreNormsFileText, 1},
     {"_varnel_CoreResolveColumns", (DL_FUNC)&_varnel_CoreResolveColumns, 7},

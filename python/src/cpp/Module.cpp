@@ -370,6 +370,7 @@ PYBIND11_MODULE(_core, module) {
     module.def("scale", &ScaleArgument);
     module.def("level", &LevelArgument);
     module.def("read_norms", &ReadNorms);
+    module.attr("largest_norms_file") = varnel::LargestNormsFile;
     module.def("scales", &Scales);
     module.def("resolve_columns", &ResolveColumns);
     module.def("score_columns", &ScoreColumns);

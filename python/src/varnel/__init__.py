@@ -104,8 +104,10 @@ def read_norms(path: Union[str, os.PathLike]) -> Norms:
     the file and the place in it (a JSON pointer, or a line and column).
     """
     name = os.fspath(path)
+    # One byte past the largest norms file is enough for the core to refuse a
+    # larger one (or a device that never ends).
     with open(name, "rb") as file:
-        text = file.read()
+        text = file.read(_core.largest_norms_file + 1)
     return Norms(_core.read_norms(text, os.fsdecode(name)))
 
 

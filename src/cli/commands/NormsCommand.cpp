@@ -44,7 +44,9 @@ std::string BuildLine(const BuiltNorms& built) {
 }  // namespace
 
 SharedScale ReadNormsScale(const std::string& path) {
-    return std::make_shared<const ScaleDescription>(ReadNormsFile(ReadWholeFile(path), path));
+    // One byte past the largest file is enough for the reader to refuse it.
+    return std::make_shared<const ScaleDescription>(
+        ReadNormsFile(ReadWholeFile(path, LargestNormsFile + 1), path));
 }
 
 int RunNormsExport(const NormsExportOptions& options, std::ostream& out, std::ostream& err) {
