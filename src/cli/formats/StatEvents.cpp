@@ -110,7 +110,8 @@ int SendNote(int index, const char* note, void* context) {
 // Stata's long strings (strL) come as strings of no width, their text
 // kept apart from the rows.
 bool IsStrl(const ChildReading& reading, readstat_variable_t* variable) {
-    return reading.format == DataFormat::Dta && readstat_variable_get_type(variable) == READSTAT_TYPE_STRING &&
+    return reading.format == DataFormat::Dta &&
+           readstat_variable_get_type(variable) == READSTAT_TYPE_STRING &&
            readstat_variable_get_storage_width(variable) == 0;
 }
 
