@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/commands/BatchCommand.hpp"
+#include "cli/commands/NormsCommand.hpp"
 #include "cli/work/ParallelWork.hpp"
 #include "scoring/ConversionTable.hpp"
 
@@ -88,6 +89,67 @@ protected:
         return c;
     }
 };
+
+// A normative sample of two groups made row by row as it is read, so that
+// the benchmark holds none of it: the peak memory is the count's own.
+class GeneratedSample : public std::streambuf {
+public:
+    explicit GeneratedSample(std::size_t rows) : m_rows(rows) {
+        m_chunk = "worry,mood,sex\n";
+        reset();
+    }
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        m_chunk.clear();
+        for (int i = 0; i < 4096 && m_row < m_rows; ++i, ++m_row) {
+            m_chunk += std::to_string(m_score(m_random) % 28) + ',' + std::to_string(m_score(m_random) % 16) +
+                       (m_row % 2 == 0 ? ",f\n" : ",m\n");
+        }
+        if (m_chunk.empty()) return traits_type::eof();
+        reset();
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    void reset() { setg(m_chunk.data(), m_chunk.data(), m_chunk.data() + m_chunk.size()); }
+
+    std::size_t m_rows;
+    std::size_t m_row = 0;
+    std::string m_chunk;
+    std::mt19937 m_random{1771};
+    std::uniform_int_distribution<int> m_score{0, 1000};
+};
+
+// norms build of a scale of the user's own on a CSV sample as it streams:
+// the peak resident memory stays flat at any number of rows.
+void NormsBuildStream(benchmark::State& state) {
+    NormsBuildOptions options;
+    options.study.input = "-";
+    options.study.quiet = true;
+    options.arguments.title = "Mood Study";
+    options.arguments.subscales = {{"worry", "Worry", 0, 27}, {"mood", "Mood", 0, 15}};
+    options.arguments.composite = NormsCompositeArgument{"total", "Total"};
+    options.arguments.groupColumn = "sex";
+    for (auto _ : state) {
+        GeneratedSample sample(static_cast<std::size_t>(state.range(0)));
+        std::istream in(&sample);
+        DiscardingBuffer discarded;
+        std::ostream out(&discarded);
+        std::ostringstream err;
+        benchmark::DoNotOptimize(RunNormsBuild(options, in, out, err));
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(NormsBuildStream)
+    ->Arg(100000)
+    ->Arg(3000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // The whole run as varnel-score batch does it: reading the CSV in blocks,
 // checking and scoring every row, writing the output CSV. The peak resident

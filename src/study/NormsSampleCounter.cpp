@@ -181,11 +181,6 @@ ScaleDescription OwnShape(const NormsBuildArguments& arguments) {
 void CheckTitle(const ScaleDescription& shape) {
     const std::string& title = shape.title;
     if (!IsName(title)) Refuse(ArgumentFault::NormsTitle, title);
-    // A title leaves room for a name of at least one character.
-    if (CharacterCount(title) + 2 > ReportLabelWidth) {
-        Refuse(ArgumentFault::NormsLabelTooWide, title,
-               {title + " ?", std::to_string(CharacterCount(title) + 2), std::to_string(ReportLabelWidth)});
-    }
     for (const SubscaleSlot slot : PresentSlots(shape)) {
         const std::string label = title + " " + shape.slot(slot).name;
         if (CharacterCount(label) > ReportLabelWidth) {

@@ -394,6 +394,8 @@ constexpr const char* NormsFooter =
     "Examples:\n"
     "  varnel-score norms export --scale dass21 -o dass21.json\n"
     "  varnel-score norms build study.csv --like dass21 -o mine.json --reliability depression=0.91\n"
+    "  varnel-score norms build study.csv --title \"Mood Study\" --subscale worry=Worry:0-27\n"
+    "      --subscale mood=Mood:0-15 --composite total=Total --group-column sex -o mood.json\n"
     "  varnel-score table --norms mine.json\n"
     "  varnel-score report --norms mine.json --scores 12,8,15\n"
     "  varnel-score batch study.csv --norms mine.json -o scored.csv";
@@ -411,7 +413,21 @@ constexpr const char* BuildFooter =
     "median, SD (n - 1) and observed lowest and highest score of the whole sample; a reliability\n"
     "only where --reliability gives it. The key and title default to <like>-own and\n"
     "\"<LIKE TITLE> own\". A line on standard error tells how many rows were counted and left out\n"
-    "(--quiet leaves it out).";
+    "(--quiet leaves it out).\n"
+    "\n"
+    "In place of --like, a scale of your own: --title, then one --subscale KEY=NAME:LOW-HIGH per\n"
+    "score field (1 to 3, in field order; KEY is also the study's column, LOW-HIGH its raw scores,\n"
+    "0 to 1000), --composite KEY=NAME for their sum (its range the sum of theirs), and\n"
+    "--low-ranks-of-concern KEY for a slot whose low scores are the ones of concern. The key\n"
+    "defaults to the title in lower case, each run of characters other than letters and digits\n"
+    "a '-' (\"Mood Study\": mood-study); where that is no key, give --key. Captions, range messages\n"
+    "and summary lines are made as the built-in scales word them.\n"
+    "\n"
+    "A CSV study is counted as it streams, in blocks: memory stays flat at any number of rows; a\n"
+    "statistical file is read whole, as batch reads it. Text that is not UTF-8 is read as\n"
+    "Windows-1252 (or --input-encoding), and group labels are stored as UTF-8, which batch matches\n"
+    "the same study's group cells against. A group code with a control character, or a value\n"
+    "label that is another group's code, stops the build naming its row and column.";
 
 // "depression=0.91" into the map, by the key in lower case.
 void AddReliability(NormsBuildArguments& plan, const std::string& pair) {

@@ -2,6 +2,7 @@
 
 #include <tbb/parallel_pipeline.h>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "cli/batch/BatchOutput.hpp"
 #include "cli/formats/CsvReader.hpp"
+#include "cli/formats/TextEncoding.hpp"
 #include "cli/work/ParallelWork.hpp"
 #include "cli/work/ProgressBar.hpp"
 
@@ -37,11 +39,13 @@ public:
           m_delimiter(reader.delimiter()),
           m_slots(ScaleSlots(*request.scale)),
           m_scorer(columns, request),
+          m_groupColumn(columns.group),
           m_write(write) {
         AppendBatchHeader(m_header, head.header, request, m_lineEnd, m_delimiter);
     }
 
     BatchTally run(const BatchStreamOptions& options) {
+        m_textEncoding = options.textEncoding;
         const unsigned threads = StartableThreads(WorkerThreads(options.work.threads));
         if (options.work.progress != nullptr && options.inputBytes > 0) {
             m_bar.emplace(*options.work.progress, "Scoring rows", options.inputBytes);
@@ -113,11 +117,23 @@ private:
         std::size_t line = 0;
         WorksheetEntries entries = m_scorer.newEntries();
         BatchRow row;
+        std::optional<TextDecoder> decode;
         while (parser.next(fields, line)) {
             if (fields.size() != m_width) {
                 throw CsvError(FieldCountError(line, fields.size(), m_width));
             }
+            // A group cell other than ASCII is matched as a norms build
+            // decoded it, and written as it was.
+            std::string* group =
+                m_groupColumn >= 0 ? &fields[static_cast<std::size_t>(m_groupColumn)] : nullptr;
+            std::optional<std::string> decoded;
+            if (group != nullptr && !IsAscii(*group)) {
+                if (!decode) decode.emplace(m_textEncoding);
+                decoded = (*decode)(*group);
+            }
+            if (decoded) std::swap(*group, *decoded);
             m_scorer.score(fields, entries, row);
+            if (decoded) std::swap(*group, *decoded);
             work.tally.add(row);
             AppendBatchRow(work.output, fields, row, m_slots, m_lineEnd, m_delimiter);
         }
@@ -167,6 +183,8 @@ private:
     char m_delimiter;
     std::vector<std::size_t> m_slots;
     BatchRowScorer m_scorer;
+    int m_groupColumn;
+    std::optional<std::string> m_textEncoding;
     const std::function<void(std::string_view)>& m_write;
     std::string m_header;
     bool m_headerWritten = false;
@@ -179,6 +197,10 @@ private:
 };
 
 }  // namespace
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 BatchHead ReadBatchHeader(CsvBlockReader& reader) {
     BatchHead head;
