@@ -41,3 +41,11 @@
     .Call(`_varnel_CoreProfile`, scale, scores, group, groupArgument, method, level)
 }
 
+.core_norms_columns <- function(header, spec) {
+    .Call(`_varnel_CoreNormsColumns`, header, spec)
+}
+
+.core_build_norms <- function(columns, columnNames, groupLabels, header, spec, fileName, rows) {
+    .Call(`_varnel_CoreBuildNorms`, columns, columnNames, groupLabels, header, spec, fileName, rows)
+}
+
