@@ -141,7 +141,7 @@ TEST(StatFiles, RoundTripKeepsEveryValueAndLabel) {
         EXPECT_EQ(run.err, "");
         const StatTable original = ReadStatFile(input, format);
         const StatTable scored = ReadStatFile(output, format);
-        ASSERT_EQ(scored.rows.size(), FixtureRows.size());
+        ASSERT_EQ(scored.rowCount(), FixtureRows.size());
         ASSERT_EQ(scored.columns.size(), original.columns.size() + 13);
         for (std::size_t c = 0; c < original.columns.size(); ++c) {
             const StatColumn& before = original.columns[c];
@@ -153,8 +153,8 @@ TEST(StatFiles, RoundTripKeepsEveryValueAndLabel) {
             EXPECT_EQ(after.labelSet.empty(), before.labelSet.empty()) << before.name;
             EXPECT_EQ(after.missing.size(), before.missing.size()) << before.name;
             for (std::size_t r = 0; r < FixtureRows.size(); ++r) {
-                const StatValue& a = scored.rows[r][c];
-                const StatValue& b = original.rows[r][c];
+                const StatValue a = scored.value(r, c);
+                const StatValue b = original.value(r, c);
                 EXPECT_EQ(a.systemMissing, b.systemMissing);
                 EXPECT_EQ(a.tag, b.tag);
                 EXPECT_EQ(a.text, b.text);
@@ -171,7 +171,7 @@ TEST(StatFiles, RoundTripKeepsEveryValueAndLabel) {
         // The results: as the CSV run gives them, a blank cell a missing value.
         for (std::size_t r = 0; r < FixtureRows.size(); ++r) {
             for (std::size_t c = 5; c < expected.header.size(); ++c) {
-                const StatValue& value = scored.rows[r][Index(scored, expected.header[c])];
+                const StatValue value = scored.value(r, Index(scored, expected.header[c]));
                 const std::string& cell = expected.rows[r][c];
                 if (expected.header[c] == "error") {
                     EXPECT_EQ(value.text, cell) << "row " << r;
@@ -214,18 +214,18 @@ TEST(StatFiles, ACsvFileBecomesASavFileOfTextAndNumberColumns) {
                 "id,anxiety,depression,code,weight,dose,rate\nA7,1,2,007,-71.25,,1.50\nB8,3,,12,0.5,,2\n");
     EXPECT_EQ(run.code, 0) << run.err;
     const StatTable table = ReadStatFile(output, DataFormat::Sav);
-    ASSERT_EQ(table.rows.size(), 2u);
+    ASSERT_EQ(table.rowCount(), 2u);
     EXPECT_TRUE(Column(table, "id").isText());
-    EXPECT_EQ(table.rows[0][0].text, "A7");
+    EXPECT_EQ(table.value(0, 0).text, "A7");
     for (const std::string text : {"id", "code", "dose", "rate"})
         EXPECT_TRUE(Column(table, text).isText()) << text;
     for (const std::string number : {"anxiety", "depression", "weight"}) {
         EXPECT_FALSE(Column(table, number).isText()) << number;
     }
-    EXPECT_EQ(table.rows[0][Index(table, "weight")].number, -71.25);
-    EXPECT_TRUE(table.rows[1][Index(table, "depression")].systemMissing);
-    EXPECT_EQ(table.rows[0][Index(table, "code")].text, "007");
-    EXPECT_EQ(table.rows[0][Index(table, "gpd_raw")].number, 3);
+    EXPECT_EQ(table.value(0, Index(table, "weight")).number, -71.25);
+    EXPECT_TRUE(table.value(1, Index(table, "depression")).systemMissing);
+    EXPECT_EQ(table.value(0, Index(table, "code")).text, "007");
+    EXPECT_EQ(table.value(0, Index(table, "gpd_raw")).number, 3);
 }
 
 // The same two rows in every format that ReadStat writes and varnel-score
@@ -445,9 +445,9 @@ TEST(StatFiles, UserMissingCodesBecomeLabelledTagsInDta) {
     ASSERT_EQ(run.code, 0) << run.err;
     const StatTable table = ReadStatFile(output, DataFormat::Dta);
     const std::size_t depression = Index(table, "depression");
-    EXPECT_EQ(table.rows[2][depression].tag, 'b');  // 99
-    EXPECT_EQ(table.rows[6][depression].tag, 'a');  // 98
-    EXPECT_EQ(table.rows[0][depression].number, 3);
+    EXPECT_EQ(table.value(2, depression).tag, 'b');  // 99
+    EXPECT_EQ(table.value(6, depression).tag, 'a');  // 98
+    EXPECT_EQ(table.value(0, depression).number, 3);
     const std::string& setName = table.columns[depression].labelSet;
     const auto set = std::find_if(table.labelSets.begin(), table.labelSets.end(),
                                   [&](const StatLabelSet& labels) { return labels.name == setName; });
@@ -486,11 +486,11 @@ TEST(StatFiles, SasSpecialMissingValuesBecomeStataTags) {
     ASSERT_EQ(run.code, 0) << run.err;
     const StatTable table = ReadStatFile(dta, DataFormat::Dta);
     const std::size_t column = Index(table, "positive");
-    ASSERT_EQ(table.rows.size(), 3u);
-    EXPECT_EQ(table.rows[0][column].tag, 'a');
-    EXPECT_EQ(table.rows[1][column].tag, 0);
-    EXPECT_TRUE(table.rows[1][column].systemMissing);
-    EXPECT_EQ(table.rows[2][column].tag, 'z');
+    ASSERT_EQ(table.rowCount(), 3u);
+    EXPECT_EQ(table.value(0, column).tag, 'a');
+    EXPECT_EQ(table.value(1, column).tag, 0);
+    EXPECT_TRUE(table.value(1, column).systemMissing);
+    EXPECT_EQ(table.value(2, column).tag, 'z');
     EXPECT_EQ(RunTool({"batch", input, "--scale", "panas", "-o", folder.file("scored.sav")}).code, 0);
 }
 

@@ -25,17 +25,30 @@ namespace {
 
 constexpr std::string_view ErrorLabel = ErrorColumnLabel;
 
+// The library hands over a row at a time; the output gets them in pieces
+// of this size.
+constexpr std::size_t WriteBufferBytes = std::size_t{1} << 20;
+
 struct WriteContext {
     const std::function<void(std::string_view)>& write;
     std::exception_ptr failure;
     std::string error;
+    std::string buffer;
+
+    // Throws what write throws.
+    void flush() {
+        if (buffer.empty()) return;
+        write(buffer);
+        buffer.clear();
+    }
 };
 
 ssize_t WriteBytes(const void* data, size_t length, void* context) {
     auto& target = *static_cast<WriteContext*>(context);
     if (target.failure) return -1;  // the first failure is the one to report
     try {
-        target.write(std::string_view(static_cast<const char*>(data), length));
+        target.buffer.append(static_cast<const char*>(data), length);
+        if (target.buffer.size() >= WriteBufferBytes) target.flush();
         return static_cast<ssize_t>(length);
     } catch (...) {
         target.failure = std::current_exception();
@@ -81,7 +94,7 @@ readstat_type_t OutputType(DataFormat format, const StatColumn& column) {
 class StatFileWriter {
 public:
     StatFileWriter(DataFormat format, const StatTable& input, DataFormat inputFormat,
-                   const BatchRequest& request, WriteContext& context, int dtaVersion)
+                   const BatchRequest& request, WriteContext& context, int dtaVersion, bool compressSav)
         : m_format(format),
           m_input(input),
           m_inputFormat(inputFormat),
@@ -90,6 +103,10 @@ public:
           m_dtaVersion(dtaVersion) {
         m_writer = readstat_writer_init();
         if (m_format == DataFormat::Dta) readstat_writer_set_file_format_version(m_writer, m_dtaVersion);
+        if (m_format == DataFormat::Sav && compressSav) {
+            readstat_writer_set_compression(m_writer, READSTAT_COMPRESS_ROWS);
+        }
+        m_context.buffer.reserve(WriteBufferBytes);
         readstat_set_data_writer(m_writer, WriteBytes);
         readstat_writer_set_error_handler(m_writer, [](const char* message, void* context) {
             auto& target = *static_cast<WriteContext*>(context);
@@ -100,7 +117,7 @@ public:
     StatFileWriter(const StatFileWriter&) = delete;
     StatFileWriter& operator=(const StatFileWriter&) = delete;
 
-    void write(const std::vector<BatchRow>& rows) {
+    void write(const std::vector<ScoredRow>& rows) {
         tagUserMissingCodes();
         addLabelSets();
         addInputColumns();
@@ -124,11 +141,12 @@ public:
         }
         for (std::size_t r = 0; r < rows.size(); ++r) {
             check(readstat_begin_row(m_writer));
-            writeInputRow(m_input.rows[r]);
+            writeInputRow(r);
             writeResults(rows[r]);
             check(readstat_end_row(m_writer));
         }
         check(readstat_end_writing(m_writer));
+        m_context.flush();
     }
 
 private:
@@ -186,8 +204,10 @@ private:
             const StatColumn& column = m_input.columns[c];
             if (column.isText() || column.missing.empty()) continue;
             std::set<double> codes;
-            for (const std::vector<StatValue>& row : m_input.rows) {
-                if (isUserMissing(column, row[c])) codes.insert(row[c].number);
+            const StatCells& cells = m_input.values(c);
+            for (std::size_t r = 0; r < cells.size(); ++r) {
+                const StatValue value = cells.at(r);
+                if (isUserMissing(column, value)) codes.insert(value.number);
             }
             if (codes.size() > Tags) {
                 refuseColumn(column.name, std::to_string(codes.size()) +
@@ -312,8 +332,9 @@ private:
     std::size_t textWidth(std::size_t c) const {
         const StatColumn& column = m_input.columns[c];
         std::size_t widest = 0;
-        for (std::size_t r = 0; r < m_input.rows.size(); ++r) {
-            const std::size_t bytes = m_input.rows[r][c].text.size();
+        const StatCells& cells = m_input.values(c);
+        for (std::size_t r = 0; r < cells.size(); ++r) {
+            const std::size_t bytes = cells.at(r).text.size();
             if (bytes > longestText()) {
                 refuseColumn(column.name, "row " + std::to_string(r + 1) + " holds a text of " +
                                               std::to_string(bytes) + " bytes, and this format holds " +
@@ -326,7 +347,7 @@ private:
         return std::max<std::size_t>(width, 1);
     }
 
-    void addResultColumns(const std::vector<BatchRow>& rows) {
+    void addResultColumns(const std::vector<ScoredRow>& rows) {
         const std::vector<std::string> names = ResultColumnNames(*m_request.scale, m_request.outputPrefix);
         std::size_t n = 0;
         for (const std::size_t k : ScaleSlots(*m_request.scale)) {
@@ -343,7 +364,7 @@ private:
             }
         }
         std::size_t width = 1;
-        for (const BatchRow& row : rows) width = std::max(width, std::min(row.error.size(), longestText()));
+        for (const ScoredRow& row : rows) width = std::max(width, std::min(row.error.size(), longestText()));
         m_errorVariable = readstat_add_variable(m_writer, names.back().c_str(), READSTAT_TYPE_STRING, width);
         readstat_variable_set_label(m_errorVariable, std::string(ErrorLabel).c_str());
         readstat_variable_set_measure(m_errorVariable, READSTAT_MEASURE_NOMINAL);
@@ -351,16 +372,17 @@ private:
         readstat_variable_set_alignment(m_errorVariable, READSTAT_ALIGNMENT_LEFT);
     }
 
-    void writeInputRow(const std::vector<StatValue>& values) {
-        for (std::size_t c = 0; c < values.size(); ++c) {
-            writeValue(c, m_inputVariables[c], values[c]);
+    void writeInputRow(std::size_t r) {
+        for (std::size_t c = 0; c < m_inputVariables.size(); ++c) {
+            writeValue(c, m_inputVariables[c], m_input.value(r, c));
         }
     }
 
     void writeValue(std::size_t c, readstat_variable_t* variable, const StatValue& value) {
         const StatColumn& column = m_input.columns[c];
         if (column.isText()) {
-            check(readstat_insert_string_value(m_writer, variable, value.text.c_str()));
+            m_text.assign(value.text);
+            check(readstat_insert_string_value(m_writer, variable, m_text.c_str()));
             return;
         }
         if (!m_tags[c].empty() && isUserMissing(column, value)) {
@@ -395,7 +417,7 @@ private:
     }
 
     // The numbers as the CSV output prints them, so both hold the same.
-    void writeResults(const BatchRow& row) {
+    void writeResults(const ScoredRow& row) {
         std::size_t v = 0;
         for (const std::size_t k : ScaleSlots(*m_request.scale)) {
             const IntervalCells* cells = row.cells[k];
@@ -405,7 +427,7 @@ private:
                     continue;
                 }
                 const double number = what == 0
-                                          ? row.results[k].rawScore
+                                          ? row.rawScores[k]
                                           : std::stod(cells->percent[static_cast<std::size_t>(what - 1)]);
                 check(readstat_insert_double_value(m_writer, m_resultVariables[v], number));
             }
@@ -440,14 +462,15 @@ private:
     std::vector<readstat_variable_t*> m_inputVariables;
     std::vector<readstat_variable_t*> m_resultVariables;
     readstat_variable_t* m_errorVariable = nullptr;
+    std::string m_text;  // a text cell with its end byte, for the library
 };
 
 }  // namespace
 
 void WriteStatFile(DataFormat format, const StatTable& input, DataFormat inputFormat,
-                   const std::vector<BatchRow>& rows, const BatchRequest& request,
-                   const std::function<void(std::string_view)>& write, int dtaVersion) {
-    WriteContext context{write, nullptr, {}};
+                   const std::vector<ScoredRow>& rows, const BatchRequest& request,
+                   const std::function<void(std::string_view)>& write, int dtaVersion, bool compressSav) {
+    WriteContext context{write, nullptr, {}, {}};
     if (format == DataFormat::Dta && dtaVersion < 118) {
         StatTable encoded = input;
         try {
@@ -456,12 +479,20 @@ void WriteStatFile(DataFormat format, const StatTable& input, DataFormat inputFo
             throw StatWriteError("cannot write as Stata .dta file (version " + std::to_string(dtaVersion) +
                                  ", Windows-1252): " + unfit.what());
         }
-        StatFileWriter writer(format, encoded, inputFormat, request, context, dtaVersion);
+        StatFileWriter writer(format, encoded, inputFormat, request, context, dtaVersion, compressSav);
         writer.write(rows);
         return;
     }
-    StatFileWriter writer(format, input, inputFormat, request, context, dtaVersion);
+    StatFileWriter writer(format, input, inputFormat, request, context, dtaVersion, compressSav);
     writer.write(rows);
+}
+
+ScoredRow KeptOf(const BatchRow& row) {
+    ScoredRow kept;
+    kept.error = row.error;
+    kept.cells = row.cells;
+    for (std::size_t k = 0; k < kept.rawScores.size(); ++k) kept.rawScores[k] = row.results[k].rawScore;
+    return kept;
 }
 
 }  // namespace varnel

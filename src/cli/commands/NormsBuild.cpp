@@ -149,7 +149,7 @@ public:
         : m_study(study), m_shape(shape), m_columns(columns) {}
 
     void countAll() {
-        for (std::size_t r = 0; r < m_study.rows.size(); ++r) {
+        for (std::size_t r = 0; r < m_study.rowCount(); ++r) {
             countRow(r);
         }
     }
@@ -190,7 +190,7 @@ private:
     std::optional<std::int32_t> readScore(std::size_t r, std::size_t field) const {
         const auto column = static_cast<std::size_t>(m_columns.score[field]);
         const std::string cell =
-            StatEntryText(m_study, m_study.columns[column], m_study.rows[r][column], nullptr);
+            StatEntryText(m_study, m_study.columns[column], m_study.value(r, column), nullptr);
         if (IsMissingScoreCell(cell)) return std::nullopt;
         const SubscaleDescription& slot = m_shape.subscales[field];
         const std::optional<std::int32_t> score = WholeScore(cell, slot);
@@ -210,7 +210,7 @@ private:
         if (m_columns.group < 0) return groupFor("", "", r);
         const auto column = static_cast<std::size_t>(m_columns.group);
         const StatColumn& described = m_study.columns[column];
-        const StatValue& value = m_study.rows[r][column];
+        const StatValue value = m_study.value(r, column);
         const std::string stored(TrimBlanks(StatEntryText(m_study, described, value, nullptr)));
         if (IsMissingCode(stored)) return std::nullopt;
         const std::string* label = ValueLabel(m_study, described, value);
