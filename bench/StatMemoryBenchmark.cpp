@@ -5,6 +5,8 @@
 //
 // Usage: varnel_stat_memory VARNEL_SCORE [ROWS COLUMNS]...
 // Without a size: 500,000 rows by 28 columns, then 20,000 rows by 2,000.
+// varnel_stat_memory --write FILE ROWS COLUMNS only writes the study, to be
+// measured by other means (/usr/bin/time -v, strace -c).
 #include <readstat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -131,6 +133,10 @@ void Report(const std::string& what, const Measured& measured, const fs::path& o
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--write") {
+        WriteStudy(argv[2], std::atol(argv[3]), std::atoi(argv[4]));
+        return 0;
+    }
     if (argc < 2 || argc % 2 != 0) {
         std::cerr << "usage: varnel_stat_memory VARNEL_SCORE [ROWS COLUMNS]...\n";
         return 2;
