@@ -58,7 +58,8 @@ void WriteStudy(const fs::path& path, long rows, int columns) {
     }
     std::vector<readstat_variable_t*> items;
     for (int i = static_cast<int>(scores.size()) + 4; i < columns; ++i) {
-        const std::string name = "q" + std::to_string(items.size() + 1);
+        std::string name = std::to_string(items.size() + 1);
+        name.insert(0, 1, 'q');
         items.push_back(readstat_add_variable(writer, name.c_str(), READSTAT_TYPE_DOUBLE, 0));
     }
     readstat_begin_writing_sav(writer, file, rows);

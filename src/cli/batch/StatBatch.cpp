@@ -185,24 +185,26 @@ std::string StatEntryText(const StatTable& table, const StatColumn& column, cons
     return stored;
 }
 
-StatTable StatTableOfCsv(CsvTable csv) {
+StatTable StatTableOfCsv(std::string_view text, char delimiter) {
     StatTable table;
-    for (const std::string& name : csv.header) {
-        StatColumn column;
-        column.name = name;
-        column.type = READSTAT_TYPE_STRING;
-        column.storageWidth = 1;
-        column.measure = READSTAT_MEASURE_NOMINAL;
-        table.columns.push_back(column);
-    }
-    for (std::size_t r = 0; r < csv.rows.size(); ++r) {
-        std::vector<std::string>& cells = csv.rows[r];
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            table.setValue(r, c, {0, cells[c], false, 0});
-            table.columns[c].storageWidth = std::max(table.columns[c].storageWidth, cells[c].size());
-        }
-        std::vector<std::string>().swap(cells);  // held once, as the table's
-    }
+    StatColumn textColumn;
+    textColumn.type = READSTAT_TYPE_STRING;
+    textColumn.storageWidth = 1;
+    textColumn.measure = READSTAT_MEASURE_NOMINAL;
+    std::size_t r = 0;
+    const std::vector<std::string> header =
+        ReadCsvRecords(text, delimiter, [&](const std::vector<std::string>& cells) {
+            // Every record is as wide as the header.
+            table.columns.resize(cells.size(), textColumn);
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                StatColumn& column = table.columns[c];
+                column.storageWidth = std::max(column.storageWidth, cells[c].size());
+                table.setValue(r, c, {0, cells[c], false, 0});
+            }
+            ++r;
+        });
+    table.columns.resize(header.size(), textColumn);
+    for (std::size_t c = 0; c < header.size(); ++c) table.columns[c].name = header[c];
     for (std::size_t c = 0; c < table.columns.size(); ++c) {
         if (IsNumberColumn(table, c)) MakeNumberColumn(table, c);
     }

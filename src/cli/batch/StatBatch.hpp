@@ -31,7 +31,9 @@ std::string StatEntryText(const StatTable& table, const StatColumn& column, cons
 
 // A column whose every cell is a plain number (or empty) a number column,
 // every other a text column as wide as its longest cell.
-StatTable StatTableOfCsv(CsvTable csv);
+// Read from the CSV text as ReadCsvTable reads it, each record straight
+// into the table.
+StatTable StatTableOfCsv(std::string_view text, char delimiter);
 
 struct StatBatchFormats {
     DataFormat input = DataFormat::Sav;
