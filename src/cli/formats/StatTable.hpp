@@ -6,7 +6,6 @@
 #include <readstat.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
