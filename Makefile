@@ -7,11 +7,12 @@ CHECK_DIR  ?= build-check
 FUZZ_DIR   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 STAT_FUZZ_SECONDS ?= 60
+NORMS_FUZZ_SECONDS ?= 60
 
 DEB_PACKAGES := cmake g++ make ninja-build pkg-config \
                 qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
-                libcli11-dev libtbb-dev libreadstat-dev libboost-math-dev nlohmann-json3-dev poppler-utils fonts-dejavu-core xvfb xauth openbox x11-utils xdotool \
-                dbus-daemon at-spi2-core python3-pyatspi strace \
+                libcli11-dev libtbb-dev libreadstat-dev zlib1g-dev libboost-math-dev nlohmann-json3-dev poppler-utils fonts-dejavu-core xvfb xauth openbox x11-utils xdotool \
+                dbus-daemon at-spi2-core python3-pyatspi strace python3-jsonschema \
                 clang-format clang-tidy pspp r-base-core r-cran-haven \
                 help2man librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream man-db
 
@@ -64,10 +65,12 @@ check: deps
 
 # The batch input fuzzed for FUZZ_SECONDS from the seeds in fuzz/corpus/batch,
 # then statistical files for STAT_FUZZ_SECONDS from fuzz/corpus/stat (ReadStat
-# itself is Debian's, not instrumented); new inputs go to $(FUZZ_DIR)/corpus
-# and $(FUZZ_DIR)/stat-corpus, a failing one to $(FUZZ_DIR)/artifacts. Keep a
-# failing input in fuzz/regressions (stat-NAME for a statistical file), where
-# make test replays it.
+# itself is Debian's, not instrumented), then norms files for
+# NORMS_FUZZ_SECONDS from fuzz/corpus/norms; new inputs go to
+# $(FUZZ_DIR)/corpus, $(FUZZ_DIR)/stat-corpus and $(FUZZ_DIR)/norms-corpus, a
+# failing one to $(FUZZ_DIR)/artifacts. Keep a failing input in
+# fuzz/regressions (stat-NAME for a statistical file, norms-NAME for a norms
+# file), where make test replays it.
 #
 # libFuzzer's -timeout counts wall-clock time, which a loaded machine
 # stretches for an input that is not slow. Slowness in reading a statistical
@@ -79,8 +82,8 @@ STAT_FUZZ_TIMEOUT ?= 1200
 fuzz: deps fuzz-deps
 	cmake -S . -B $(FUZZ_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DVARNEL_BUILD_FUZZ=ON -DVARNEL_BUILD_APP=OFF -DVARNEL_BUILD_TESTS=OFF -DVARNEL_BUILD_BENCH=OFF
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target batch_fuzzer stat_fuzzer
-	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/stat-corpus $(FUZZ_DIR)/artifacts
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target batch_fuzzer stat_fuzzer norms_fuzzer
+	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/stat-corpus $(FUZZ_DIR)/norms-corpus $(FUZZ_DIR)/artifacts
 	rm -f $(FUZZ_DIR)/artifacts/stat-*
 	@echo "Fuzzing varnel-score batch for $(FUZZ_SECONDS) s (log: $(FUZZ_DIR)/fuzz.log)"
 	@$(FUZZ_DIR)/bin/batch_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
@@ -97,6 +100,12 @@ fuzz: deps fuzz-deps
 	@if ls $(FUZZ_DIR)/artifacts/stat-* >/dev/null 2>&1; then \
 	  grep -E -B2 -A12 'ERROR|runtime error' $(FUZZ_DIR)/stat-fuzz.log | head -n 60; \
 	  echo "stat_fuzzer found failing inputs:"; ls $(FUZZ_DIR)/artifacts/stat-*; exit 1; fi
+	@echo "Fuzzing norms files for $(NORMS_FUZZ_SECONDS) s (log: $(FUZZ_DIR)/norms-fuzz.log)"
+	@$(FUZZ_DIR)/bin/norms_fuzzer -max_total_time=$(NORMS_FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+	  -dict=fuzz/norms.dict -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/norms- \
+	  $(FUZZ_DIR)/norms-corpus fuzz/corpus/norms \
+	  > $(FUZZ_DIR)/norms-fuzz.log 2>&1 || { tail -n 40 $(FUZZ_DIR)/norms-fuzz.log; exit 1; }
+	@grep -E '^(Done|stat::(number_of_executed_units|peak_rss_mb))' $(FUZZ_DIR)/norms-fuzz.log
 
 bench: build
 	$(BUILD_DIR)/bin/varnel_bench

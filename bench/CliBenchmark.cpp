@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -11,8 +12,10 @@
 #include <string>
 
 #include "cli/commands/BatchCommand.hpp"
+#include "cli/commands/NormsCommand.hpp"
 #include "cli/work/ParallelWork.hpp"
 #include "scoring/ConversionTable.hpp"
+#include "study/BatchScoring.hpp"
 
 namespace varnel {
 namespace {
@@ -89,6 +92,67 @@ protected:
     }
 };
 
+// A normative sample of two groups made row by row as it is read, so that
+// the benchmark holds none of it: the peak memory is the count's own.
+class GeneratedSample : public std::streambuf {
+public:
+    explicit GeneratedSample(std::size_t rows) : m_rows(rows) {
+        m_chunk = "worry,mood,sex\n";
+        reset();
+    }
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        m_chunk.clear();
+        for (int i = 0; i < 4096 && m_row < m_rows; ++i, ++m_row) {
+            m_chunk += std::to_string(m_score(m_random) % 28) + ',' + std::to_string(m_score(m_random) % 16) +
+                       (m_row % 2 == 0 ? ",f\n" : ",m\n");
+        }
+        if (m_chunk.empty()) return traits_type::eof();
+        reset();
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    void reset() { setg(m_chunk.data(), m_chunk.data(), m_chunk.data() + m_chunk.size()); }
+
+    std::size_t m_rows;
+    std::size_t m_row = 0;
+    std::string m_chunk;
+    std::mt19937 m_random{1771};
+    std::uniform_int_distribution<int> m_score{0, 1000};
+};
+
+// norms build of a scale of the user's own on a CSV sample as it streams:
+// the peak resident memory stays flat at any number of rows.
+void NormsBuildStream(benchmark::State& state) {
+    NormsBuildOptions options;
+    options.study.input = "-";
+    options.study.quiet = true;
+    options.arguments.title = "Mood Study";
+    options.arguments.subscales = {{"worry", "Worry", 0, 27}, {"mood", "Mood", 0, 15}};
+    options.arguments.composite = NormsCompositeArgument{"total", "Total"};
+    options.arguments.groupColumn = "sex";
+    for (auto _ : state) {
+        GeneratedSample sample(static_cast<std::size_t>(state.range(0)));
+        std::istream in(&sample);
+        DiscardingBuffer discarded;
+        std::ostream out(&discarded);
+        std::ostringstream err;
+        benchmark::DoNotOptimize(RunNormsBuild(options, in, out, err));
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(NormsBuildStream)
+    ->Arg(100000)
+    ->Arg(3000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
 // The whole run as varnel-score batch does it: reading the CSV in blocks,
 // checking and scoring every row, writing the output CSV. The peak resident
 // memory counter includes the generated input held by the benchmark.
@@ -115,6 +179,113 @@ BENCHMARK(BatchDass21)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
+    ->Iterations(3);
+
+// The same on one thread, timed in CPU time: what a laptop's core pays.
+void BatchDass21OneThread(benchmark::State& state) {
+    const std::string input = DassStudyCsv(static_cast<std::size_t>(state.range(0)));
+    BatchOptions options;
+    options.input = "-";
+    options.scale = BuiltInScale(ScaleKind::Dass21);
+    WorkOptions work;
+    work.threads = 1;
+    for (auto _ : state) {
+        std::istringstream in(input);
+        DiscardingBuffer discarded;
+        std::ostream out(&discarded);
+        std::ostringstream err;
+        benchmark::DoNotOptimize(RunBatch(options, work, {in, out, err}));
+        benchmark::DoNotOptimize(discarded.bytes);
+    }
+}
+BENCHMARK(BatchDass21OneThread)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
+
+// The result cells of every slot and raw score of the DASS-21, each after
+// its comma: ",12,85.1234,80.0000,89.9999".
+std::array<std::vector<std::string>, SlotCount> PreparedDass21Cells() {
+    TableRequest request;
+    request.scale = BuiltInScale(ScaleKind::Dass21);
+    std::array<std::vector<std::string>, SlotCount> prepared;
+    for (const TableRow& row : BuildConversionTable(request)) {
+        const SubscaleResult& result = row.result;
+        prepared[SlotIndex(row.slot)].push_back(
+            "," + std::to_string(result.rawScore) + "," + PercentileRankCell(result) + "," +
+            PercentCell(result.lowerProportion * 100) + "," + PercentCell(result.upperProportion * 100));
+    }
+    return prepared;
+}
+
+// The least a batch of these rows costs on one thread, the floor the tool is
+// measured against: the CSV read in 1 MiB blocks, the fields split in place,
+// the prepared cells of each slot and raw score looked up, the output
+// written in 1 MiB blocks. No checks, no messages, no quoting.
+void BatchDass21LeastCost(benchmark::State& state) {
+    const std::string input = DassStudyCsv(static_cast<std::size_t>(state.range(0)));
+    const std::array<std::vector<std::string>, SlotCount> prepared = PreparedDass21Cells();
+    constexpr std::size_t BlockBytes = std::size_t{1} << 20;
+    constexpr std::size_t FirstScoreColumn = 2;
+    const std::string unscored = ",,,,";
+    for (auto _ : state) {
+        std::istringstream in(input);
+        DiscardingBuffer discarded;
+        std::ostream out(&discarded);
+        std::string block(BlockBytes, '\0');
+        std::string carried;  // the start of a row that the last block cut
+        std::string output;
+        output.reserve(2 * BlockBytes);
+        bool header = true;
+        while (in) {
+            in.read(block.data(), static_cast<std::streamsize>(BlockBytes));
+            const std::string text = carried + block.substr(0, static_cast<std::size_t>(in.gcount()));
+            std::size_t start = 0;
+            for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+                const std::string_view row(text.data() + start, end - start - 1);  // without CR LF
+                start = end + 1;
+                if (header) {
+                    header = false;
+                    continue;
+                }
+                output.append(row);
+                std::array<int, 3> raw{-1, -1, -1};
+                std::size_t column = 0;
+                for (std::size_t i = 0; i <= row.size(); ++i) {
+                    if (i < row.size() && row[i] != ',') continue;
+                    ++column;
+                    if (column > FirstScoreColumn) {
+                        const std::size_t field = column - FirstScoreColumn - 1;
+                        const std::size_t begin = row.rfind(',', i - 1) + 1;
+                        std::from_chars(row.data() + begin, row.data() + i, raw[field]);
+                    }
+                }
+                int sum = 0;
+                bool all = true;
+                for (std::size_t k = 0; k < raw.size(); ++k) {
+                    const bool scored = raw[k] >= 0 && raw[k] < static_cast<int>(prepared[k].size());
+                    output += scored ? prepared[k][static_cast<std::size_t>(raw[k])] : unscored;
+                    sum += scored ? raw[k] : 0;
+                    all = all && scored;
+                }
+                output += all ? prepared[3][static_cast<std::size_t>(sum)] : unscored;
+                output += ",\r\n";
+                if (output.size() >= BlockBytes) {
+                    out.write(output.data(), static_cast<std::streamsize>(output.size()));
+                    output.clear();
+                }
+            }
+            carried.assign(text, start);
+        }
+        out.write(output.data(), static_cast<std::streamsize>(output.size()));
+        benchmark::DoNotOptimize(discarded.bytes);
+    }
+}
+BENCHMARK(BatchDass21LeastCost)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->Iterations(3);
 
 ssize_t AppendToFile(const void* data, size_t length, void* context) {

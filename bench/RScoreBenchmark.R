@@ -1,7 +1,7 @@
 # Scoring a study of ROWS rows (default 1,000,000) of the DASS-21 already in
 # memory: score_percentile_ranks() against the baseline a researcher would
-# write otherwise (merge() with the conversion table, once per subscale and
-# for the composite). Writes the same study as CSV to CSV_PATH for timing the
+# write otherwise (a data.table join, and merge(), with the conversion table,
+# once per subscale and for the composite). Writes the same study as CSV to CSV_PATH for timing the
 # whole varnel-score batch process on it (make r-bench does both).
 # Usage: Rscript RScoreBenchmark.R CSV_PATH [ROWS]
 args <- commandArgs(trailingOnly = TRUE)
@@ -30,6 +30,22 @@ merge_baseline <- function(data) {
   data
 }
 
+# The join a data.table user would write: one keyed join per subscale and
+# for the composite. It does less than the package (no checks, no error
+# column), which is why the package is measured against it.
+datatable_baseline <- function(data) {
+  table <- data.table::as.data.table(conversion_table("dass21"))
+  out <- data.table::as.data.table(data)
+  out[, gpd := depression + anxiety + stress]
+  for (key in c("depression", "anxiety", "stress", "gpd")) {
+    lookup <- table[subscale == key, .(raw, pr, lower, upper)]
+    data.table::setnames(lookup, paste0(key, "_", names(lookup)))
+    out[, (paste0(key, "_raw")) := trunc(get(key))]
+    out <- lookup[out, on = paste0(key, "_raw")]
+  }
+  out
+}
+
 median_seconds <- function(f, runs = 5) {
   times <- vapply(seq_len(runs), function(i) {
     gc()
@@ -42,4 +58,7 @@ scored <- score_percentile_ranks(study, "dass21")
 stopifnot(nrow(scored) == rows, sum(!is.na(scored$gpd_pr)) > rows * 0.8)
 cat(sprintf("%d rows of the DASS-21 in a data frame\n", rows))
 cat("score_percentile_ranks():", median_seconds(function() score_percentile_ranks(study, "dass21")), "\n")
+if (requireNamespace("data.table", quietly = TRUE)) {
+  cat("data.table join with conversion_table():", median_seconds(function() datatable_baseline(study)), "\n")
+}
 cat("merge() with conversion_table():", median_seconds(function() merge_baseline(study)), "\n")

@@ -25,9 +25,9 @@ AGED = {
     "grouping": {"name": "age"},
     "groups": [
         {"label": "young", "codes": ["Y", "1"], "sampleSize": 10,
-         "counts": {"worry": [4, 3, 2, 1], "sleep": [5, 3, 2], "total": [3, 2, 2, 1, 1, 1]}},
+         "counts": {"worry": [4, 3, 2, 1], "sleep": [5, 3, 2], "total": [2, 3, 2, 2, 1, 0]}},
         {"label": "old", "codes": ["o", "2"], "sampleSize": 6,
-         "counts": {"worry": [1, 2, 3, 0], "sleep": [2, 2, 2], "total": [1, 1, 2, 1, 1, 0]}},
+         "counts": {"worry": [1, 2, 3, 0], "sleep": [2, 2, 2], "total": [0, 2, 1, 2, 1, 0]}},
     ],
 }
 
@@ -117,6 +117,34 @@ def test_norms_survive_pickling_for_dask_and_multiprocessing(aged):
     again = pickle.loads(pickle.dumps(aged))
     assert isinstance(again, varnel.Norms) and again.groups == aged.groups
     pd.testing.assert_frame_equal(varnel.conversion_table(again, group="y"), varnel.conversion_table(aged, group="y"))
+
+
+# Files that once crashed a front end or escaped as another error: each a ValueError naming the place.
+@pytest.mark.parametrize(
+    "content,message",
+    [
+        ({**AGED, "summary": []}, r"^.*bad\.json: /summary: no lines"),
+        (json.dumps(AGED).replace('"sampleSize": 6', '"sampleSize": 1e400').encode(),
+         r"^.*bad\.json: /groups/1/sampleSize: the number 1e400 is beyond the range of numbers read$"),
+        (json.dumps(AGED).replace("[4, 3, 2, 1]", "[" + "9" * 400 + ", 3, 2, 1]").encode(),
+         r"^.*bad\.json: /groups/0/counts/worry/0: the number 9{40}\.\.\. is beyond"),
+        (b"[" * 10_000_000, r"^.*bad\.json: line 1, column 6: objects and lists nested deeper than the 5 levels"),
+        ({**AGED, "groups": [AGED["groups"][0], {**AGED["groups"][1], "counts": {
+            **AGED["groups"][1]["counts"], "total": [6, 0, 0, 0, 0, 0]}}]},
+         r'^.*bad\.json: /groups/1/counts/total: the group "old"\'s composite scores add up to 6'),
+        (json.dumps(AGED).encode("utf-16"), r"^.*bad\.json: line 1, column \d+: not JSON"),
+    ],
+)
+def test_a_file_that_crashed_or_escaped_raises_value_error(tmp_path, content, message):
+    path = _write(tmp_path / "bad.json", content)
+    with pytest.raises(ValueError, match=message) as raised:
+        varnel.read_norms(path)
+    assert "\n" not in str(raised.value)
+
+
+def test_an_endless_file_is_read_only_past_the_largest_size():
+    with pytest.raises(ValueError, match=r"^/dev/zero: /: a norms file is at most 64 MiB; this one is larger$"):
+        varnel.read_norms("/dev/zero")
 
 
 @pytest.mark.parametrize(

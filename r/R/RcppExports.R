@@ -5,6 +5,10 @@
     .Call(`_varnel_CoreScales`)
 }
 
+.core_norms_file_bytes_read <- function() {
+    .Call(`_varnel_CoreNormsFileBytesRead`)
+}
+
 .core_read_norms <- function(text, fileName) {
     .Call(`_varnel_CoreReadNorms`, text, fileName)
 }
@@ -35,5 +39,13 @@
 
 .core_profile <- function(scale, scores, group, groupArgument, method, level) {
     .Call(`_varnel_CoreProfile`, scale, scores, group, groupArgument, method, level)
+}
+
+.core_norms_columns <- function(header, spec) {
+    .Call(`_varnel_CoreNormsColumns`, header, spec)
+}
+
+.core_build_norms <- function(columns, columnNames, groupLabels, header, spec, fileName, rows) {
+    .Call(`_varnel_CoreBuildNorms`, columns, columnNames, groupLabels, header, spec, fileName, rows)
 }
 

@@ -15,6 +15,38 @@ inline std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
+// build_norms()'s arguments.
+inline std::string NormsBuildWords(const ArgumentRecord& error) {
+    switch (error.fault) {
+        case ArgumentFault::NormsShapeMissing:
+            return "give `subscales` (a scale of your own) or `like` (a built-in scale's subscales)";
+        case ArgumentFault::NormsShapeTwice:
+            return "`like` excludes `subscales`, `composite` and `low_ranks_of_concern`: give the one or the "
+                   "others";
+        case ArgumentFault::NormsTitleMissing:
+            return "`title` is required with `subscales`: the scale's title in reports";
+        case ArgumentFault::NormsTitle:
+        case ArgumentFault::NormsLabelTooWide:
+        case ArgumentFault::NormsKeyOfTitle:
+            return "`title`: " + NeutralText(error) +
+                   (error.fault == ArgumentFault::NormsKeyOfTitle ? " as `key`" : "");
+        case ArgumentFault::NormsKey:
+            return "`key`: " + NeutralText(error);
+        case ArgumentFault::ReliabilityKey:
+        case ArgumentFault::ReliabilityRange:
+            return "`reliability`: " + NeutralText(error);
+        case ArgumentFault::LowRanksKey:
+            return "`low_ranks_of_concern`: " + NeutralText(error);
+        case ArgumentFault::GroupColumnMissing:
+        case ArgumentFault::GroupColumnControl:
+        case ArgumentFault::GroupColumnIsScore:
+        case ArgumentFault::GroupColumnOneGroup:
+            return "`group_column`: " + NeutralText(error);
+        default:
+            return "`subscales`: " + NeutralText(error);
+    }
+}
+
 // groupArgument names the argument a group fault is about: "gender",
 // "group", "gender_column" or "group_column".
 inline std::string ArgumentWords(const ArgumentRecord& error, const std::string& groupArgument) {
@@ -50,6 +82,8 @@ inline std::string ArgumentWords(const ArgumentRecord& error, const std::string&
             return "two columns are named " + Quoted(error.given);
         case ArgumentFault::ResultColumnTaken:
             break;
+        default:
+            return NormsBuildWords(error);
     }
     return "`data` already has a column named " + Quoted(error.given) +
            " (was it scored before? `prefix` puts the new columns under other names)";

@@ -30,12 +30,16 @@ public:
     // logicals as their texts.
     void readScore(R_xlen_t row, StudyCell& cell) const;
 
+    // The stored value of one row as text (NA blank), and the value label
+    // that names it, if any: a group code and its label, as a norms build
+    // counts them.
+    void readStored(R_xlen_t row, std::string& cell) const;
+    const std::string* labelOf(R_xlen_t row) const;
+
     R_xlen_t size() const { return m_size; }
 
 private:
-    void readStored(R_xlen_t row, std::string& cell) const;
     double numberAt(R_xlen_t row) const;
-    const std::string* labelOf(R_xlen_t row) const;
 
     const ScaleDescription& m_scale;
     SEXP m_values;

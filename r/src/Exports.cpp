@@ -4,14 +4,12 @@
 #include <Rcpp.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -27,6 +25,7 @@
 #include "study/BatchColumns.hpp"
 #include "study/BatchScoring.hpp"
 #include "study/MessageText.hpp"
+#include "study/NormsSampleCounter.hpp"
 #include "study/RawScoreRanks.hpp"
 #include "study/ResultColumns.hpp"
 #include "study/RowRunner.hpp"
@@ -144,17 +143,16 @@ public:
 
     void set(R_xlen_t r, const BatchRow& row) {
         for (std::size_t i = 0; i < m_slots.size(); ++i) {
-            const IntervalCells* cells = row.cells[m_slots[i]];
-            if (cells == nullptr) {
-                m_raw[i][r] = NA_INTEGER;
-                for (auto& column : m_percent) column[i][r] = NA_REAL;
-                continue;
-            }
-            m_raw[i][r] = row.results[m_slots[i]].rawScore;
-            const std::array<double, 3>& numbers = numbersOf(*cells);
-            for (std::size_t w = 0; w < numbers.size(); ++w) m_percent[w][i][r] = numbers[w];
+            set(r, i, row.cells[m_slots[i]], row.results[m_slots[i]].rawScore);
         }
         if (!row.error.empty()) m_error[r] = Utf8(row.error);
+    }
+
+    void set(R_xlen_t r, const PlainRow& row) {
+        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+            set(r, i, row.cells[m_slots[i]] == nullptr ? nullptr : row.cells[m_slots[i]]->interval,
+                row.rawScores[m_slots[i]]);
+        }
     }
 
     Rcpp::List take(const BatchRequest& request) {
@@ -177,22 +175,22 @@ public:
     }
 
 private:
-    const std::array<double, 3>& numbersOf(const IntervalCells& cells) {
-        auto [place, added] = m_numbers.try_emplace(&cells);
-        if (added) {
-            for (std::size_t w = 0; w < 3; ++w) {
-                const std::string& text = cells.percent[w];
-                std::from_chars(text.data(), text.data() + text.size(), place->second[w]);
-            }
+    void set(R_xlen_t r, std::size_t i, const IntervalCells* cells, std::int32_t rawScore) {
+        if (cells == nullptr) {
+            m_raw[i][r] = NA_INTEGER;
+            for (auto& column : m_percent) column[i][r] = NA_REAL;
+            return;
         }
-        return place->second;
+        m_raw[i][r] = rawScore;
+        for (std::size_t w = 0; w < cells->percentValues.size(); ++w) {
+            m_percent[w][i][r] = cells->percentValues[w];
+        }
     }
 
     std::vector<std::size_t> m_slots;
     std::vector<Rcpp::IntegerVector> m_raw;                     // per slot
     std::array<std::vector<Rcpp::NumericVector>, 3> m_percent;  // PR, lower, upper; per slot
     Rcpp::CharacterVector m_error;
-    std::unordered_map<const IntervalCells*, std::array<double, 3>> m_numbers;
 };
 
 // A count column as read.csv() makes it: integer where every count fits.
@@ -256,11 +254,19 @@ Rcpp::DataFrame CoreScales() {
     return Rcpp::DataFrame(columns);
 }
 
+// How many bytes of a norms file read_norms() reads at most: one past the
+// largest the core reads, which is enough for it to refuse a larger file.
+// [[Rcpp::export(name = ".core_norms_file_bytes_read")]]
+double CoreNormsFileBytesRead() {
+    return static_cast<double>(LargestNormsFile) + 1;
+}
+
 // The file's text (a raw vector) as a scale: a list with the pointer to it
 // and what the print method shows.
-// [[Rcpp::export(name = ".core_read_norms")]]
-Rcpp::List CoreReadNorms(Rcpp::RawVector text, std::string fileName) {
-    const SharedScale scale = ReadScale(text, fileName);
+namespace {
+
+// read_norms()'s result for a scale and the file's bytes it was read from.
+Rcpp::List NormsObject(const SharedScale& scale, const Rcpp::RawVector& text, const std::string& fileName) {
     std::vector<std::string> subscales, groups;
     for (const SubscaleDescription& subscale : scale->subscales) {
         if (subscale.present) subscales.push_back(subscale.columnKey);
@@ -275,6 +281,13 @@ Rcpp::List CoreReadNorms(Rcpp::RawVector text, std::string fileName) {
         Rcpp::Named("grouping") =
             scale->groupSelectsNorms() ? ToLowerAscii(scale->groupingName) : std::string(),
         Rcpp::Named("groups") = groups, Rcpp::Named("file") = fileName, Rcpp::Named("file_text") = text);
+}
+
+}  // namespace
+
+// [[Rcpp::export(name = ".core_read_norms")]]
+Rcpp::List CoreReadNorms(Rcpp::RawVector text, std::string fileName) {
+    return NormsObject(ReadScale(text, fileName), text, fileName);
 }
 
 // Any scale as a norms file (the tests write the built-in ones out with it).
@@ -339,13 +352,18 @@ Rcpp::List CoreScore(Rcpp::List columns, std::vector<std::string> columnNames, S
         WorksheetEntries entries = scorer.newEntries();
         std::vector<StudyCell> cells(CellCount);
         BatchRow row;
+        PlainRow plain;
         for (auto r = static_cast<R_xlen_t>(begin); r < static_cast<R_xlen_t>(end); ++r) {
             for (std::size_t c = 0; c < GroupCell; ++c) {
                 if (readers[c]) readers[c]->readScore(r, cells[c]);
             }
             if (readers[GroupCell]) readers[GroupCell]->read(r, cells[GroupCell].text);
-            scorer.score(cells, entries, row);
-            results.set(r, row);
+            if (scorer.scorePlain(cells, plain)) {
+                results.set(r, plain);
+            } else {
+                scorer.score(cells, entries, row);
+                results.set(r, row);
+            }
             if ((r & 0xFFFF) == 0) Rcpp::checkUserInterrupt();
         }
     });
@@ -460,4 +478,132 @@ Rcpp::List CoreProfile(SEXP scale, SEXP scores, std::string group, std::string g
                               Rcpp::Named("axis") = Rcpp::NumericVector::create(chart.axisMin, chart.axisMax),
                               Rcpp::Named("ticks") = ticks, Rcpp::Named("rows") = rows,
                               Rcpp::Named("report") = computed.reportLines);
+}
+
+namespace {
+
+std::optional<std::string> OptionalString(const Rcpp::List& spec, const char* name) {
+    const SEXP value = spec[name];
+    if (Rf_isNull(value)) return std::nullopt;
+    return Rcpp::as<std::string>(value);
+}
+
+std::vector<std::string> Strings(const Rcpp::List& spec, const char* name) {
+    const SEXP value = spec[name];
+    if (Rf_isNull(value)) return {};
+    return Rcpp::as<std::vector<std::string>>(value);
+}
+
+// build_norms()'s arguments, checked for their types on the R side: `like`,
+// `key`, `title`, `group_column` (NULL or a string), the subscales' keys,
+// names and ranges, the composite's key and name, `low_ranks_of_concern`,
+// `columns` and `reliability` as keys and values.
+NormsBuildArguments BuildArguments(const Rcpp::List& spec) {
+    NormsBuildArguments arguments;
+    if (const std::optional<std::string> like = OptionalString(spec, "like")) {
+        arguments.like = r::ValueOrStop(ResolveScaleKey(*like));
+    }
+    const std::vector<std::string> keys = Strings(spec, "subscale_keys");
+    const std::vector<std::string> names = Strings(spec, "subscale_names");
+    const Rcpp::IntegerVector lowest = spec["subscale_lowest"];
+    const Rcpp::IntegerVector highest = spec["subscale_highest"];
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const auto at = static_cast<R_xlen_t>(k);
+        arguments.subscales.push_back({keys[k], names[k], lowest[at], highest[at]});
+    }
+    const std::vector<std::string> composite = Strings(spec, "composite");
+    if (composite.size() == 2) arguments.composite = NormsCompositeArgument{composite[0], composite[1]};
+    arguments.lowRanksOfConcern = Strings(spec, "low_ranks_of_concern");
+    arguments.key = OptionalString(spec, "key");
+    arguments.title = OptionalString(spec, "title");
+    arguments.groupColumn = OptionalString(spec, "group_column");
+    const std::vector<std::string> columnKeys = Strings(spec, "column_keys");
+    const std::vector<std::string> columnNames = Strings(spec, "column_names");
+    for (std::size_t k = 0; k < columnKeys.size(); ++k) {
+        if (const std::optional<ArgumentRecord> twice =
+                AddColumnName(arguments.columnNames, columnKeys[k], columnNames[k])) {
+            Rcpp::stop(r::ArgumentWords(*twice, "group_column"));
+        }
+    }
+    const std::vector<std::string> reliabilityKeys = Strings(spec, "reliability_keys");
+    const Rcpp::NumericVector reliabilities = spec["reliability_values"];
+    for (std::size_t k = 0; k < reliabilityKeys.size(); ++k) {
+        arguments.reliability[reliabilityKeys[k]] = reliabilities[static_cast<R_xlen_t>(k)];
+    }
+    return arguments;
+}
+
+NormsSampleCounter CounterOrStop(const NormsBuildArguments& arguments,
+                                 const std::vector<std::string>& header) {
+    try {
+        return NormsSampleCounter(arguments, header);
+    } catch (const ArgumentRefused& refused) {
+        Rcpp::stop(r::ArgumentWords(refused.record(), "group_column"));
+    }
+}
+
+}  // namespace
+
+// The data's columns that the norms count (0-based): the score columns in
+// field order, then the group column or -1.
+// [[Rcpp::export(name = ".core_norms_columns")]]
+Rcpp::IntegerVector CoreNormsColumns(std::vector<std::string> header, Rcpp::List spec) {
+    const NormsSampleCounter counter = CounterOrStop(BuildArguments(spec), header);
+    Rcpp::IntegerVector columns;
+    for (const std::size_t column : counter.scoreColumns()) columns.push_back(static_cast<int>(column));
+    columns.push_back(counter.groupColumn() ? static_cast<int>(*counter.groupColumn()) : -1);
+    return columns;
+}
+
+// Counts the columns (those .core_norms_columns() named, the group's last
+// or NULL) into norms: read_norms()'s result for the file's bytes, with the
+// rows counted and left out.
+// [[Rcpp::export(name = ".core_build_norms")]]
+Rcpp::List CoreBuildNorms(Rcpp::List columns, std::vector<std::string> columnNames, SEXP groupLabels,
+                          std::vector<std::string> header, Rcpp::List spec, std::string fileName,
+                          double rows) {
+    NormsSampleCounter counter = CounterOrStop(BuildArguments(spec), header);
+    const std::size_t scoreCount = counter.scoreColumns().size();
+    const auto rowCount = static_cast<R_xlen_t>(rows);
+    std::vector<r::ColumnCells> readers;
+    for (std::size_t c = 0; c <= scoreCount; ++c) {
+        const SEXP values = columns[static_cast<R_xlen_t>(c)];
+        if (Rf_isNull(values)) continue;
+        readers.emplace_back(values, c == scoreCount ? groupLabels : R_NilValue, columnNames[c],
+                             counter.shape());
+        if (readers.back().size() != rowCount)
+            Rcpp::stop("column \"" + columnNames[c] + "\" is not as long as the data");
+    }
+    const bool grouped = readers.size() > scoreCount;
+    std::vector<StudyCell> cells(scoreCount);
+    std::vector<NormsScoreCell> scores(scoreCount);
+    std::string code;
+    try {
+        for (R_xlen_t row = 0; row < rowCount; ++row) {
+            for (std::size_t k = 0; k < scoreCount; ++k) {
+                readers[k].readScore(row, cells[k]);
+                scores[k] = cells[k].isNumber ? NormsScoreCell::of(cells[k].number)
+                                              : NormsScoreCell::of(std::string_view(cells[k].text));
+            }
+            NormsGroupCell group;
+            if (grouped) {
+                readers[scoreCount].readStored(row, code);
+                group.code = code;
+                if (const std::string* label = readers[scoreCount].labelOf(row)) group.label = *label;
+            }
+            counter.addRow(scores, group);
+            if ((row & 0xFFFF) == 0) Rcpp::checkUserInterrupt();
+        }
+        const BuiltNorms built = BuildNormsFile(counter, fileName);
+        Rcpp::RawVector text(built.text.size());
+        std::copy(built.text.begin(), built.text.end(), text.begin());
+        Rcpp::List norms = NormsObject(built.scale, text, fileName);
+        norms["rows_counted"] = static_cast<double>(built.rowsCounted);
+        norms["rows_left_out"] = static_cast<double>(built.rowsLeftOut);
+        return norms;
+    } catch (const NormsSampleError& refused) {
+        Rcpp::stop(refused.what());
+    } catch (const ArgumentRefused& refused) {
+        Rcpp::stop(r::ArgumentWords(refused.record(), "group_column"));
+    }
 }

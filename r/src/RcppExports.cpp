@@ -20,6 +20,16 @@ RcppExport SEXP _varnel_CoreScales() {
     return rcpp_result_gen;
     END_RCPP
 }
+// CoreNormsFileBytesRead
+double CoreNormsFileBytesRead();
+RcppExport SEXP _varnel_CoreNormsFileBytesRead() {
+    BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    rcpp_result_gen = Rcpp::wrap(CoreNormsFileBytesRead());
+    return rcpp_result_gen;
+    END_RCPP
+}
 // CoreReadNorms
 Rcpp::List CoreReadNorms(Rcpp::RawVector text, std::string fileName);
 RcppExport SEXP _varnel_CoreReadNorms(SEXP textSEXP, SEXP fileNameSEXP) {
@@ -162,9 +172,43 @@ RcppExport SEXP _varnel_CoreProfile(SEXP scaleSEXP, SEXP scoresSEXP, SEXP groupS
     return rcpp_result_gen;
     END_RCPP
 }
+// CoreNormsColumns
+Rcpp::IntegerVector CoreNormsColumns(std::vector<std::string> header, Rcpp::List spec);
+RcppExport SEXP _varnel_CoreNormsColumns(SEXP headerSEXP, SEXP specSEXP) {
+    BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter<std::vector<std::string>>::type header(headerSEXP);
+    Rcpp::traits::input_parameter<Rcpp::List>::type spec(specSEXP);
+    rcpp_result_gen = Rcpp::wrap(CoreNormsColumns(header, spec));
+    return rcpp_result_gen;
+    END_RCPP
+}
+// CoreBuildNorms
+Rcpp::List CoreBuildNorms(Rcpp::List columns, std::vector<std::string> columnNames, SEXP groupLabels,
+                          std::vector<std::string> header, Rcpp::List spec, std::string fileName,
+                          double rows);
+RcppExport SEXP _varnel_CoreBuildNorms(SEXP columnsSEXP, SEXP columnNamesSEXP, SEXP groupLabelsSEXP,
+                                       SEXP headerSEXP, SEXP specSEXP, SEXP fileNameSEXP, SEXP rowsSEXP) {
+    BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter<Rcpp::List>::type columns(columnsSEXP);
+    Rcpp::traits::input_parameter<std::vector<std::string>>::type columnNames(columnNamesSEXP);
+    Rcpp::traits::input_parameter<SEXP>::type groupLabels(groupLabelsSEXP);
+    Rcpp::traits::input_parameter<std::vector<std::string>>::type header(headerSEXP);
+    Rcpp::traits::input_parameter<Rcpp::List>::type spec(specSEXP);
+    Rcpp::traits::input_parameter<std::string>::type fileName(fileNameSEXP);
+    Rcpp::traits::input_parameter<double>::type rows(rowsSEXP);
+    rcpp_result_gen =
+        Rcpp::wrap(CoreBuildNorms(columns, columnNames, groupLabels, header, spec, fileName, rows));
+    return rcpp_result_gen;
+    END_RCPP
+}
 
 static const R_CallMethodDef CallEntries[] = {
     {"_varnel_CoreScales", (DL_FUNC)&_varnel_CoreScales, 0},
+    {"_varnel_CoreNormsFileBytesRead", (DL_FUNC)&_varnel_CoreNormsFileBytesRead, 0},
     {"_varnel_CoreReadNorms", (DL_FUNC)&_varnel_CoreReadNorms, 2},
     {"_varnel_CoreNormsFileText", (DL_FUNC)&_varnel_CoreNormsFileText, 1},
     {"_varnel_CoreResolveColumns", (DL_FUNC)&_varnel_CoreResolveColumns, 7},
@@ -173,6 +217,8 @@ static const R_CallMethodDef CallEntries[] = {
     {"_varnel_CorePercentileRanks", (DL_FUNC)&_varnel_CorePercentileRanks, 7},
     {"_varnel_CoreReport", (DL_FUNC)&_varnel_CoreReport, 8},
     {"_varnel_CoreProfile", (DL_FUNC)&_varnel_CoreProfile, 6},
+    {"_varnel_CoreNormsColumns", (DL_FUNC)&_varnel_CoreNormsColumns, 2},
+    {"_varnel_CoreBuildNorms", (DL_FUNC)&_varnel_CoreBuildNorms, 7},
     {NULL, NULL, 0}};
 
 RcppExport void R_init_varnel(DllInfo* dll) {

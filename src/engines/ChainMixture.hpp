@@ -6,13 +6,18 @@
 //   I_x(a, b) - I_x(a + 1, b - 1) = x^a (1 - x)^(b - 1) / (a B(a, b)),
 // and consecutive differences by the factor x (b - 1) / ((1 - x) (a + 1)).
 // So the whole chain follows from one of its end terms plus the differences,
-// walked from their peak outwards until they no longer count; the odd terms
-// at either end are evaluated one by one. The cost no longer grows with the
-// number of terms, only with the spread of the differences.
+// walked from their peak outwards until they no longer count, and so does
+// its other end term. An outer term that continues the chain, or repeats its
+// end shape, with a weight of its own (mid-p's half-weight ends) joins the
+// chain with a correction of its end's weight. Other odd terms at either end
+// are evaluated one by one. The cost no longer grows with the number of
+// terms, only with the spread of the differences.
 //
 // The sum is not the plain in-order sum bit for bit: it comes with an
 // allowance that bounds its distance from the exact mixture, and a caller
-// decides on the exact path where that is not enough.
+// decides on the exact path where that is not enough. Where the allowance
+// leaves room for it by orders of magnitude, the differences are summed in
+// double precision.
 #pragma once
 
 #include <cstdint>
@@ -37,10 +42,27 @@ public:
         Real value;      // the mixture, weights divided as in the plain sum
         Real allowance;  // bounds |value - exact mixture|; infinite after a fault
     };
+    // The chain's terms at one point, each with the room its exact value has.
+    struct Walk {
+        Sum all;    // of the unweighted terms
+        Sum first;  // the first term alone
+        Sum last;
+    };
+
     // The mixture last prepared at 0 < x < 1.
-    Sum sum(Real x) const;
+    Sum sum(Real x) const { return sum(x, walk(x)); }
+    // The same from the walk of its chain at x, which a mixture sharing the
+    // chain may have taken.
+    Sum sum(Real x, const Walk& terms) const;
+    Walk walk(Real x) const;
     // Of all the terms, divided as in the plain sum.
     Real totalWeight() const;
+
+    // Widens the chains of two prepared mixtures to the one that covers
+    // both, where each lies inside it but for an end term of its own weight,
+    // so that one walk serves both (the classical engine's two tails). False,
+    // and neither changed, where they do not fit.
+    static bool shareChain(ChainMixture& one, ChainMixture& other);
 
 private:
     struct OddTerm {
@@ -57,9 +79,17 @@ private:
         std::int64_t length = 0;
         Real firstLogNormaliser = 0;
         Real lastLogNormaliser = 0;
+        // Added to the weight of the first and of the last term.
+        Real firstCorrection = 0;
+        Real lastCorrection = 0;
+        // alpha + beta, and the part of the peak difference's exponent it
+        // brings: (a + b) (log(a + b) + 1).
+        double shapeSum = 0;
+        double shapeMagnitude = 0;
     };
-
-    void addChainSum(Real x, Sum& total) const;
+    template <class Float>
+    void walkDifferences(Real x, std::int64_t peak, Float peakDifference, Float& fromLast,
+                         Float& total) const;
 
     std::vector<OddTerm> m_oddTerms;
     Chain m_chain;

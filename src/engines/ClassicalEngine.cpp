@@ -41,9 +41,14 @@ IntervalLimits ClassicalInterval(EvaluationPath path, const EngineInput& input, 
 
     LimitFinder finder(path);
     const std::int64_t terms = TiedCaseTerms(input.countAt);
+    const Mixture lower{input, terms, LowerTailTerm};
+    const Mixture upper{input, terms, UpperTailTerm};
+    if (!lowerAtZero && !upperAtOne) {
+        return finder.findBoth(targets.low, lower, targets.high, upper);
+    }
     IntervalLimits limits;
-    limits.lower = lowerAtZero ? 0 : finder.find(targets.low, {input, terms, LowerTailTerm});
-    limits.upper = upperAtOne ? 1 : finder.find(targets.high, {input, terms, UpperTailTerm});
+    limits.lower = lowerAtZero ? 0 : finder.find(targets.low, lower);
+    limits.upper = upperAtOne ? 1 : finder.find(targets.high, upper);
     return limits;
 }
 

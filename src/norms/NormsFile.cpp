@@ -225,6 +225,34 @@ void ReadCounts(const Json& list, const std::string& pointer, const SubscaleDesc
     norms.highestScore.at(index) = slot.highestScore;
 }
 
+// The sum of all of a slot's scores: score times count, over its range.
+std::int64_t ScoreSum(const ScaleNorms& norms, SubscaleSlot slot) {
+    std::int64_t sum = 0;
+    for (std::int32_t score = norms.lowestScore.at(SlotIndex(slot));
+         score <= norms.highestScore.at(SlotIndex(slot)); ++score) {
+        sum += static_cast<std::int64_t>(score) * static_cast<std::int64_t>(norms.countAt(slot, score));
+    }
+    return sum;
+}
+
+// Each person's composite is the sum of their subscale scores, so over a
+// group the composite's scores add up to all its subscales' scores: counts
+// that do not cannot come from one sample.
+void CheckCompositeSum(const ScaleDescription& scale, const NormGroup& group, const std::string& pointer) {
+    const SubscaleDescription& composite = scale.composite();
+    if (!composite.present) return;
+    std::int64_t parts = 0;
+    for (int k = 0; k < scale.fieldCount; ++k)
+        parts += ScoreSum(group.norms, static_cast<SubscaleSlot>(k + 1));
+    const std::int64_t whole = ScoreSum(group.norms, SubscaleSlot::Composite);
+    if (whole == parts) return;
+    const std::string named = group.label.empty() ? "the group's" : "the group " + Quoted(group.label) + "'s";
+    Refuse(Child(Child(pointer, "counts"), composite.columnKey),
+           named + " composite scores add up to " + std::to_string(whole) + " (score times count), its " +
+               "subscales' to " + std::to_string(parts) +
+               "; a composite is the sum of its subscales, person by person");
+}
+
 NormGroup ReadGroup(const Json& object, const std::string& pointer, const ScaleDescription& scale,
                     bool grouped) {
     if (grouped) {
@@ -252,6 +280,7 @@ NormGroup ReadGroup(const Json& object, const std::string& pointer, const ScaleD
                       scale, true, [&](SubscaleSlot slot, const Json& counts, const std::string& at) {
                           ReadCounts(counts, at, scale.slot(slot), group.norms, SlotIndex(slot));
                       });
+    CheckCompositeSum(scale, group, pointer);
     if (const Json* summary = Optional(object, "summary")) {
         group.summaryLines = ReportLines(*summary, Child(pointer, "summary"));
     }
@@ -430,7 +459,7 @@ std::string OneLine(std::string text) {
 
 ScaleDescription ReadNormsFile(std::string_view text, const std::string& fileName) {
     try {
-        return ReadScale(ParseJson(text));
+        return ReadScale(ParseJson(text, LargestNormsFile, DeepestNormsNesting));
     } catch (const Refusal& refusal) {
         // The whole document's pointer is empty; "/" reads better.
         throw NormsFileError(

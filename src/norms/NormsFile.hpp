@@ -22,6 +22,14 @@ inline constexpr std::int32_t HighestNormsRawScore = 1000;
 // The largest normative group a file may hold: its counts, and the sums of
 // all of them, stay well inside 32-bit integers.
 inline constexpr std::int64_t LargestNormsSample = 10'000'000;
+// The largest norms file read, in bytes: a file of all five built-in scales'
+// norms is a few kilobytes, and any real scale's far below this. A larger
+// file (or a device that never ends) is refused before it is parsed.
+inline constexpr std::size_t LargestNormsFile = std::size_t{64} << 20;
+// The format's deepest nesting of objects and lists (a group's counts:
+// {"groups": [{"counts": {"key": [...]}}]}); deeper text is refused before
+// it is parsed.
+inline constexpr int DeepestNormsNesting = 5;
 // The report's width (its separator line): summary lines, notes and the
 // citation must fit in it.
 inline constexpr std::size_t ReportLineWidth = 101;
@@ -36,16 +44,15 @@ public:
 
 // The scale a norms file describes, with every text the file leaves out
 // generated as the built-in scales word it. `fileName` only names the file in
-// messages. Throws NormsFileError at the first problem found.
+// messages. Throws NormsFileError at the first problem found, a text longer
+// than LargestNormsFile or nested deeper than DeepestNormsNesting among them.
+// A front end reads at most LargestNormsFile + 1 bytes of a file and hands
+// them over as they are: the reader itself checks that they are UTF-8.
 ScaleDescription ReadNormsFile(std::string_view text, const std::string& fileName);
 
 // The scale as a norms file: 2-space indented JSON ending in a newline, every
 // text written as it stands, so that reading it back gives the same scale
 // (less `builtIn`).
 std::string WriteNormsFile(const ScaleDescription& scale);
-
-// Any JSON text laid out as WriteNormsFile lays out a norms file (a slot's
-// counts on one line), for norms files made from other sources.
-std::string LayOutAsNormsFile(std::string_view json);
 
 }  // namespace varnel

@@ -49,6 +49,14 @@ public:
         return true;
     }
 
+    // The member or element being read: where the parser stopped.
+    std::string pointer() const {
+        std::string path;
+        for (const Level& level : m_levels)
+            path = level.array ? Child(path, level.elements) : Child(path, level.key);
+        return path;
+    }
+
 private:
     struct Level {
         bool array;
@@ -59,13 +67,6 @@ private:
 
     void elementRead() {
         if (!m_levels.empty() && m_levels.back().array) ++m_levels.back().elements;
-    }
-
-    std::string pointer() const {
-        std::string path;
-        for (const Level& level : m_levels)
-            path = level.array ? Child(path, level.elements) : Child(path, level.key);
-        return path;
     }
 
     std::vector<Level> m_levels;
@@ -90,13 +91,63 @@ Refusal NotJson(const nlohmann::json::parse_error& error, std::string_view text)
     return {"line " + std::to_string(line) + ", column " + std::to_string(column), "not JSON: " + message};
 }
 
+std::string LineAndColumn(std::string_view text, std::size_t at) {
+    const auto before = text.substr(0, std::min(at, text.size()));
+    const auto line = std::count(before.begin(), before.end(), '\n') + 1;
+    const auto lineStart = before.rfind('\n');
+    const auto column = before.size() - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The first object or list opened deeper than `deepest`, found without
+// parsing: the parser would hold every level of "[[[[...".
+void CheckNesting(std::string_view text, int deepest) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (inString) {
+            if (c == '\\') {
+                ++at;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > deepest) {
+                throw Refusal{LineAndColumn(text, at), "objects and lists nested deeper than the " +
+                                                           std::to_string(deepest) +
+                                                           " levels of a norms file"};
+            }
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+}
+
+// The parser's "number overflow parsing '1e400'" as the number, shortened.
+std::string OverflowingNumber(const std::string& message) {
+    const auto open = message.find('\'');
+    const auto close = message.rfind('\'');
+    if (open == std::string::npos || close <= open) return "";
+    std::string number = message.substr(open + 1, close - open - 1);
+    constexpr std::size_t Longest = 40;
+    if (number.size() > Longest) number = number.substr(0, Longest) + "...";
+    return " " + number;
+}
+
 }  // namespace
 
 [[noreturn]] void Refuse(std::string pointer, std::string reason) {
     throw Refusal{std::move(pointer), std::move(reason)};
 }
 
-Json ParseJson(std::string_view text) {
+Json ParseJson(std::string_view text, std::size_t largest, int deepest) {
+    if (text.size() > largest) {
+        Refuse("", "a norms file is at most " + std::to_string(largest >> 20) + " MiB; this one is larger");
+    }
+    CheckNesting(text, deepest);
     RepeatedMemberCheck repeated;
     try {
         return Json::parse(text.begin(), text.end(),
@@ -105,6 +156,11 @@ Json ParseJson(std::string_view text) {
                            });
     } catch (const nlohmann::json::parse_error& error) {
         throw NotJson(error, text);
+    } catch (const nlohmann::json::out_of_range& error) {
+        // A number too large for a double (1e400, 400 digits): the parser
+        // stops at it, with the callback's path at its place.
+        Refuse(repeated.pointer(),
+               "the number" + OverflowingNumber(error.what()) + " is beyond the range of numbers read");
     }
 }
 

@@ -23,8 +23,11 @@ struct Refusal {
 
 [[noreturn]] void Refuse(std::string pointer, std::string reason);
 
-// The document, or a Refusal: text that is not JSON, or a member given twice.
-Json ParseJson(std::string_view text);
+// The document, or a Refusal: text longer than `largest` bytes, nested deeper
+// than `deepest` objects and lists (both found before parsing, so that no
+// text makes the parser hold more than a few times its size), text that is
+// not JSON, a number beyond the range of a double, or a member given twice.
+Json ParseJson(std::string_view text, std::size_t largest, int deepest);
 
 // JSON pointers of a member and of an element.
 std::string Child(const std::string& pointer, std::string_view key);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "norms/CountedNorms.hpp"
 #include "norms/NormsFile.hpp"
 
 namespace varnel {
@@ -99,6 +100,82 @@ Json Scale(const ScaleDescription& scale) {
     return root;
 }
 
+// A counted file's slots: only what a user would give, the reader making the rest.
+Json CountedSubscales(const ScaleDescription& shape) {
+    Json list = Json::array();
+    for (int k = 0; k < shape.fieldCount; ++k) {
+        const SubscaleDescription& slot = shape.subscales.at(static_cast<std::size_t>(k));
+        Json object;
+        object["name"] = slot.name;
+        object["key"] = slot.columnKey;
+        object["lowest"] = slot.lowestScore;
+        object["highest"] = slot.highestScore;
+        if (slot.lowRanksOfConcern) object["lowRanksOfConcern"] = true;
+        list.push_back(std::move(object));
+    }
+    return list;
+}
+
+Json CountedGroups(const CountedNorms& norms) {
+    const bool grouped = norms.groups.size() > 1;
+    Json list = Json::array();
+    for (const CountedGroup& group : norms.groups) {
+        Json object;
+        if (grouped) {
+            object["label"] = group.label;
+            if (!group.codes.empty()) object["codes"] = Lines(group.codes);
+        }
+        object["sampleSize"] = group.sampleSize;
+        Json counts = Json::object();
+        for (const SubscaleSlot slot : AllSlots) {
+            if (!norms.shape.slot(slot).present) continue;
+            counts[norms.shape.slot(slot).columnKey] = group.counts.at(SlotIndex(slot));
+        }
+        object["counts"] = std::move(counts);
+        if (!group.summaryLines.empty()) object["summary"] = Lines(group.summaryLines);
+        list.push_back(std::move(object));
+    }
+    return list;
+}
+
+Json CountedStatistics(const CountedNorms& norms) {
+    Json object = Json::object();
+    for (const SubscaleSlot slot : AllSlots) {
+        const SubscaleDescription& described = norms.shape.slot(slot);
+        if (!described.present) continue;
+        const SlotStatistics& stats = norms.statistics.at(SlotIndex(slot));
+        Json slotObject = Json::object();
+        if (stats.mean) slotObject["mean"] = *stats.mean;
+        if (stats.median) slotObject["median"] = *stats.median;
+        if (stats.sd) slotObject["sd"] = *stats.sd;
+        if (stats.lowestObserved) slotObject["lowestObserved"] = *stats.lowestObserved;
+        if (stats.highestObserved) slotObject["highestObserved"] = *stats.highestObserved;
+        if (stats.reliability) slotObject["reliability"] = *stats.reliability;
+        object[described.columnKey] = std::move(slotObject);
+    }
+    return object;
+}
+
+Json Counted(const CountedNorms& norms) {
+    const ScaleDescription& shape = norms.shape;
+    Json root;
+    root["format"] = std::string(NormsFileFormat);
+    root["key"] = shape.key;
+    root["title"] = shape.title;
+    root["subscales"] = CountedSubscales(shape);
+    if (shape.composite().present) {
+        Json composite;
+        composite["name"] = shape.composite().name;
+        composite["key"] = shape.composite().columnKey;
+        if (shape.composite().lowRanksOfConcern) composite["lowRanksOfConcern"] = true;
+        root["composite"] = std::move(composite);
+    }
+    if (norms.groups.size() > 1) root["grouping"] = {{"name", shape.groupingName}};
+    root["groups"] = CountedGroups(norms);
+    root["statistics"] = CountedStatistics(norms);
+    return root;
+}
+
 // Texts literally (UTF-8 as it stands), numbers as JSON writes them.
 std::string Scalar(const Json& value) {
     return value.dump(-1, ' ', false);
@@ -164,9 +241,9 @@ std::string WriteNormsFile(const ScaleDescription& scale) {
     return out + "\n";
 }
 
-std::string LayOutAsNormsFile(std::string_view json) {
+std::string WriteCountedNorms(const CountedNorms& norms) {
     std::string out;
-    Write(out, Json::parse(json), 0);
+    Write(out, Counted(norms), 0);
     return out + "\n";
 }
 

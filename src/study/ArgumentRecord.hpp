@@ -27,6 +27,26 @@ enum class ArgumentFault {
     MissingColumn,          // given: the name looked for; allowed: the columns the scale needs
     DuplicateColumn,        // given: the name two columns have
     ResultColumnTaken,      // given: the added column's name that the input has already
+    // Counting a sample into norms (NormsBuildArguments):
+    NormsShapeMissing,    // neither a built-in scale to be like nor subscales
+    NormsShapeTwice,      // both a built-in scale to be like and subscales
+    NormsSubscaleCount,   // given: the number of subscales (1 to 3 wanted)
+    NormsSlotKey,         // given: a subscale's or the composite's key that is no key
+    NormsSlotName,        // key: the slot's key; given: its name, empty or blank at an end
+    NormsSlotKeyTwice,    // given: the key two slots have (any case)
+    NormsSubscaleRange,   // key: the subscale; given: "LOW-HIGH"; allowed: the bounds "0", "1000"
+    NormsTitleMissing,    // a scale of the user's own needs a title
+    NormsTitle,           // given: a title with blanks at an end or control characters
+    NormsLabelTooWide,    // given: the title; key: the slot; allowed: {"TITLE NAME", its width, the column's}
+    NormsKey,             // given: the key asked for, which is no key
+    NormsKeyOfTitle,      // given: the key made from the title, which is no key; scaleTitle: the title
+    ReliabilityKey,       // given: the key; allowed: the slots' keys; scaleTitle: the scale
+    ReliabilityRange,     // key: the slot's key; given: the reliability as text
+    LowRanksKey,          // given: the key; allowed: the slots' keys
+    GroupColumnMissing,   // given: the group column asked for
+    GroupColumnControl,   // given: the group column, whose name holds control characters
+    GroupColumnIsScore,   // given: the group column; allowed: the slots' keys
+    GroupColumnOneGroup,  // given: the group column; key: the one group's label
 };
 
 struct ArgumentRecord {

@@ -1,6 +1,8 @@
 #include "study/BatchScoring.hpp"
 
+#include <charconv>
 #include <cmath>
+#include <stdexcept>
 #include <variant>
 
 #include "format/ReportNumberFormat.hpp"
@@ -19,8 +21,11 @@ constexpr char BatchDecimalSeparator = '.';
 
 }  // namespace
 
-BatchRowScorer::BatchRowScorer(const BatchColumns& columns, const BatchRequest& request)
-    : m_columns(columns), m_request(request), m_intervals(request.method, request.intervalLevel) {
+BatchRowScorer::BatchRowScorer(const BatchColumns& columns, const BatchRequest& request, char csvDelimiter)
+    : m_columns(columns),
+      m_request(request),
+      m_intervals(request.method, request.intervalLevel),
+      m_csvDelimiter(csvDelimiter) {
     const ScaleDescription& scale = *request.scale;
     m_cacheIndex.resize(scale.groups.size());
     for (std::size_t group = 0; group < scale.groups.size(); ++group) {
@@ -37,8 +42,122 @@ BatchRowScorer::BatchRowScorer(const BatchColumns& columns, const BatchRequest& 
         }
     }
     m_cells.resize(m_intervals.size());
-    m_cellsReady = std::make_unique<std::once_flag[]>(m_intervals.size());
+    m_cellsOnce = std::make_unique<std::once_flag[]>(m_intervals.size());
+    m_keys.resize(scale.groups.size());
+    std::size_t keys = 0;
+    for (std::size_t group = 0; group < scale.groups.size(); ++group) {
+        for (std::size_t slot = 0; slot < SlotCount; ++slot) {
+            const std::size_t count = m_cacheIndex[group][slot].size();
+            m_keys[group][slot] = {keys, scale.norms(group).lowestScore[slot],
+                                   static_cast<std::int64_t>(count)};
+            keys += count;
+        }
+    }
+    m_scores.resize(keys);
+    m_scoresOnce = std::make_unique<std::once_flag[]>(keys);
+    m_scoresReady = std::make_unique<std::atomic<bool>[]>(keys);
     m_blankEntries = BlankCaseEntries(request.scale, std::nullopt);
+    if (m_columns.group < 0 && !CheckGroupChosen(m_blankEntries)) {
+        m_plainGroup = NormGroupOf(m_blankEntries);
+    }
+}
+
+std::optional<std::size_t> BatchRowScorer::plainGroup(std::string_view groupCell) const {
+    WorksheetEntries entries;
+    entries.scale = m_request.scale;
+    entries.groupSelectorEnabled = m_blankEntries.groupSelectorEnabled;
+    entries.group = m_request.scale->groupNamed(groupCell);
+    if (!entries.group && !IsMissingCode(groupCell)) return std::nullopt;
+    if (CheckGroupChosen(entries)) return std::nullopt;
+    return NormGroupOf(entries);
+}
+
+bool ReadPlainScore(std::string_view cell, std::int32_t& score) {
+    if (!cell.empty() && cell.front() >= '0' && cell.front() <= '9') {
+        const char* const end = cell.data() + cell.size();
+        const auto [stop, fault] = std::from_chars(cell.data(), end, score);
+        return fault == std::errc() && stop == end;
+    }
+    if (!IsMissingScoreCell(cell)) return false;
+    score = BlankScore;
+    return true;
+}
+
+bool ReadPlainScore(double stored, std::int32_t& score) {
+    constexpr double Bound = 2147483647.0;
+    if (IsMissingStoredNumber(stored)) {
+        score = BlankScore;
+        return true;
+    }
+    if (!(-Bound <= stored && stored <= Bound) || stored != std::trunc(stored)) return false;
+    score = static_cast<std::int32_t>(stored);
+    return true;
+}
+
+bool BatchRowScorer::scorePlain(const std::vector<StudyCell>& cells, PlainRow& row) {
+    std::optional<std::size_t> group = m_plainGroup;
+    if (m_columns.group >= 0) {
+        const StudyCell& cell = cells[static_cast<std::size_t>(m_columns.group)];
+        if (!cell.isNumber) {
+            group = plainGroup(cell.text);
+        } else {
+            group = plainGroup(std::isnan(cell.number) ? std::string() : StoredNumberText(cell.number));
+        }
+    }
+    if (!group) return false;
+    std::array<std::int32_t, 3> scores{BlankScore, BlankScore, BlankScore};
+    for (std::size_t i = 0; i < m_columns.score.size(); ++i) {
+        const int column = m_columns.score[i];
+        if (column < 0) continue;
+        const StudyCell& cell = cells[static_cast<std::size_t>(column)];
+        if (!(cell.isNumber ? ReadPlainScore(cell.number, scores[i])
+                            : ReadPlainScore(cell.text, scores[i]))) {
+            return false;
+        }
+    }
+    return scorePlain(*group, scores, row);
+}
+
+// What score() does for such a row, without its text checks: a whole
+// number passes its field's check exactly when it lies in the range.
+bool BatchRowScorer::scorePlain(std::size_t group, const std::array<std::int32_t, 3>& scores, PlainRow& row) {
+    const ScaleDescription& scale = *m_request.scale;
+    const ScaleNorms& norms = scale.norms(group);
+    row = PlainRow{};
+    std::array<bool, 3> entered{};
+    std::int32_t sum = 0;
+    bool allEntered = true;
+    for (std::size_t i = 0; i < m_columns.score.size(); ++i) {
+        if (m_columns.score[i] < 0) {
+            allEntered = allEntered && static_cast<int>(i) >= scale.fieldCount;
+            continue;
+        }
+        if (scores[i] == BlankScore) {
+            row.blankField = true;
+            allEntered = allEntered && static_cast<int>(i) >= scale.fieldCount;
+            continue;
+        }
+        if (static_cast<int>(i) >= scale.fieldCount) continue;
+        const SubscaleDescription& subscale = scale.subscales[i];
+        const auto value = static_cast<double>(scores[i]);
+        if (!(subscale.lowestScore <= value && value <= subscale.highestScore)) return false;
+        entered[i] = norms.present[i];
+        allEntered = allEntered && entered[i];
+        if (entered[i]) sum += scores[i];
+    }
+    for (std::size_t i = 0; i < entered.size(); ++i) {
+        if (!entered[i]) continue;
+        row.cells[i] = cellsOf(group, i, scores[i]);
+        row.rawScores[i] = scores[i];
+        if (row.cells[i] == nullptr) return false;
+    }
+    constexpr std::size_t Composite = SlotIndex(SubscaleSlot::Composite);
+    if (norms.present[Composite] && scale.composite().present && allEntered) {
+        row.cells[Composite] = cellsOf(group, Composite, sum);
+        row.rawScores[Composite] = sum;
+        if (row.cells[Composite] == nullptr) return false;
+    }
+    return true;
 }
 
 void BatchRowScorer::score(const std::vector<std::string>& cells, WorksheetEntries& entries, BatchRow& row) {
@@ -111,9 +230,10 @@ void BatchRowScorer::scoreFields(const WorksheetEntries& entries, const StoredSc
     for (const SubscaleSlot slot : AllSlots) {
         SubscaleResult& result = row.results[SlotIndex(slot)];
         if (result.entered) {
-            const IntervalCells& cells = cellsOf(group, slot, result);
-            row.cells[SlotIndex(slot)] = &cells;
-            ApplyLimits(result, cells.limits);
+            const ScoreCells* cells = cellsOf(group, SlotIndex(slot), result.rawScore);
+            if (cells == nullptr) throw std::out_of_range("a raw score outside the norms");
+            row.cells[SlotIndex(slot)] = cells->interval;
+            ApplyLimits(result, cells->interval->limits);
             row.partlyScored = !row.error.empty();
         }
     }
@@ -123,6 +243,11 @@ void BatchRowScorer::scoreFields(const WorksheetEntries& entries, const StoredSc
             ++row.fractionalScores;
         }
     }
+}
+
+void BatchTally::addPlain(const PlainRow& row) {
+    ++rows;
+    ++(row.blankField ? withBlankField : scoredInFull);
 }
 
 void BatchTally::add(const BatchRow& row) {
@@ -167,21 +292,43 @@ std::string TallyLine(const BatchTally& tally) {
 
 // The first thread to need an input computes it while the others that need
 // the same one wait; a failed computation leaves the entry to the next one.
-const IntervalCells& BatchRowScorer::cellsOf(std::size_t group, SubscaleSlot slot,
-                                             const SubscaleResult& result) {
-    const std::size_t lowest =
-        static_cast<std::size_t>(m_request.scale->norms(group).lowestScore[SlotIndex(slot)]);
-    const std::size_t index =
-        m_cacheIndex[group][SlotIndex(slot)].at(static_cast<std::size_t>(result.rawScore) - lowest);
+const ScoreCells* BatchRowScorer::cellsOf(std::size_t group, std::size_t slot, std::int32_t rawScore) {
+    const ScoreKeys& keys = m_keys[group][slot];
+    const std::int64_t offset = static_cast<std::int64_t>(rawScore) - keys.lowest;
+    if (offset < 0 || offset >= keys.count) return nullptr;
+    const std::size_t key = keys.first + static_cast<std::size_t>(offset);
+    if (!m_scoresReady[key].load(std::memory_order_acquire)) {
+        std::call_once(m_scoresOnce[key], [&] { prepareScore({group, slot, rawScore}, key); });
+    }
+    return &m_scores[key];
+}
+
+void BatchRowScorer::prepareScore(const ScoreAt& at, std::size_t key) {
+    const std::size_t index = m_cacheIndex[at.group][at.slot][key - m_keys[at.group][at.slot].first];
+    std::call_once(m_cellsOnce[index], [&] { prepareInterval(at, index); });
+    ScoreCells& score = m_scores[key];
+    score.interval = &m_cells[index];
+    score.csvCells = m_csvDelimiter + std::to_string(at.rawScore);
+    for (const std::string& cell : score.interval->percent) {
+        score.csvCells += m_csvDelimiter;
+        score.csvCells += cell;
+    }
+    m_scoresReady[key].store(true, std::memory_order_release);
+}
+
+void BatchRowScorer::prepareInterval(const ScoreAt& at, std::size_t index) {
     IntervalCells& cells = m_cells[index];
-    std::call_once(m_cellsReady[index], [&] {
-        cells.limits = m_intervals.compute(index);
-        cells.percent = {PercentileRankCell(result),
-                         PercentCell(static_cast<double>(cells.limits.lower) * 100),
-                         PercentCell(static_cast<double>(cells.limits.upper) * 100)};
-        ++m_computed;
-    });
-    return cells;
+    SubscaleResult result;
+    result.rawScore = at.rawScore;
+    ScoreSlotCounts(m_request.scale->norms(at.group), AllSlots[at.slot], result);
+    cells.limits = m_intervals.compute(index);
+    cells.percent = {PercentileRankCell(result), PercentCell(static_cast<double>(cells.limits.lower) * 100),
+                     PercentCell(static_cast<double>(cells.limits.upper) * 100)};
+    for (std::size_t w = 0; w < cells.percent.size(); ++w) {
+        const std::string& text = cells.percent[w];
+        std::from_chars(text.data(), text.data() + text.size(), cells.percentValues[w]);
+    }
+    ++m_computed;
 }
 
 namespace {

@@ -5,8 +5,11 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +35,27 @@ struct BatchRequest {
 struct IntervalCells {
     IntervalLimits limits;
     std::array<std::string, 3> percent;
+    // The percent cells read back as numbers: what a data frame holds.
+    std::array<double, 3> percentValues{};
+};
+
+// The cells of one raw score of a slot in a normative group. (Raw scores
+// of other slots may share the interval.)
+struct ScoreCells {
+    const IntervalCells* interval = nullptr;
+    // The slot's four cells of a CSV row, each after the delimiter:
+    // ",12,85.1234,80.0000,89.9999".
+    std::string csvCells;
+};
+
+// A score field that is blank (or a missing code) to scorePlain().
+inline constexpr std::int32_t BlankScore = std::numeric_limits<std::int32_t>::min();
+
+// What scorePlain() makes of a row.
+struct PlainRow {
+    std::array<const ScoreCells*, SlotCount> cells{};  // nullptr where the slot was not scored
+    std::array<std::int32_t, SlotCount> rawScores{};   // of the scored slots
+    bool blankField = false;
 };
 
 struct BatchRow {
@@ -47,6 +71,14 @@ struct BatchRow {
     unsigned fractionalScores = 0;  // scored cells with a fraction, cut to a whole number
 };
 
+// A score cell as scorePlain() takes it: BlankScore for a cell without a
+// digit (empty or a missing code), else digits alone. False for any other
+// text, which score() reads.
+bool ReadPlainScore(std::string_view cell, std::int32_t& score);
+// The same for a stored number: BlankScore for a missing one, else a whole
+// number (of int32's range).
+bool ReadPlainScore(double stored, std::int32_t& score);
+
 // What a run did with its rows, for the line that ends it.
 struct BatchTally {
     std::size_t rows = 0;
@@ -57,6 +89,7 @@ struct BatchTally {
     std::size_t fractionalScores = 0;
 
     void add(const BatchRow& row);
+    void addPlain(const PlainRow& row);
     BatchTally& operator+=(const BatchTally& other);
 };
 
@@ -68,7 +101,8 @@ std::string TallyLine(const BatchTally& tally);
 // the engine inputs are shared.
 class BatchRowScorer {
 public:
-    BatchRowScorer(const BatchColumns& columns, const BatchRequest& request);
+    // csvDelimiter separates the cells of ScoreCells::csvCells.
+    BatchRowScorer(const BatchColumns& columns, const BatchRequest& request, char csvDelimiter = ',');
 
     // The worksheet a thread fills row after row: captions set, fields empty.
     WorksheetEntries newEntries() const { return m_blankEntries; }
@@ -78,6 +112,21 @@ public:
     // The same for a row of a statistical file or a data frame, whose
     // numbers are read by their values.
     void score(const std::vector<StudyCell>& cells, WorksheetEntries& entries, BatchRow& row);
+
+    // The quick way for the common row, the same result as score() gives
+    // it. The normative group a row's group cell selects (a missing code:
+    // the default); nothing where the row needs score(), which gives its
+    // message. Without a group column every row has the same group.
+    std::optional<std::size_t> plainGroup(std::string_view groupCell) const;
+    std::optional<std::size_t> plainGroup() const { return m_plainGroup; }
+    // Scores a row whose score fields (in field order; BlankScore where the
+    // cell is blank or a missing code, any value where the scale reads no
+    // such column) are all whole numbers. False where a score lies outside
+    // its range: the row needs score().
+    bool scorePlain(std::size_t group, const std::array<std::int32_t, 3>& scores, PlainRow& row);
+    // The same for a row of a statistical file or a data frame (as wide as
+    // the columns): false where the row needs score().
+    bool scorePlain(const std::vector<StudyCell>& cells, PlainRow& row);
 
     const ScaleDescription& scale() const { return *m_request.scale; }
 
@@ -90,7 +139,15 @@ private:
     static void readScoreText(const std::string& cell, std::string& field, BatchRow& row);
     void scoreFields(const WorksheetEntries& entries, const StoredScores& stored, BatchRow& row);
 
-    const IntervalCells& cellsOf(std::size_t group, SubscaleSlot slot, const SubscaleResult& result);
+    // The cells of a raw score; nullptr for one outside the norms.
+    const ScoreCells* cellsOf(std::size_t group, std::size_t slot, std::int32_t rawScore);
+    struct ScoreAt {
+        std::size_t group = 0;
+        std::size_t slot = 0;
+        std::int32_t rawScore = 0;
+    };
+    void prepareScore(const ScoreAt& at, std::size_t key);
+    void prepareInterval(const ScoreAt& at, std::size_t index);
 
     BatchColumns m_columns;
     BatchRequest m_request;
@@ -101,7 +158,19 @@ private:
     IntervalCache m_intervals;
     std::vector<std::array<std::vector<std::size_t>, SlotCount>> m_cacheIndex;
     std::vector<IntervalCells> m_cells;  // by cache index
-    std::unique_ptr<std::once_flag[]> m_cellsReady;
+    std::unique_ptr<std::once_flag[]> m_cellsOnce;
+    // By group, slot and raw score: the keys of a group's slot in order.
+    struct ScoreKeys {
+        std::size_t first = 0;  // the key of the lowest score
+        std::int32_t lowest = 0;
+        std::int64_t count = 0;
+    };
+    std::vector<std::array<ScoreKeys, SlotCount>> m_keys;
+    std::vector<ScoreCells> m_scores;
+    std::unique_ptr<std::once_flag[]> m_scoresOnce;
+    std::unique_ptr<std::atomic<bool>[]> m_scoresReady;  // set once m_scores holds the entry
+    char m_csvDelimiter;
+    std::optional<std::size_t> m_plainGroup;  // without a group column
     std::atomic<std::size_t> m_computed{0};
 };
 

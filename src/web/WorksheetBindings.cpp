@@ -122,9 +122,11 @@ val Scales() {
 }
 
 // A norms file the page has read: its scale joins the scale selector's items,
-// in place of an earlier file's scale with the same key. The answer is the
-// new scale's item index, or the message naming what is wrong with the file;
-// then nothing has changed.
+// in place of an earlier file's scale with the same key. The page hands over
+// the file's bytes (a Uint8Array, which embind copies as it stands), so that
+// the core refuses a file that is not UTF-8 as every front end does. The
+// answer is the new scale's item index, or the message naming what is wrong
+// with the file; then nothing has changed.
 val AddNormsFile(const std::string& text, const std::string& fileName) {
     val out = val::object();
     SharedScale scale;
@@ -152,6 +154,11 @@ val AddNormsFile(const std::string& text, const std::string& fileName) {
     out.set("index", static_cast<int>(index));
     out.set("scales", Scales());
     return out;
+}
+
+// How much of a chosen file the page reads: the core refuses anything longer.
+double LargestNormsFileBytes() {
+    return static_cast<double>(LargestNormsFile);
 }
 
 val StartCaptions() {
@@ -275,6 +282,7 @@ EMSCRIPTEN_BINDINGS(varnel) {
     emscripten::function("limitLength", &varnel::LimitLength);
     emscripten::function("scales", &varnel::Scales);
     emscripten::function("addNormsFile", &varnel::AddNormsFile);
+    emscripten::function("largestNormsFile", &varnel::LargestNormsFileBytes);
     emscripten::function("startCaptions", &varnel::StartCaptions);
     emscripten::function("compute", &varnel::ComputeForPage);
     emscripten::function("programTitle", &varnel::Title);

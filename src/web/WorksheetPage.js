@@ -246,23 +246,25 @@ function onScaleChosen() {
   if (!scale.genderSelectsNorms) byId('txtInput1').focus();
 }
 
-// The file never leaves the page: it is read here and handed to the core,
+// The file never leaves the page: its bytes are read here and handed to the
+// core as they are (the core, not the browser, checks that they are UTF-8),
 // whose answer is the scale's place among the choices or the one message
-// saying what is wrong with the file (and then nothing changes).
+// saying what is wrong with the file (and then nothing changes). One byte
+// past the largest norms file is enough for the core to refuse a larger one.
 async function onNormsFileChosen(event) {
   const chooser = event.target;
   const file = chooser.files[0];
   chooser.value = '';  // the same file may be chosen again after it is edited
   if (!file) return;
   const button = byId('cmdNormsFile');
-  let text;
+  let bytes;
   try {
-    text = await file.text();
+    bytes = new Uint8Array(await file.slice(0, Module.largestNormsFile() + 1).arrayBuffer());
   } catch (error) {
     showMessage('Warning', `${file.name}: ${error.message}`, button);
     return;
   }
-  const outcome = Module.addNormsFile(text, file.name);
+  const outcome = Module.addNormsFile(bytes, file.name);
   if (outcome.message) {
     showMessage(outcome.message.title, outcome.message.text, button);
     return;

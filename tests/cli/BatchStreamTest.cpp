@@ -34,18 +34,26 @@ std::string MixedStudy(std::size_t rows, unsigned seed) {
     return csv;
 }
 
-std::string WholeFileOutput(const std::string& csv, ScaleKind scale) {
-    const CsvTable table = ReadCsvTable(csv);
+std::string WholeFileOutput(const std::string& csv, ScaleKind scale, char delimiter = ',') {
+    const CsvTable table = ReadCsvTable(csv, delimiter);
     const BatchColumns columns = ResolveBatchColumns(table.header, DescribeScale(scale));
     BatchRequest request;
     request.scale = BuiltInScale(scale);
-    return FormatBatchCsv(table, request, ScoreBatchRows(table.rows, columns, request, {1, nullptr}));
+    std::string out;
+    const BatchScores scores = ScoreBatchRows(table.rows, columns, request, {1, nullptr});
+    const std::string_view lineEnd = table.crlf ? "\r\n" : "\n";
+    AppendBatchHeader(out, table.header, request, lineEnd, delimiter);
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        AppendBatchRow(out, table.rows[r], scores.rows[r], ScaleSlots(*request.scale), lineEnd, delimiter);
+    }
+    return out;
 }
 
-int StreamOutput(const std::string& csv, std::size_t blockBytes, unsigned threads, std::string& output) {
+int StreamOutput(const std::string& csv, std::size_t blockBytes, unsigned threads, std::string& output,
+                 ScaleKind scale = ScaleKind::Hads) {
     BatchOptions options;
     options.input = "-";
-    options.scale = BuiltInScale(ScaleKind::Hads);
+    options.scale = BuiltInScale(scale);
     options.blockBytes = blockBytes;
     options.quiet = true;
     std::istringstream in(csv);
@@ -66,6 +74,49 @@ TEST(BatchStream, EqualsWholeFileScoringByteForByte) {
             EXPECT_EQ(StreamOutput(csv, blockBytes, threads, output), 1);
             EXPECT_TRUE(output == expected)
                 << "blocks of " << blockBytes << " bytes, " << threads << " threads";
+        }
+    }
+}
+
+// Rows that look plain but that the writer changes, or whose scores are not
+// plain digits, between plain ones: each comes out as the full checks give it.
+std::string NearlyPlainStudy(std::size_t rows, unsigned seed, std::string_view lineEnd, char delimiter) {
+    std::mt19937 random(seed);
+    const std::vector<std::string> scores = {
+        "0",  "3",   "21",  "",      "NA", "03",   "0021",  "42", "22",          "-0", "+3", "3 ",
+        " 3", "4.0", "1e1", "\"7\"", "9",  "\"\"", "\"-\"", "11", "99999999999", "5",  "14", "8"};
+    const std::vector<std::string> genders = {"f", "m", "\"Female\"", "", "x", "NA"};
+    const std::vector<std::string> notes = {
+        "plain", "\"quoted\"", "\"Smith, J.\"", "a\"b", "\"say \"\"hi\"\"\"", "\"x\ry\"", "", "caf\xC3\xA9"};
+    const std::vector<std::string> otherEnds = {"\n", "\r\n", "\r"};
+    const std::string d(1, delimiter);
+    std::string csv = "id" + d + "depression" + d + "anxiety" + d + "stress" + d + "gender" + d + "note" +
+                      std::string(lineEnd);
+    for (std::size_t r = 0; r < rows; ++r) {
+        csv += std::to_string(r + 1);
+        for (int field = 0; field < 3; ++field) csv += d + scores[random() % scores.size()];
+        csv += d + genders[random() % genders.size()] + d + notes[random() % notes.size()];
+        csv += r % 37 == 0 ? otherEnds[random() % otherEnds.size()] : std::string(lineEnd);
+        if (r % 53 == 0) csv += lineEnd;  // an empty line
+    }
+    return csv + "7" + d + "1" + d + "2" + d + "3" + d + "f" + d + "last";  // no line end
+}
+
+TEST(BatchStream, PlainRowsEqualTheFullChecksByteForByte) {
+    struct Case {
+        ScaleKind scale;
+        std::string_view lineEnd;
+        char delimiter;
+    };
+    for (const Case& c : {Case{ScaleKind::Hads, "\r\n", ','}, Case{ScaleKind::Dass21, "\n", ','},
+                          Case{ScaleKind::Dass21, "\r\n", ';'}, Case{ScaleKind::DassFull, "\n", '\t'}}) {
+        const std::string csv = NearlyPlainStudy(2000, 11, c.lineEnd, c.delimiter);
+        const std::string expected = WholeFileOutput(csv, c.scale, c.delimiter);
+        for (const std::size_t blockBytes : {std::size_t{5}, std::size_t{300}, DefaultBatchBlockBytes}) {
+            std::string output;
+            StreamOutput(csv, blockBytes, 1, output, c.scale);
+            EXPECT_TRUE(output == expected)
+                << "blocks of " << blockBytes << " bytes, delimiter " << c.delimiter;
         }
     }
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "CliTestSupport.hpp"
@@ -16,6 +18,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using testing::RunTool;
 using testing::ScratchFolder;
+using testing::ToolRun;
 
 // Like the sAD: depression and anxiety 0-21, their sum gpd 0-42. Rows 4,
 // 5 and 7 have a blank score or group.
@@ -271,6 +274,174 @@ TEST(NormsBuild, StatisticalFilesAreReadAsBatchReadsThem) {
     EXPECT_NE(batch.err.find("12 rows read: 10 scored in full, 2 with a blank field, 0 with an error"),
               std::string::npos)
         << batch.err;
+}
+
+// A questionnaire of its own: worry 0-27 and mood 0-15, their sum, and two
+// groups. Row 5 has a blank score and row 9 no group.
+std::string OwnStudy() {
+    std::string study = "id,worry,mood,sex\n";
+    const std::vector<std::string> rows = {"1,0,3,f", "2,27,15,m", "3,12,7,f",  "4,5,0,m",
+                                           "5,,4,f",  "6,9,9,m",   "7,20,11,f", "8,14,2,m",
+                                           "9,3,3,",  "10,8,6,f",  "11,1,1,m",  "12,26,14,f"};
+    for (const std::string& row : rows) study += row + "\n";
+    return study;
+}
+
+const std::vector<std::string> OwnScale = {
+    "--title",        "Mood Study",  "--subscale",  "worry=Worry:0-27",       "--subscale",
+    "mood=Mood:0-15", "--composite", "total=Total", "--low-ranks-of-concern", "mood",
+    "--group-column", "sex"};
+
+ToolRun BuildOwn(const std::string& study, const std::string& output, std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"norms", "build", study, "-o", output, "-q"};
+    args.insert(args.end(), OwnScale.begin(), OwnScale.end());
+    args.insert(args.end(), more.begin(), more.end());
+    return RunTool(args);
+}
+
+TEST(NormsBuildOwnScale, CsvAndSavGiveTheSameFileWhichScoresTheStudy) {
+    ScratchFolder folder;
+    const std::string csv = folder.file("study.csv");
+    WriteFileAtomically(csv, OwnStudy());
+    const std::string fromCsv = folder.file("csv.json");
+    const auto built = BuildOwn(csv, fromCsv);
+    ASSERT_EQ(built.code, 0) << built.err;
+    const std::string text = ReadWholeFile(fromCsv);
+    const Json file = Json::parse(text);
+    EXPECT_EQ(file["key"], "mood-study");  // from the title
+    EXPECT_EQ(file["subscales"][0],
+              Json::parse(R"({"name": "Worry", "key": "worry", "lowest": 0, "highest": 27})"));
+    EXPECT_EQ(file["subscales"][1]["lowRanksOfConcern"], true);
+    EXPECT_EQ(file["composite"], Json::parse(R"({"name": "Total", "key": "total"})"));
+    EXPECT_EQ(file["groups"][0]["sampleSize"], 5);
+    EXPECT_EQ(file["groups"][1]["sampleSize"], 5);
+    EXPECT_EQ(file["groups"][0]["counts"]["total"].size(), 43u);  // 0 to 27 + 15
+
+    // The texts left out are made in the built-ins' wording.
+    const auto exported = RunTool({"norms", "export", "--norms", fromCsv});
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    const Json full = Json::parse(exported.out);
+    EXPECT_EQ(full["subscales"][0]["caption"], "Raw score on the Mood Study Worry scale:");
+    EXPECT_EQ(full["subscales"][1]["rangeMessage"],
+              "The valid range for Mood Study raw scores is from 0 to 15  ");
+    EXPECT_EQ(full["summary"][0], " Summary statistics for Mood Study normative sample (N= 10) :");
+
+    // The same study as a .sav (written by batch) counts into the same bytes.
+    const std::string sav = folder.file("study.sav");
+    ASSERT_EQ(RunTool({"batch", csv, "--norms", fromCsv, "-o", sav, "-q"}).code, 1);  // row 9: no group
+    const std::string fromSav = folder.file("sav.json");
+    const auto again = BuildOwn(sav, fromSav);
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(ReadWholeFile(fromSav), text);
+
+    const auto batch = RunTool({"batch", csv, "--norms", fromCsv, "-q"});
+    EXPECT_EQ(batch.code, 1) << batch.err;
+    const CsvTable scored = ReadCsvTable(batch.out);
+    ASSERT_EQ(scored.rows.size(), 12u);
+    // Row 3, a woman with worry 12: 0, 8 below; 12 at it; 20, 26 above (row 5 left out).
+    EXPECT_EQ(scored.rows[2][4], "12");                               // worry_raw
+    EXPECT_EQ(scored.rows[2][5], "50.0000");                          // worry_pr: (2 + 0.5) / 5
+    EXPECT_NE(scored.rows[8].back().find("sex"), std::string::npos);  // row 9's error names the grouping
+    const auto table = RunTool({"table", "--norms", fromCsv, "--group", "m", "--format", "csv"});
+    ASSERT_EQ(table.code, 0) << table.err;
+    EXPECT_NE(table.out.find("worry,27,1,4,"), std::string::npos) << table.out;
+    const auto report = RunTool({"report", "--norms", fromCsv, "--group", "f", "--scores", "12,7"});
+    ASSERT_EQ(report.code, 0) << report.err;
+    EXPECT_NE(report.out.find("Mood Study Total"), std::string::npos) << report.out;
+}
+
+TEST(NormsBuildOwnScale, RefusesADescriptionItCannotBuild) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--title", "2nd Scale", "--subscale", "worry=Worry:0-27"},
+         "--title \"2nd Scale\" gives the key \"2nd-scale\", which is none"},
+        {{"--title", "T", "--subscale", "worry=Worry:0-27", "--like", "sad"}, "--like excludes --subscale"},
+        {{"--title", "T", "--subscale", "worry=Worry"}, "\"worry=Worry\" is not KEY=NAME:LOW-HIGH"},
+        {{"--title", "T", "--subscale", "worry=Worry:9-3"}, "--subscale worry: 9-3 is no range"},
+        {{"--title", "T", "--subscale", "worry=Worry:0-1001"}, "--subscale worry: 0-1001 is no range"},
+        {{"--title", "T", "--subscale", "worry=Worry:0-27", "--composite", "total=Total"},
+         "--composite sums two subscales or more"},
+        {{"--title", "T", "--subscale", "worry=Worry:0-27", "--subscale", "Worry=Mood:0-15"},
+         "have the key \"Worry\""},
+        {{"--title", "T", "--subscale", "worry=Worry:0-27", "--low-ranks-of-concern", "mood"},
+         "--low-ranks-of-concern mood: no subscale has this key; the keys are worry"},
+        {{"--subscale", "worry=Worry:0-27"}, "--title is required with --subscale"},
+        {{"--title", "T", "--subscale", "worry=Worry:0-27", "--subscale", "mood=Mood:0-15", "--subscale",
+          "a=A:0-1", "--subscale", "b=B:0-1"},
+         "--subscale: a scale has 1 to 3 subscales, not 4"},
+        {{"--title", "T", "--subscale", "worry=Worry:0-27", "--reliability", "mood=0.8"},
+         "--reliability mood: the T has no such subscale; its keys are worry"},
+        {{}, "--like or --subscale is required"},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        const std::string study = folder.file("study.csv");
+        WriteFileAtomically(study, OwnStudy());
+        std::vector<std::string> args = {"norms", "build", study, "-o", folder.file("out.json")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = RunTool(args);
+        EXPECT_EQ(run.code, 2) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"study.csv"}) << c.message;
+    }
+}
+
+// A group code the norms file could not hold, or that would name two
+// groups, is the study's fault: refused with its row and column.
+TEST(NormsBuildOwnScale, RefusesAGroupCodeWithAC1Control) {
+    ScratchFolder folder;
+    const std::string study = folder.file("study.csv");
+    WriteFileAtomically(study, "worry,mood,sex\n1,2,f\n3,4,m\n5,6,f\xC2\x85\n");
+    const auto run = BuildOwn(study, folder.file("out.json"));
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err, "varnel-score: " + study +
+                           ": row 3, column sex: a group code may not hold control characters (tabs, line "
+                           "breaks, ...)\n");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"study.csv"});
+}
+
+TEST(NormsBuildOwnScale, RefusesValueLabelsThatNameAnotherGroupsCode) {
+    if (std::system("pspp --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "PSPP is not installed";
+    ScratchFolder folder;
+    const std::string syntax = folder.file("crossed.sps");
+    WriteFileAtomically(syntax,
+                        "DATA LIST LIST /worry mood sex (F8.0).\nBEGIN DATA\n1 2 1\n3 4 2\n5 6 1\nEND DATA.\n"
+                        "VALUE LABELS sex 1 '2' 2 '1'.\nSAVE OUTFILE='" +
+                            folder.file("crossed.sav") + "'.\n");
+    ASSERT_EQ(std::system(("pspp -o /dev/null '" + syntax + "' >/dev/null 2>&1").c_str()), 0);
+    const auto run = BuildOwn(folder.file("crossed.sav"), folder.file("out.json"));
+    EXPECT_EQ(run.code, 2) << run.err;
+    EXPECT_NE(run.err.find("crossed.sav: row 2, column sex: the code \"2\" labelled \"1\""),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("read back"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("out.json")));
+}
+
+// The norms of a Windows-1252 study hold its group labels as UTF-8, and
+// batch matches the study's cells to them, writing the cells back as they were.
+TEST(NormsBuildOwnScale, AWindows1252StudyIsScoredByItsOwnNorms) {
+    ScratchFolder folder;
+    const std::string study = folder.file("study.csv");
+    WriteFileAtomically(study, "worry,mood,Geschlecht\n1,2,m\xE4nnlich\n3,4,weiblich\n5,6,M\xC4NNLICH\n");
+    const std::string norms = folder.file("norms.json");
+    const auto built =
+        RunTool({"norms", "build", study, "-o", norms, "-q", "--title", "Mood", "--subscale",
+                 "worry=Worry:0-27", "--subscale", "mood=Mood:0-15", "--group-column", "Geschlecht"});
+    ASSERT_EQ(built.code, 0) << built.err;
+    EXPECT_EQ(Json::parse(ReadWholeFile(norms))["groups"][0]["label"], "m\u00e4nnlich");
+    for (const std::vector<std::string>& encoding :
+         {std::vector<std::string>{}, std::vector<std::string>{"--input-encoding", "windows-1252"}}) {
+        std::vector<std::string> args = {"batch", study, "--norms", norms, "-q"};
+        args.insert(args.end(), encoding.begin(), encoding.end());
+        const auto batch = RunTool(args);
+        EXPECT_EQ(batch.code, 0) << batch.out;
+        EXPECT_NE(batch.out.find("\n1,2,m\xE4nnlich,1,"), std::string::npos) << batch.out;
+        EXPECT_NE(batch.out.find("\n5,6,M\xC4NNLICH,5,"), std::string::npos) << batch.out;
+    }
 }
 
 }  // namespace

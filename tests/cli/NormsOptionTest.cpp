@@ -142,6 +142,14 @@ TEST(NormsOption, ABadNormsFileStopsTheRunBeforeAnyOutput) {
     EXPECT_EQ(folder.names().size(), 2u);  // the broken file and the study
 }
 
+// A device that never ends is read only to one byte past the largest norms file.
+TEST(NormsOption, AnEndlessFileIsRefusedAtTheLargestSize) {
+    const auto endless = RunTool({"table", "--norms", "/dev/zero"});
+    EXPECT_EQ(endless.code, 2);
+    EXPECT_EQ(endless.err,
+              "varnel-score: /dev/zero: /: a norms file is at most 64 MiB; this one is larger\n");
+}
+
 TEST(NormsOption, ExactlyOneOfScaleAndNormsIsGiven) {
     for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
              {{"table"}, "--scale or --norms is required"},

@@ -3,57 +3,26 @@
 // its program is not installed.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "CliTestSupport.hpp"
+#include "StatClientSupport.hpp"
 #include "cli/files/WholeFiles.hpp"
 
 namespace varnel {
 namespace {
 
+using testing::HavenInstalled;
+using testing::PsppInstalled;
+using testing::Ran;
+using testing::RunPspp;
+using testing::RunR;
 using testing::RunTool;
 using testing::ScratchFolder;
 
 std::string Study() {
     return std::string(VARNEL_CLI_TEST_DATA) + "/pspp_study.sav";
-}
-
-bool Installed(const std::string& program) {
-    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-bool HavenInstalled() {
-    return Installed("Rscript") && std::system("Rscript -e 'library(haven)' >/dev/null 2>&1") == 0;
-}
-
-struct Ran {
-    int code = -1;
-    std::string output;  // standard output and standard error
-};
-
-Ran RunCommand(const std::string& command) {
-    Ran ran;
-    std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return ran;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-        ran.output.append(buffer.data(), got);
-    }
-    const int status = ::pclose(pipe);
-    ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return ran;
-}
-
-// Runs an R script in the folder; its output.
-Ran RunR(const ScratchFolder& folder, const std::string& script) {
-    const std::string path = folder.file("check.R");
-    std::ofstream(path) << "suppressPackageStartupMessages(library(haven))\n" << script;
-    return RunCommand("cd '" + folder.file("") + "' && Rscript --vanilla '" + path + "'");
 }
 
 TEST(StatClients, HavenReadsUserMissingCodesAsLabelledTags) {
@@ -72,17 +41,6 @@ cat("\n")
 )");
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(r.output, "NA,NA,b,NA,NA,NA,a,NA,NA,NA,NA,NA \n10 \n98 Refused|99 Not answered\n");
-}
-
-bool PsppInstalled() {
-    return Installed("pspp");
-}
-
-// Runs PSPP syntax in the folder; its output.
-Ran RunPspp(const ScratchFolder& folder, const std::string& syntax) {
-    const std::string path = folder.file("check.sps");
-    std::ofstream(path) << syntax;
-    return RunCommand("cd '" + folder.file("") + "' && pspp -O format=txt '" + path + "'");
 }
 
 // The scored .sav: PSPP reads it without a warning, finds every input
@@ -233,6 +191,52 @@ s <- read_sav("scored.sav")
 cat(ncol(s), nchar(s$note), "\n")
 )");
     EXPECT_EQ(r.output, "12 3000 5 \n");
+}
+
+// haven's Stata 13 to 15 files with strL columns and Stata 13's UTF-8 text:
+// haven reads every input column back as it wrote it from the .sav, the
+// .dta and the CSV, and PSPP reads the .sav without a warning.
+TEST(StatClients, HavenFindsStrlAndOldStataTextUnchanged) {
+    if (!HavenInstalled()) GTEST_SKIP() << "R with haven (r-cran-haven) is not installed";
+    ScratchFolder folder;
+    const Ran made = RunR(folder, R"(
+d <- data.frame(positive = c(30, 31, 32), negative = c(20, 21, 22),
+                note = c("short", paste(rep("long text", 300), collapse = " "), ""),
+                name = c("Zo\u00eb M\u00fcller", "Petr Dvo\u0159\u00e1k", "abc"))
+for (v in 13:15) write_dta(d, paste0("strl", v, ".dta"), version = v, strl_threshold = 3)
+write_dta(d, "utf8.dta", version = 13)
+saveRDS(d, "study.rds")
+)");
+    ASSERT_EQ(made.code, 0) << made.output;
+    for (const std::string input : {"strl13", "strl14", "strl15", "utf8"}) {
+        for (const std::string extension : {"sav", "dta", "csv"}) {
+            const std::string output = "scored_" + input + "." + extension;
+            const auto run = RunTool(
+                {"batch", folder.file(input + ".dta"), "--scale", "panas", "-q", "-o", folder.file(output)});
+            ASSERT_EQ(run.code, 0) << output << ": " << run.err;
+        }
+        const Ran r = RunR(folder, "input <- '" + input + "'\n" + R"(
+d <- readRDS("study.rds")
+sav <- read_sav(paste0("scored_", input, ".sav"))
+dta <- read_dta(paste0("scored_", input, ".dta"))
+csv <- read.csv(paste0("scored_", input, ".csv"), encoding = "UTF-8", na.strings = character())
+for (name in names(d)) {
+  for (got in list(sav[[name]], dta[[name]], csv[[name]])) {
+    got <- zap_formats(got)
+    attributes(got) <- NULL
+    if (is.numeric(got)) got <- as.numeric(got)
+    stopifnot(identical(got, d[[name]]))
+  }
+}
+cat("ok\n")
+)");
+        EXPECT_EQ(r.output, "ok\n") << input;
+        if (!PsppInstalled()) continue;
+        const Ran pspp = RunPspp(folder, "GET FILE='scored_" + input + ".sav'.\nLIST note name.\n");
+        EXPECT_EQ(pspp.code, 0) << pspp.output;
+        EXPECT_EQ(pspp.output.find("warning"), std::string::npos) << pspp.output;
+        EXPECT_NE(pspp.output.find("Dvo\xC5\x99\xC3\xA1k"), std::string::npos) << pspp.output;
+    }
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // warning. The .sav fixture is PSPP's (data/pspp_dates.sps).
 #include <gtest/gtest.h>
 
+#include <readstat.h>
+
 #include <algorithm>
+#include <cstdio>
 
 #include "CliTestSupport.hpp"
 #include "cli/formats/CsvReader.hpp"
@@ -17,6 +20,10 @@ using testing::ScratchFolder;
 
 std::string Dates() {
     return std::string(VARNEL_CLI_TEST_DATA) + "/pspp_dates.sav";
+}
+
+ssize_t AppendToFile(const void* data, size_t length, void* context) {
+    return static_cast<ssize_t>(std::fwrite(data, 1, length, static_cast<std::FILE*>(context)));
 }
 
 std::size_t Index(const StatTable& table, const std::string& name) {
@@ -92,6 +99,60 @@ TEST(StatFileDates, IsoCsvColumnsBecomeDatesOfTheOutput) {
     EXPECT_EQ(spss.columns[Index(spss, "clock")].format, "TIME8");
     EXPECT_EQ(spss.value(0, Index(spss, "clock")).number, 37805);
     EXPECT_TRUE(spss.columns[Index(spss, "code")].isText());  // 2024-13-01 is no date
+}
+
+// A time shows its milliseconds rounded, which carry into the second, the
+// minute, the hour and the day; before 1960 as after.
+TEST(StatFileDates, TimesAreRoundedToTheMillisecond) {
+    constexpr double March15 = 13929840000;  // 2024-03-15 in SPSS's seconds
+    constexpr double January1960 = 11903760000;
+    struct Row {
+        double stamp;
+        double clock;
+        std::string stampText;
+        std::string clockText;
+    };
+    const std::vector<Row> rows = {
+        {March15 + 37805.9996, 59.9996, "2024-03-15T10:30:06.000", "00:01:00.000"},
+        {March15 + 86399.9996, 3599.9996, "2024-03-16T00:00:00.000", "01:00:00.000"},
+        {March15 + 37805, 5, "2024-03-15T10:30:05", "00:00:05"},
+        {January1960 - 0.0004, 0.0004, "1960-01-01T00:00:00.000", "00:00:00.000"},
+        {January1960 - 1.25, 61.2344, "1959-12-31T23:59:58.750", "00:01:01.234"},
+    };
+    ScratchFolder folder;
+    const std::string input = folder.file("times.sav");
+    std::FILE* file = std::fopen(input.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    readstat_writer_t* writer = readstat_writer_init();
+    readstat_set_data_writer(writer, AppendToFile);
+    readstat_variable_t* positive = readstat_add_variable(writer, "positive", READSTAT_TYPE_DOUBLE, 0);
+    readstat_variable_t* negative = readstat_add_variable(writer, "negative", READSTAT_TYPE_DOUBLE, 0);
+    readstat_variable_t* stamp = readstat_add_variable(writer, "stamp", READSTAT_TYPE_DOUBLE, 0);
+    readstat_variable_set_format(stamp, "DATETIME23.3");
+    readstat_variable_t* clock = readstat_add_variable(writer, "clock", READSTAT_TYPE_DOUBLE, 0);
+    readstat_variable_set_format(clock, "TIME12.3");
+    readstat_error_t error = readstat_begin_writing_sav(writer, file, static_cast<long>(rows.size()));
+    for (const Row& row : rows) {
+        readstat_begin_row(writer);
+        readstat_insert_double_value(writer, positive, 30);
+        readstat_insert_double_value(writer, negative, 20);
+        readstat_insert_double_value(writer, stamp, row.stamp);
+        readstat_insert_double_value(writer, clock, row.clock);
+        if (error == READSTAT_OK) error = readstat_end_row(writer);
+    }
+    if (error == READSTAT_OK) error = readstat_end_writing(writer);
+    readstat_writer_free(writer);
+    std::fclose(file);
+    ASSERT_EQ(error, READSTAT_OK);
+
+    const auto run = RunTool({"batch", input, "--scale", "panas", "--quiet"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const CsvTable table = ReadCsvTable(run.out);
+    ASSERT_EQ(table.rows.size(), rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        EXPECT_EQ(table.rows[r][2], rows[r].stampText) << r;
+        EXPECT_EQ(table.rows[r][3], rows[r].clockText) << r;
+    }
 }
 
 }  // namespace

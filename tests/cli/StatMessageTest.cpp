@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -218,6 +219,37 @@ TEST(StatFileMessages, ACrashOrHangOfTheReadingLibraryIsTheFilesRefusal) {
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
         EXPECT_FALSE(std::filesystem::exists(output));
     }
+}
+
+// A number beyond what the output holds (an infinity in an SPSS file, which
+// Stata cannot hold) is refused by its column and row.
+TEST(StatFileMessages, ANumberTheOutputCannotHoldNamesItsColumnAndRow) {
+    ScratchFolder folder;
+    const std::string input = folder.file("infinite.sav");
+    std::FILE* file = std::fopen(input.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    readstat_writer_t* writer = readstat_writer_init();
+    readstat_set_data_writer(writer, AppendToFile);
+    readstat_variable_t* positive = readstat_add_variable(writer, "positive", READSTAT_TYPE_DOUBLE, 0);
+    readstat_variable_t* negative = readstat_add_variable(writer, "negative", READSTAT_TYPE_DOUBLE, 0);
+    readstat_error_t error = readstat_begin_writing_sav(writer, file, 2);
+    for (const double value : {31.0, HUGE_VAL}) {
+        readstat_begin_row(writer);
+        readstat_insert_double_value(writer, positive, 30);
+        readstat_insert_double_value(writer, negative, value);
+        if (error == READSTAT_OK) error = readstat_end_row(writer);
+    }
+    if (error == READSTAT_OK) error = readstat_end_writing(writer);
+    readstat_writer_free(writer);
+    std::fclose(file);
+    ASSERT_EQ(error, READSTAT_OK);
+    const std::string output = folder.file("scored.dta");
+    const auto run = RunTool({"batch", input, "--scale", "panas", "-q", "-o", output});
+    ExpectOneRefusal(run, {"varnel-score: " + output + ": cannot write as Stata .dta file: ",
+                           "column \"negative\": row 2 holds inf, a number outside the range this format "
+                           "holds",
+                           "infinity"});
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Every row of a statistical file, or a refusal: files whose header states
 // another row count than they hold, or that are cut short, never give fewer
-// rows with exit code 0. The .sav fixtures are PSPP's (data/pspp_study.sps).
+// rows with exit code 0. The .sav fixtures are PSPP's (data/pspp_study.sps),
+// the .zsav, .dta and .por ones haven's and readstat's (data/haven_studies.R);
+// .xpt and .sas7bdat files are written here with ReadStat.
 #include <gtest/gtest.h>
 
 #include <readstat.h>
@@ -36,11 +38,12 @@ ssize_t AppendToFile(const void* data, size_t length, void* context) {
     return static_cast<ssize_t>(std::fwrite(data, 1, length, static_cast<std::FILE*>(context)));
 }
 
-// A PANAS study of `rows` rows as SAS transport (version 5) bytes.
-std::string XptBytes(const std::string& path, int rows) {
+// A PANAS study of `rows` rows as SAS transport bytes (version 5 or 8).
+std::string XptBytes(const std::string& path, int rows, int version = 5) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     readstat_writer_t* writer = readstat_writer_init();
     readstat_set_data_writer(writer, AppendToFile);
+    readstat_writer_set_file_format_version(writer, static_cast<std::uint8_t>(version));
     readstat_variable_t* positive = readstat_add_variable(writer, "POSITIVE", READSTAT_TYPE_DOUBLE, 0);
     readstat_variable_t* negative = readstat_add_variable(writer, "NEGATIVE", READSTAT_TYPE_DOUBLE, 0);
     readstat_begin_writing_xport(writer, file, rows);
@@ -56,20 +59,82 @@ std::string XptBytes(const std::string& path, int rows) {
     return ReadWholeFile(path);
 }
 
+// A PANAS study of `rows` rows as a SAS data file, 64- or 32-bit, its rows
+// compressed (each in a subheader of its own) or not.
+std::string SasBytes(const std::string& path, int rows, bool wide, bool compressed) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    readstat_writer_t* writer = readstat_writer_init();
+    readstat_set_data_writer(writer, AppendToFile);
+    readstat_writer_set_file_format_is_64bit(writer, wide ? 1 : 0);
+    readstat_writer_set_compression(writer, compressed ? READSTAT_COMPRESS_ROWS : READSTAT_COMPRESS_NONE);
+    readstat_variable_t* positive = readstat_add_variable(writer, "positive", READSTAT_TYPE_DOUBLE, 0);
+    readstat_variable_t* negative = readstat_add_variable(writer, "negative", READSTAT_TYPE_DOUBLE, 0);
+    readstat_begin_writing_sas7bdat(writer, file, rows);
+    for (int r = 0; r < rows; ++r) {
+        readstat_begin_row(writer);
+        readstat_insert_double_value(writer, positive, 10 + r % 40);
+        readstat_insert_double_value(writer, negative, 10 + r % 41);
+        readstat_end_row(writer);
+    }
+    readstat_end_writing(writer);
+    readstat_writer_free(writer);
+    std::fclose(file);
+    return ReadWholeFile(path);
+}
+
+// The row count of a SAS data file's row size subheader (little-endian).
+std::string WithSasRowCount(std::string sas, bool wide, std::uint64_t count) {
+    const std::size_t at = sas.find("\xF7\xF7\xF7\xF7");
+    if (at == std::string::npos) throw std::runtime_error("no row size subheader");
+    std::memcpy(sas.data() + at + (wide ? 48 : 24), &count, wide ? 8 : 4);
+    return sas;
+}
+
+// A Stata 8 to 12 file keeps its row count as 4 bytes at offset 6.
+std::string WithOldDtaRowCount(std::string dta, std::int32_t count) {
+    std::memcpy(dta.data() + 6, &count, sizeof count);
+    return dta;
+}
+
+std::int32_t OldDtaRowCount(const std::string& dta) {
+    std::int32_t count = 0;
+    std::memcpy(&count, dta.data() + 6, sizeof count);
+    return count;
+}
+
+// Stata 13 keeps its row count as 4 bytes after <N>, 14 and later as 8.
+std::string WithDtaRowCount(std::string dta, std::uint64_t count, std::size_t bytes) {
+    const std::size_t at = dta.find("<N>");
+    if (at == std::string::npos) throw std::runtime_error("no <N> in the file");
+    std::memcpy(dta.data() + at + 3, &count, bytes);
+    return dta;
+}
+
+// The .xpt with one byte of the blanks after its last row changed.
+std::string WithPaddingByte(std::string xpt, std::size_t rows, std::size_t rowBytes, std::size_t from,
+                            char byte) {
+    const std::size_t data = xpt.rfind("HEADER RECORD*******OBS") + 80;
+    xpt.at(data + rows * rowBytes + from) = byte;
+    return xpt;
+}
+
+// The .por with the first byte of a row far before its end turned into
+// the end-of-data mark.
+std::string WithEarlyEndMark(std::string por) {
+    std::size_t at = por.find("NOTE");
+    for (int i = 0; i < 4; ++i) at = por.find("/1/Z", at + 1);
+    at += 4;
+    while (por.at(at) == '\r' || por.at(at) == '\n') ++at;
+    por.at(at) = 'Z';
+    return por;
+}
+
 // A PANAS study of 12 rows as Stata 14 bytes, written by the tool itself.
 std::string DtaBytes(const std::string& path) {
     std::string csv = "positive,negative\n";
     for (int r = 0; r < 12; ++r) csv += std::to_string(10 + r) + "," + std::to_string(20 + r) + "\n";
     EXPECT_EQ(RunTool({"batch", "-", "--scale", "panas", "-o", path}, csv).code, 0);
     return ReadWholeFile(path);
-}
-
-// Stata 14 keeps its row count as 8 bytes after <N>.
-std::string WithDtaRowCount(std::string dta, std::uint64_t count) {
-    const std::size_t at = dta.find("<N>");
-    if (at == std::string::npos) throw std::runtime_error("no <N> in the file");
-    std::memcpy(dta.data() + at + 3, &count, sizeof count);
-    return dta;
 }
 
 // Also where the header leaves the row count unknown (-1), which the
@@ -87,11 +152,33 @@ TEST(StatFileRows, WholeFilesGiveEveryRow) {
             EXPECT_EQ(table.rows.back()[0], "12");
         }
     }
-    const std::string xpt = folder.file("study.xpt");
-    XptBytes(xpt, 12);
-    const auto run = RunTool({"batch", xpt, "--scale", "panas"});
-    EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(ReadCsvTable(run.out).rows.size(), 12u);
+    struct Whole {
+        std::string name;
+        std::string bytes;
+        std::size_t rows;
+    };
+    const std::vector<Whole> files = {
+        {"v5.xpt", XptBytes(folder.file("source.xpt"), 12), 12},
+        {"v8.xpt", XptBytes(folder.file("source.xpt"), 12, 8), 12},
+        {"haven.zsav", Fixture("haven_study.zsav"), 10},
+        {"v8.dta", Fixture("haven_study_v8.dta"), 10},
+        {"v10.dta", Fixture("haven_study_v10.dta"), 10},
+        {"v12.dta", Fixture("haven_study_v12.dta"), 10},
+        {"v13.dta", Fixture("haven_study_v13.dta"), 10},
+        {"v15.dta", Fixture("haven_study_v15.dta"), 10},
+        {"readstat.por", Fixture("readstat_study.por"), 200},
+        {"64-bit.sas7bdat", SasBytes(folder.file("source.sas7bdat"), 1234, true, false), 1234},
+        {"32-bit.sas7bdat", SasBytes(folder.file("source.sas7bdat"), 1234, false, false), 1234},
+        {"64-bit-rle.sas7bdat", SasBytes(folder.file("source.sas7bdat"), 1234, true, true), 1234},
+        {"32-bit-rle.sas7bdat", SasBytes(folder.file("source.sas7bdat"), 1234, false, true), 1234},
+    };
+    for (const Whole& whole : files) {
+        const std::string input = folder.file(whole.name);
+        WriteFileAtomically(input, whole.bytes);
+        const auto run = RunTool({"batch", input, "--scale", "panas"});
+        EXPECT_EQ(run.code, 0) << whole.name << ": " << run.err;
+        EXPECT_EQ(ReadCsvTable(run.out).rows.size(), whole.rows) << whole.name;
+    }
 }
 
 TEST(StatFileRows, FilesThatHoldOtherRowsThanReadAreRefused) {
@@ -100,12 +187,20 @@ TEST(StatFileRows, FilesThatHoldOtherRowsThanReadAreRefused) {
     const std::string compressed = Fixture("pspp_study_compressed.sav");
     const std::string xpt = XptBytes(folder.file("source.xpt"), 12);
     const std::string dta = DtaBytes(folder.file("source.dta"));
+    const std::string xpt8 = XptBytes(folder.file("source.xpt"), 12, 8);
+    const std::string zsav = Fixture("haven_study.zsav");
+    const std::string v8 = Fixture("haven_study_v8.dta");
+    const std::string v10 = Fixture("haven_study_v10.dta");
+    const std::string v12 = Fixture("haven_study_v12.dta");
+    const std::string v13 = Fixture("haven_study_v13.dta");
+    const std::string v15 = Fixture("haven_study_v15.dta");
+    const std::string por = Fixture("readstat_study.por");
     struct Damaged {
         std::string name;
         std::string bytes;
         std::string reason;
     };
-    const std::vector<Damaged> cases = {
+    std::vector<Damaged> cases = {
         {"count-5.sav", WithCaseCount(plain, 5), "the header states 5 rows but the file holds 12 rows"},
         {"count-13.sav", WithCaseCount(plain, 13), ""},
         {"cut.sav", plain.substr(0, plain.size() - 8), ""},
@@ -113,16 +208,44 @@ TEST(StatFileRows, FilesThatHoldOtherRowsThanReadAreRefused) {
          "the header states 5 rows but the file holds 12"},
         {"compressed-cut.sav", compressed.substr(0, compressed.size() - 9), ""},
         // Stata closes its data with a tag, by which the library notices these.
-        {"count-5.dta", WithDtaRowCount(dta, 5), ""},
-        {"count-13.dta", WithDtaRowCount(dta, 13), ""},
+        {"count-5.dta", WithDtaRowCount(dta, 5, 8), ""},
+        {"count-13.dta", WithDtaRowCount(dta, 13, 8), ""},
         {"cut-by-one.xpt", xpt.substr(0, xpt.size() - 1), "80-byte record"},
         {"cut-mid-data.xpt", xpt.substr(0, xpt.size() - 120), ""},
+        // The library takes a damaged padding byte's blanks for one more row.
+        {"padding-nul.xpt", WithPaddingByte(xpt, 12, 16, 0, '\0'), "blanks that pad its data"},
+        {"last-padding-nul.xpt", WithPaddingByte(xpt, 12, 16, 47, '\0'), "blanks that pad its data"},
+        {"v8-padding-nul.xpt", WithPaddingByte(xpt8, 12, 16, 0, '\0'), "blanks that pad its data"},
+        {"count-6.zsav", WithCaseCount(zsav, 6), "the header states 6 rows but the file holds 10 rows"},
+        {"count-11.zsav", WithCaseCount(zsav, 11), ""},
+        {"cut.zsav", zsav.substr(0, zsav.size() - 24), ""},
+        // Stata 8 to 12: one row too many reads the value labels as a row.
+        {"v8-count-up.dta", WithOldDtaRowCount(v8, OldDtaRowCount(v8) + 1), "its value labels"},
+        {"v10-count-up.dta", WithOldDtaRowCount(v10, OldDtaRowCount(v10) + 1), "its value labels"},
+        {"v12-count-up.dta", WithOldDtaRowCount(v12, OldDtaRowCount(v12) + 1), "its value labels"},
+        {"v8-count-down.dta", WithOldDtaRowCount(v8, OldDtaRowCount(v8) - 1), ""},
+        {"v13-count-up.dta", WithDtaRowCount(v13, 11, 4), ""},
+        {"v13-count-down.dta", WithDtaRowCount(v13, 9, 4), ""},
+        {"v15-count-up.dta", WithDtaRowCount(v15, 11, 8), ""},
+        {"v15-count-down.dta", WithDtaRowCount(v15, 9, 8), ""},
+        {"early-end.por", WithEarlyEndMark(por), "end-of-data mark after 16 rows"},
+        {"cut.por", por.substr(0, por.size() - 100), ""},
     };
+    for (const bool wide : {true, false}) {
+        for (const bool compressed : {false, true}) {
+            const std::string sas = SasBytes(folder.file("source.sas7bdat"), 1234, wide, compressed);
+            const std::string name =
+                std::string(wide ? "64" : "32") + (compressed ? "-rle" : "") + ".sas7bdat";
+            cases.push_back({"count-1000-" + name, WithSasRowCount(sas, wide, 1000),
+                             "the header states 1000 rows but the file holds 1234 rows"});
+            cases.push_back({"count-1235-" + name, WithSasRowCount(sas, wide, 1235), ""});
+        }
+    }
     for (const Damaged& damaged : cases) {
         const std::string input = folder.file(damaged.name);
         WriteFileAtomically(input, damaged.bytes);
         const std::string output = folder.file("out.csv");
-        const bool panas = damaged.name.ends_with(".xpt") || damaged.name.ends_with(".dta");
+        const bool panas = !damaged.name.ends_with(".sav");
         const auto run = RunTool({"batch", input, "--scale", panas ? "panas" : "dass21", "-o", output});
         EXPECT_EQ(run.code, 2) << damaged.name << ": " << run.out;
         EXPECT_EQ(run.err.rfind("varnel-score: " + input + ": cannot read as ", 0), 0u) << run.err;

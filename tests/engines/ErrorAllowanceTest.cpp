@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <string>
 
 #include "ReferenceMixture.hpp"
@@ -115,8 +116,9 @@ TEST(ErrorAllowance, CoversTheLibraryErrorOnLargeSampleTermsWithAHundredfoldMarg
         << ", beta " << static_cast<double>(worst.shape.beta);
 }
 
-// Mixtures of the two kinds the chained sum meets: a chain alone, and a
-// chain behind a constant-1 term.
+// The mixtures the chained sum meets, written out from their definitions: a
+// chain alone, a chain behind a constant-1 term or ahead of an odd last
+// term, and a chain whose two ends carry half weight.
 MixtureTerm PosteriorTerm(const EngineInput& counts, std::int64_t j, std::int64_t /*termCount*/) {
     const Real below = counts.countBelow + static_cast<Real>(j);
     return {.alpha = below + 0.5L, .beta = (counts.n - below) + 0.5L};
@@ -130,48 +132,114 @@ MixtureTerm LowerTailTerm(const EngineInput& counts, std::int64_t j, std::int64_
     return {.alpha = u, .beta = (counts.n - u) + 1};
 }
 
+MixtureTerm UpperTailTerm(const EngineInput& counts, std::int64_t j, std::int64_t /*termCount*/) {
+    const Real u = counts.countBelow + static_cast<Real>(j);
+    const Real above = counts.n - u;
+    return {.alpha = u + 1, .beta = above == 0 ? 1 : above};
+}
+
+// Mid-p: the tails P(X >= b), ..., P(X >= b + k + 1), the outer two with half
+// weight; an outer tail of 1 or 0 takes its inner neighbour's shape.
+MixtureTerm MidPTailTerm(const EngineInput& counts, std::int64_t j, std::int64_t termCount) {
+    Real u = counts.countBelow + static_cast<Real>(j);
+    if (j == 0 && u == 0) {
+        u = 1;
+    }
+    if (j == termCount - 1 && u > counts.n) {
+        u = counts.n;
+    }
+    return {.alpha = u, .beta = (counts.n - u) + 1, .halfWeight = j == 0 || j == termCount - 1};
+}
+
+const EngineInput ChainInputs[] = {{1, 0, 1},
+                                   {10, 0, 10},
+                                   {10, 3, 1},
+                                   {10, 3, 0},
+                                   {10, 6, 4},
+                                   {758, 0, 40},
+                                   {758, 700, 58},
+                                   {2928, 0, 1147},
+                                   {10000, 5000, 100},
+                                   {1000000, 0, 10000},
+                                   {1000000, 730000, 10000},
+                                   {1000000, 999999, 1},
+                                   {10000000, 0, 5000000},
+                                   {10000000, 9999990, 10}};
+
+// Worst ratio of the chained sum's distance from the reference to its allowance.
+struct WorstSum {
+    Real ratio = 0;
+    std::string where;
+
+    void check(const ChainMixture& chain, IntervalMethod method, bool upper, const EngineInput& input) {
+        for (int k = 1; k < 256; ++k) {
+            const Real x = std::ldexp(static_cast<Real>(k), -8);
+            const ChainMixture::Sum sum = chain.sum(x);
+            const Real reference = testing_support::ReferenceMixture(method, upper, input, x);
+            const Real error = std::fabs(sum.value - reference) / sum.allowance;
+            if (!(error <= ratio)) {
+                ratio = error;
+                where = "method " + std::to_string(static_cast<int>(method)) + (upper ? " upper" : " lower") +
+                        ", N " + std::to_string(static_cast<double>(input.n)) + ", b " +
+                        std::to_string(static_cast<double>(input.countBelow)) + ", k " +
+                        std::to_string(static_cast<double>(input.countAt)) + ", x " +
+                        std::to_string(static_cast<double>(x));
+            }
+        }
+    }
+};
+
+std::int64_t TermsOf(TermMaker maker, const EngineInput& input) {
+    const std::int64_t terms = TiedCaseTerms(input.countAt);
+    return maker == MidPTailTerm ? terms + 1 : terms;
+}
+
 TEST(ErrorAllowance, ChainedSumStaysWithinItsAllowanceOfTheReferenceWithAHundredfoldMargin) {
     struct Kind {
         TermMaker maker;
         IntervalMethod method;
+        bool upper;
     };
-    const Kind kinds[] = {{PosteriorTerm, IntervalMethod::Bayesian},
-                          {LowerTailTerm, IntervalMethod::Classical}};
-    const EngineInput inputs[] = {{1, 0, 1},
-                                  {10, 0, 10},
-                                  {10, 3, 1},
-                                  {758, 0, 40},
-                                  {2928, 0, 1147},
-                                  {10000, 5000, 100},
-                                  {1000000, 0, 10000},
-                                  {1000000, 730000, 10000},
-                                  {10000000, 0, 5000000},
-                                  {10000000, 9999990, 10}};
+    const Kind kinds[] = {{PosteriorTerm, IntervalMethod::Bayesian, false},
+                          {LowerTailTerm, IntervalMethod::Classical, false},
+                          {UpperTailTerm, IntervalMethod::Classical, true},
+                          {MidPTailTerm, IntervalMethod::MidP, false}};
     BetaDistribution beta(0.5L, 0.5L);
-    Real worst = 0;
-    std::string worstCase;
+    WorstSum worst;
     for (const Kind& kind : kinds) {
-        for (const EngineInput& input : inputs) {
-            const Mixture mixture{input, TiedCaseTerms(input.countAt), kind.maker};
+        for (const EngineInput& input : ChainInputs) {
+            const Mixture mixture{input, TermsOf(kind.maker, input), kind.maker};
             ChainMixture chain;
             ASSERT_TRUE(chain.prepare(beta, mixture));
-            for (int k = 1; k < 256; ++k) {
-                const Real x = std::ldexp(static_cast<Real>(k), -8);
-                const ChainMixture::Sum sum = chain.sum(x);
-                const Real reference = testing_support::ReferenceMixture(kind.method, false, input, x);
-                const Real ratio = std::fabs(sum.value - reference) / sum.allowance;
-                if (!(ratio <= worst)) {
-                    worst = ratio;
-                    worstCase = "method " + std::to_string(static_cast<int>(kind.method)) + ", N " +
-                                std::to_string(static_cast<double>(input.n)) + ", b " +
-                                std::to_string(static_cast<double>(input.countBelow)) + ", k " +
-                                std::to_string(static_cast<double>(input.countAt)) + ", x " +
-                                std::to_string(static_cast<double>(x));
-                }
-            }
+            worst.check(chain, kind.method, kind.upper, input);
         }
     }
-    EXPECT_LT(worst, 1 / Margin) << worstCase;
+    std::cout << "worst " << static_cast<double>(worst.ratio) << " " << worst.where << "\n";
+    EXPECT_LT(worst.ratio, 1 / Margin) << worst.where;
+}
+
+// The classical tails widened to one chain, as their two searches share it.
+TEST(ErrorAllowance, SharedChainOfBothTailsStaysWithinItsAllowanceWithAHundredfoldMargin) {
+    BetaDistribution beta(0.5L, 0.5L);
+    WorstSum worst;
+    int shared = 0;
+    for (const EngineInput& input : ChainInputs) {
+        const std::int64_t terms = TiedCaseTerms(input.countAt);
+        const Mixture lowerMixture{input, terms, LowerTailTerm};
+        const Mixture upperMixture{input, terms, UpperTailTerm};
+        ChainMixture lower;
+        ChainMixture upper;
+        ASSERT_TRUE(lower.prepare(beta, lowerMixture));
+        ASSERT_TRUE(upper.prepare(beta, upperMixture));
+        if (ChainMixture::shareChain(lower, upper)) {
+            ++shared;
+            worst.check(lower, IntervalMethod::Classical, false, input);
+            worst.check(upper, IntervalMethod::Classical, true, input);
+        }
+    }
+    EXPECT_GE(shared, 10);
+    std::cout << "worst " << static_cast<double>(worst.ratio) << " " << worst.where << "\n";
+    EXPECT_LT(worst.ratio, 1 / Margin) << worst.where;
 }
 
 }  // namespace

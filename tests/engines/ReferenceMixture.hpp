@@ -134,7 +134,9 @@ inline Wide ReferenceLimit(IntervalMethod method, bool upperLimit, const EngineI
     return (lo + hi) / 2;
 }
 
-// One step of the engines' search, the width of its last bracket.
-inline constexpr Wide SearchStep = 1.0L / (1 << LimitSearchHalvings);
+// One step of the engines' search at sample size n, the width of its last bracket.
+inline Wide SearchStep(Wide n) {
+    return std::ldexp(1.0L, -LimitSearchHalvings(n));
+}
 
 }  // namespace varnel::testing_support

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CountSweep.hpp"
 #include "ReferenceMixture.hpp"
 #include "engines/IntervalEngines.hpp"
+#include "engines/LimitSearch.hpp"
 
 namespace varnel {
 namespace {
@@ -80,14 +82,16 @@ Wide ReferenceNear(IntervalMethod method, bool upper, const SampleCounts& c, Rea
     }
     const IntervalTargets targets = TargetsForLevel(level);
     const Wide target = upper ? targets.high : targets.low;
-    Wide lo = std::max<Wide>(0, limit - 2 * SearchStep);
-    Wide hi = std::min<Wide>(1, limit + 2 * SearchStep);
+    const Wide step = SearchStep(c.n);
+    const int halvings = LimitSearchHalvings(c.n) + ExtraHalvings;
+    Wide lo = std::max<Wide>(0, limit - 2 * step);
+    Wide hi = std::min<Wide>(1, limit + 2 * step);
     const bool bracketed = (lo == 0 || target >= ReferenceMixture(method, upper, input, lo)) &&
                            (hi == 1 || target < ReferenceMixture(method, upper, input, hi));
     if (!bracketed) {
-        return ReferenceLimit(method, upper, input, level, LimitSearchHalvings + ExtraHalvings);
+        return ReferenceLimit(method, upper, input, level, halvings);
     }
-    for (int halving = 0; halving < LimitSearchHalvings + ExtraHalvings; ++halving) {
+    for (int halving = 0; halving < halvings; ++halving) {
         const Wide mid = (lo + hi) / 2;
         if (target >= ReferenceMixture(method, upper, input, mid)) {
             lo = mid;
@@ -114,7 +118,7 @@ TEST_P(SampleSizeReference, EveryLimitWithinOneStepOfTheReference) {
             for (const bool upper : {false, true}) {
                 const Real limit = upper ? limits.upper : limits.lower;
                 const Wide reference = ReferenceNear(method, upper, c, level, limit);
-                const Wide error = std::fabs(limit - reference) / SearchStep;
+                const Wide error = std::fabs(limit - reference) / SearchStep(c.n);
                 const std::string where = Describe(c, level) + ", method " +
                                           std::to_string(static_cast<int>(method)) +
                                           (upper ? ", upper" : ", lower");
@@ -135,9 +139,66 @@ INSTANTIATE_TEST_SUITE_P(Engines, SampleSizeReference,
                          testing::Values(Sample{1, Spread::Uniform}, Sample{1, Spread::Skewed},
                                          Sample{10, Spread::Uniform}, Sample{10, Spread::Skewed},
                                          Sample{10000, Spread::Uniform}, Sample{10000, Spread::Skewed},
+                                         Sample{100000, Spread::Uniform}, Sample{100000, Spread::Skewed},
                                          Sample{1000000, Spread::Uniform}, Sample{1000000, Spread::Skewed},
                                          Sample{10000000, Spread::Uniform},
                                          Sample{10000000, Spread::Skewed}));
+
+TEST(LimitSearchHalvings, FifteenUpTo8192PeopleThenTwoMoreThanTheBitsOfN) {
+    const std::pair<Real, int> cases[] = {{1, 15},       {2928, 15},    {8192, 15},
+                                          {8193, 16},    {100000, 19},  {1000000, 22},
+                                          {1048576, 22}, {1048577, 23}, {10000000, 26}};
+    for (const auto& [n, halvings] : cases) {
+        EXPECT_EQ(LimitSearchHalvings(n), halvings) << "N " << static_cast<double>(n);
+    }
+}
+
+// A result of the search at sample size n is the centre of its last bracket.
+bool IsSearchResult(Real value, Real n) {
+    const Real scaled = std::ldexp(value, LimitSearchHalvings(n) + 1);
+    return value > 0 && value < 1 && scaled == std::floor(scaled) && std::fmod(scaled, 2) == 1;
+}
+
+// Intervals of large samples are narrower than 15 halvings resolve near the
+// ends: none may collapse, and each must hold its PR.
+class LargeSampleIntervals : public testing::TestWithParam<Real> {};
+
+TEST_P(LargeSampleIntervals, NoneCollapsesAndEachHoldsItsRank) {
+    const Real n = GetParam();
+    std::vector<SampleCounts> rows = testing_support::CountSweep(n);
+    for (const Spread spread : {Spread::Uniform, Spread::Skewed}) {
+        const std::vector<SampleCounts> checked = CheckedCounts({n, spread});
+        rows.insert(rows.end(), checked.begin(), checked.end());
+    }
+    // The rows next to either end, where the intervals are narrowest.
+    for (const Real few : {1, 2, 3}) {
+        rows.push_back({n, n - few, 1});
+        rows.push_back({n, few, 1});
+        rows.push_back({n, n - few, 0});
+    }
+    for (const SampleCounts& c : rows) {
+        const Real rank = (2 * c.below + c.at) / (2 * c.n);
+        for (const Real level : {95.0L, 90.0L}) {
+            for (const IntervalMethod method :
+                 {IntervalMethod::Bayesian, IntervalMethod::Classical, IntervalMethod::MidP}) {
+                SCOPED_TRACE(Describe(c, level) + ", method " + std::to_string(static_cast<int>(method)));
+                const auto [lower, upper] = EstimateInterval(method, {c.n, c.below, c.at}, level);
+                EXPECT_LT(lower, upper);
+                if (rank > 0 && rank < 1) {
+                    EXPECT_LT(lower, rank) << static_cast<double>(lower) << " " << static_cast<double>(rank);
+                    EXPECT_GT(upper, rank) << static_cast<double>(upper) << " " << static_cast<double>(rank);
+                }
+                for (const Real limit : {lower, upper}) {
+                    if (limit != 0 && limit != 1) {
+                        EXPECT_TRUE(IsSearchResult(limit, n)) << static_cast<double>(limit);
+                    }
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LargeSampleIntervals, testing::Values(100000, 1000000, 10000000));
 
 }  // namespace
 }  // namespace varnel

@@ -13,7 +13,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // Two subscales of different ranges, a composite and two groups: every level
-// the reader checks, small enough to change one thing at a time.
+// the reader checks, small enough to change one thing at a time. Each
+// group's composite scores add up to its subscales' (10 + 17 = 27 for the
+// women, 8 + 12 = 20 for the men).
 const Json& SmallFile() {
     static const Json File = Json::parse(R"({
       "format": "varnel-norms 1",
@@ -27,9 +29,9 @@ const Json& SmallFile() {
       "grouping": {"name": "sex"},
       "groups": [
         {"label": "female", "codes": ["f"], "sampleSize": 10,
-         "counts": {"low": [4, 3, 2, 1], "high": [5, 3, 2], "total": [4, 3, 2, 1, 0, 0]}},
+         "counts": {"low": [4, 3, 2, 1], "high": [5, 3, 2], "total": [2, 3, 2, 2, 1, 0]}},
         {"label": "male", "codes": ["m"], "sampleSize": 6,
-         "counts": {"low": [1, 2, 3, 0], "high": [2, 2, 2], "total": [1, 2, 3, 0, 0, 0]}}
+         "counts": {"low": [1, 2, 3, 0], "high": [2, 2, 2], "total": [0, 2, 1, 2, 1, 0]}}
       ]
     })");
     return File;
@@ -121,7 +123,7 @@ TEST(NormsFile, SmallFileReadsAsItSays) {
     EXPECT_EQ(scale.composite().highestScore, 6);
     ASSERT_EQ(scale.groups.size(), 2u);
     // Counts sit at their raw scores, zeros below the lowest.
-    EXPECT_EQ(scale.groups[1].norms.frequencies[3], (std::vector<double>{0, 1, 2, 3, 0, 0, 0}));
+    EXPECT_EQ(scale.groups[1].norms.frequencies[3], (std::vector<double>{0, 0, 2, 1, 2, 1, 0}));
     EXPECT_EQ(scale.groupNamed("M"), 1u);
     EXPECT_EQ(scale.groups[1].sampleName, "male");  // "the MOOD normative sample, male"
     EXPECT_FALSE(scale.slot(SubscaleSlot::Third).present);
@@ -167,8 +169,18 @@ constexpr BadFile BadFiles[] = {
      "/subscales/0/lowRankOfConcern: unknown member \"lowRankOfConcern\"; a subscale has name, key, lowest,"},
     {R"([{"op": "add", "path": "/sampleSize", "value": 16}])", "/sampleSize: unknown member"},
     {R"([{"op": "add", "path": "/ti\ntle", "value": 1}])", "/ti?tle: unknown member \"ti\\ntle\""},
-    {R"([{"op": "replace", "path": "/groups/0/counts/high/0", "value": {"a": 1}}])",
-     "/groups/0/counts/high/0: a count must be a whole number of 0 or more, not an object"},
+    {R"([{"op": "replace", "path": "/groups/0/counts/high/0", "value": true}])",
+     "/groups/0/counts/high/0: a count must be a whole number of 0 or more, not true"},
+    // Deeper than a slot's list of counts: refused before parsing.
+    {R"([{"op": "replace", "path": "/groups/0/counts/high/0", "value": {"a": 1}}])", "line 1, column "},
+    // Counts that add up to the sample size but not to the subscales' scores.
+    {R"([{"op": "replace", "path": "/groups/1/counts/total", "value": [6, 0, 0, 0, 0, 0]}])",
+     "/groups/1/counts/total: the group \"male\"'s composite scores add up to 6 (score times count), its "
+     "subscales' to 20; a composite is the sum of its subscales, person by person"},
+    {R"([{"op": "replace", "path": "/groups/0/counts/low", "value": [5, 2, 2, 1]},
+         {"op": "replace", "path": "/groups/0/counts/high", "value": [4, 5, 1]}])",
+     "/groups/0/counts/total: the group \"female\"'s composite scores add up to 27 (score times count), its "
+     "subscales' to 26;"},
     {R"([{"op": "add", "path": "/subscales/-", "value": {"name": "A", "key": "a", "lowest": 0, "highest": 1}},
          {"op": "add", "path": "/subscales/-", "value": {"name": "B", "key": "b", "lowest": 0, "highest": 1}}])",
      "/subscales: a scale has 1 to 3 subscales, not 4"},
@@ -248,6 +260,44 @@ TEST(NormsFile, RefusesTextThatIsNotJsonWithItsLineAndColumn) {
         << message;
     EXPECT_EQ(RefusalOf("").rfind("mine.json: line 1, column 1: not JSON: ", 0), 0u);
     EXPECT_EQ(RefusalOf("[1, 2]"), "mine.json: /: a norms file is an object, not a list");
+}
+
+// The text with the value at the first occurrence of `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+}
+
+// Numbers no double holds stop the parser itself: the refusal still names the place.
+TEST(NormsFile, RefusesNumbersBeyondTheRangeOfADouble) {
+    const std::string text = SmallFile().dump();
+    EXPECT_EQ(RefusalOf(Replaced(text, "\"sampleSize\":6", "\"sampleSize\":1e400")),
+              "mine.json: /groups/1/sampleSize: the number 1e400 is beyond the range of numbers read");
+    EXPECT_EQ(RefusalOf(Replaced(text, "[4,3,2,1]", "[" + std::string(400, '7') + ",3,2,1]")),
+              "mine.json: /groups/0/counts/low/0: the number " + std::string(40, '7') +
+                  "... is beyond the range of numbers read");
+    EXPECT_EQ(RefusalOf(Replaced(text, "\"key\":\"mood\"", "\"key\":-1E+400")),
+              "mine.json: /key: the number -1E+400 is beyond the range of numbers read");
+    EXPECT_EQ(RefusalOf("-1e999"), "mine.json: /: the number -1e999 is beyond the range of numbers read");
+}
+
+// Refused before parsing: the parser would hold many times the text's size.
+TEST(NormsFile, RefusesTextTooLargeOrNestedTooDeeply) {
+    const std::string text = SmallFile().dump();
+    EXPECT_EQ(RefusalOf(text + std::string(LargestNormsFile + 1 - text.size(), ' ')),
+              "mine.json: /: a norms file is at most 64 MiB; this one is larger");
+    EXPECT_NO_THROW(ReadNormsFile(text + std::string(LargestNormsFile - text.size(), ' '), "mine.json"));
+    constexpr std::size_t FiftyMegabytes = 50'000'000;
+    const std::string brackets(FiftyMegabytes, '[');
+    EXPECT_EQ(
+        RefusalOf(brackets),
+        "mine.json: line 1, column 6: objects and lists nested deeper than the 5 levels of a norms file");
+    EXPECT_EQ(RefusalOf("{\n \"a\": [[[{\"b\": [\"[[[[[[\", {}]}]]]}"),
+              "mine.json: line 2, column 16: objects and lists nested deeper than the 5 levels of a norms "
+              "file");
+    // Brackets inside texts, escaped quotes among them, do not count.
+    EXPECT_EQ(
+        ReadNormsFile(Replaced(text, "\"title\":\"MOOD\"", R"("title":"[[[[[[\"[[[[")"), "mine.json").title,
+        "[[[[[[\"[[[[");
 }
 
 // The last of two equal members would win silently; the reader says where the second one is.

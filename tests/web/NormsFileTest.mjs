@@ -1,12 +1,14 @@
 // A norms file chosen in the page adds its scale to the scale choices, read in
 // the page and never sent anywhere; the scale then scores like a built-in one.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  PageUrl, ScaleKeys, chooseItem, closeMessage, enterCase, focusedId, launchBrowser, messageShown, nativeReport,
+  PageUrl, ScaleKeys, ScorePath, chooseItem, closeMessage, enterCase, focusedId, launchBrowser, messageShown, nativeReport,
   openPage,
 } from './PageHarness.mjs';
 
@@ -27,10 +29,10 @@ async function startOver() {
   await page.waitForSelector('body[data-ready]');
 }
 
-// A fixture's path, or { name, text } for a file made by the test.
+// A fixture's path, or { name, text } or { name, bytes } for a file made by the test.
 function fileOf(file) {
   if (typeof file === 'string') return join(Fixtures, file);
-  return { name: file.name, mimeType: 'application/json', buffer: Buffer.from(file.text) };
+  return { name: file.name, mimeType: 'application/json', buffer: file.bytes ?? Buffer.from(file.text) };
 }
 
 // Chooses the file through the page's own control, as a person does.
@@ -269,6 +271,39 @@ describe('a file the core refuses', () => {
       assert.equal(await checkedScale(page), String(ScaleKeys.indexOf('hads')));
       assert.equal(await page.locator('#RadioGroup2 input:checked').getAttribute('value'), '1');
       assert.equal(await page.inputValue('#txtInput1'), '5');
+    });
+  }
+});
+
+// The page hands the core the file's bytes: what the browser would have
+// decoded (Windows-1252 or UTF-16 as text with replacement characters) is
+// refused as varnel-score refuses the same file, with the same message.
+describe('a file as varnel-score reads it', () => {
+  const worry = readFileSync(join(Fixtures, 'one-subscale.json'), 'utf8');
+  const Cases = [
+    { name: 'windows-1252.json', bytes: Buffer.from(worry.replace('"WORRY"', '"WÖRRY"'), 'latin1') },
+    { name: 'utf-16.json', bytes: Buffer.from(`\ufeff${worry}`, 'utf16le') },
+    { name: 'utf-16-no-mark.json', bytes: Buffer.from(worry, 'utf16le') },
+    { name: 'huge-number.json', bytes: Buffer.from(worry.replace('"sampleSize": 20', '"sampleSize": 1e400')) },
+    { name: 'deep.json', bytes: Buffer.from(worry.replace('"groups"', '"deep": [[[[[]]]]], "groups"')) },
+  ];
+  for (const c of Cases) {
+    test(`${c.name} is refused with varnel-score's message`, async () => {
+      const folder = mkdtempSync(join(tmpdir(), 'varnel-web-norms-'));
+      let native;
+      try {
+        writeFileSync(join(folder, c.name), c.bytes);
+        native = spawnSync(ScorePath, ['table', '--norms', c.name], { cwd: folder, encoding: 'utf8' });
+      } finally {
+        rmSync(folder, { recursive: true, force: true });
+      }
+      assert.equal(native.status, 2, native.stderr);
+      await startOver();
+      await chooseNormsFile(page, c);
+      const shown = await messageShown(page);
+      assert.deepEqual(shown, { title: 'Warning', text: native.stderr.replace(/^varnel-score: /, '').trimEnd() });
+      assert.deepEqual((await scaleItems(page)).length, BuiltInCount);
+      assert.equal(page.errors.length, 0, page.errors.join('\n'));
     });
   }
 });

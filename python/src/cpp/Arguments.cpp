@@ -32,6 +32,45 @@ Value ValueOrRaise(Resolved<Value> resolved, const std::string& groupArgument = 
 
 }  // namespace
 
+std::string NormsBuildWords(const ArgumentRecord& error) {
+    switch (error.fault) {
+        case ArgumentFault::UnknownScale:
+            return "like: unknown scale " + Quoted(error.given) + "; use " + JoinList(error.allowed, " or ");
+        case ArgumentFault::NormsShapeMissing:
+            return "give subscales= (a scale of your own) or like= (a built-in scale's subscales)";
+        case ArgumentFault::NormsShapeTwice:
+            return "like= excludes subscales=, composite= and low_ranks_of_concern=: give the one or the "
+                   "others";
+        case ArgumentFault::NormsTitleMissing:
+            return "title: required with subscales=: the scale's title in reports";
+        case ArgumentFault::NormsTitle:
+        case ArgumentFault::NormsLabelTooWide:
+            return "title: " + NeutralText(error);
+        case ArgumentFault::NormsKeyOfTitle:
+            return "title: " + NeutralText(error) + " as key=";
+        case ArgumentFault::NormsKey:
+            return "key: " + NeutralText(error);
+        case ArgumentFault::ReliabilityKey:
+        case ArgumentFault::ReliabilityRange:
+            return "reliability: " + NeutralText(error);
+        case ArgumentFault::LowRanksKey:
+            return "low_ranks_of_concern: " + NeutralText(error);
+        case ArgumentFault::GroupColumnMissing:
+        case ArgumentFault::GroupColumnControl:
+        case ArgumentFault::GroupColumnIsScore:
+        case ArgumentFault::GroupColumnOneGroup:
+            return "group_column: " + NeutralText(error);
+        case ArgumentFault::NormsSubscaleCount:
+        case ArgumentFault::NormsSlotKey:
+        case ArgumentFault::NormsSlotName:
+        case ArgumentFault::NormsSlotKeyTwice:
+        case ArgumentFault::NormsSubscaleRange:
+            return "subscales: " + NeutralText(error);
+        default:
+            return PythonWords(error, "group_column");
+    }
+}
+
 std::string PythonWords(const ArgumentRecord& error, const std::string& groupArgument) {
     const std::string either = JoinList(error.allowed, " or ");
     switch (error.fault) {
@@ -69,6 +108,8 @@ std::string PythonWords(const ArgumentRecord& error, const std::string& groupArg
             return "two columns are named " + Quoted(error.given);
         case ArgumentFault::ResultColumnTaken:
             break;
+        default:
+            return NormsBuildWords(error);
     }
     return "the input already has a column named " + Quoted(error.given) +
            " (was it scored before? prefix= puts new columns under other names)";

@@ -25,6 +25,9 @@ struct ScaleHandle {
 // (scale, columns=, prefix=, ...). groupArgument names the argument a group
 // fault is about: "gender", "group", "gender_column" or "group_column".
 std::string PythonWords(const ArgumentRecord& error, const std::string& groupArgument);
+// build_norms()'s arguments: like=, subscales=, title=, key=, reliability=,
+// low_ranks_of_concern= and group_column=; the column faults as above.
+std::string NormsBuildWords(const ArgumentRecord& error);
 
 ScaleHandle ScaleArgument(const std::string& key);
 IntervalMethod MethodArgument(const std::string& key);

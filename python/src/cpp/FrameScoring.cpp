@@ -1,7 +1,6 @@
 #include "FrameScoring.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <exception>
 #include <iterator>
 #include <limits>
@@ -9,7 +8,6 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
-#include <unordered_map>
 
 #include "norms/ScaleCatalogue.hpp"
 #include "study/ResultColumns.hpp"
@@ -24,14 +22,6 @@ constexpr std::size_t RowsPerThread = 20000;
 // The address space a thread of the pool takes: the usual 8 MiB stack and
 // its share of the heap.
 constexpr std::size_t PoolThreadBytes = std::size_t{24} << 20U;
-
-// The value of a cell batch writes, so that a frame holds exactly the number
-// a study file scored by batch holds.
-double CellValue(const std::string& cell) {
-    double value = std::numeric_limits<double>::quiet_NaN();
-    std::from_chars(cell.data(), cell.data() + cell.size(), value);
-    return value;
-}
 
 BatchColumns FieldOrderColumns(const ScaleDescription& described) {
     BatchColumns columns;
@@ -56,9 +46,15 @@ public:
         WorksheetEntries entries = m_scorer.newEntries();
         std::vector<StudyCell> cells(m_columns.size());
         BatchRow row;
+        PlainRow plain;
         for (std::size_t r = begin; r < end; ++r) {
             for (std::size_t c = 0; c < m_columns.size(); ++c) {
                 m_columns[c].readCell(r, cells[c]);
+            }
+            if (m_scorer.scorePlain(cells, plain)) {
+                scores.tally.addPlain(plain);
+                store(r, plain);
+                continue;
             }
             m_scorer.score(cells, entries, row);
             scores.tally.add(row);
@@ -72,36 +68,34 @@ public:
 
 private:
     void store(std::size_t r, const BatchRow& row) {
-        constexpr double NotScored = std::numeric_limits<double>::quiet_NaN();
         for (std::size_t i = 0; i < m_slots.size(); ++i) {
             const std::size_t k = m_slots[i];
-            const SlotColumns& output = m_outputs[i];
-            const IntervalCells* cells = row.cells[k];
-            output.raw[r] = cells == nullptr ? 0 : row.results[k].rawScore;
-            output.missing[r] = cells == nullptr;
-            const std::array<double, 3>* values = cells == nullptr ? nullptr : &valuesOf(*cells);
-            for (std::size_t part = 0; part < output.percent.size(); ++part) {
-                output.percent[part][r] = values == nullptr ? NotScored : (*values)[part];
-            }
+            store(r, i, row.cells[k], row.results[k].rawScore);
         }
     }
 
-    // Few distinct cells serve many rows: read each one's text once.
-    const std::array<double, 3>& valuesOf(const IntervalCells& cells) {
-        const auto [found, added] = m_values.try_emplace(&cells);
-        if (added) {
-            for (std::size_t i = 0; i < cells.percent.size(); ++i) {
-                found->second[i] = CellValue(cells.percent[i]);
-            }
+    void store(std::size_t r, const PlainRow& row) {
+        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+            const std::size_t k = m_slots[i];
+            store(r, i, row.cells[k] == nullptr ? nullptr : row.cells[k]->interval, row.rawScores[k]);
         }
-        return found->second;
+    }
+
+    // The values of the four decimals batch writes.
+    void store(std::size_t r, std::size_t i, const IntervalCells* cells, std::int32_t rawScore) {
+        constexpr double NotScored = std::numeric_limits<double>::quiet_NaN();
+        const SlotColumns& output = m_outputs[i];
+        output.raw[r] = cells == nullptr ? 0 : rawScore;
+        output.missing[r] = cells == nullptr;
+        for (std::size_t part = 0; part < output.percent.size(); ++part) {
+            output.percent[part][r] = cells == nullptr ? NotScored : cells->percentValues[part];
+        }
     }
 
     BatchRowScorer& m_scorer;
     const std::vector<FrameColumn>& m_columns;
     const std::vector<std::size_t>& m_slots;
     const std::vector<SlotColumns>& m_outputs;
-    std::unordered_map<const IntervalCells*, std::array<double, 3>> m_values;
 };
 
 }  // namespace

@@ -6,14 +6,20 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <unordered_set>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "Arguments.hpp"
 #include "CellText.hpp"
@@ -22,9 +28,11 @@
 #include "norms/ScaleCatalogue.hpp"
 #include "scoring/ComputeRun.hpp"
 #include "scoring/ConversionTable.hpp"
+#include "study/ArgumentResolution.hpp"
 #include "study/AsciiText.hpp"
 #include "study/BatchColumns.hpp"
 #include "study/MessageText.hpp"
+#include "study/NormsSampleCounter.hpp"
 #include "study/RawScoreRanks.hpp"
 #include "study/ResultColumns.hpp"
 #include "study/ScaleListing.hpp"
@@ -350,6 +358,136 @@ std::string Grouping(const ScaleHandle& handle) {
     return handle.scale->groupSelectsNorms() ? ToLowerAscii(handle.scale->groupingName) : std::string();
 }
 
+// ValueError with a message that may quote a cell's bytes that are no UTF-8.
+[[noreturn]] void RaiseValueError(const std::string& message) {
+    PyErr_SetObject(PyExc_ValueError, TextOf(message).ptr());
+    throw py::error_already_set();
+}
+
+using SubscaleTuple = std::tuple<std::string, std::string, std::int32_t, std::int32_t>;
+
+// build_norms()'s arguments, their types checked by the package: the
+// subscales as (key, name, lowest, highest), the composite as (key, name),
+// columns= and reliability= as (key, value) pairs.
+NormsBuildArguments NormsArguments(
+    const std::optional<std::string>& like, const std::vector<SubscaleTuple>& subscales,
+    const std::optional<std::pair<std::string, std::string>>& composite,
+    const std::vector<std::string>& lowRanksOfConcern, const std::optional<std::string>& key,
+    const std::optional<std::string>& title, const std::optional<std::string>& groupColumn,
+    const ColumnNamePairs& columns, const std::vector<std::pair<std::string, double>>& reliability) {
+    NormsBuildArguments arguments;
+    if (like) {
+        Resolved<ScaleKind> kind = ResolveScaleKey(*like);
+        if (const auto* refused = std::get_if<ArgumentRecord>(&kind)) {
+            throw std::invalid_argument(NormsBuildWords(*refused));
+        }
+        arguments.like = std::get<ScaleKind>(kind);
+    }
+    for (const auto& [subscaleKey, name, lowest, highest] : subscales) {
+        arguments.subscales.push_back({subscaleKey, name, lowest, highest});
+    }
+    if (composite) arguments.composite = NormsCompositeArgument{composite->first, composite->second};
+    arguments.lowRanksOfConcern = lowRanksOfConcern;
+    arguments.key = key;
+    arguments.title = title;
+    arguments.groupColumn = groupColumn;
+    for (const auto& [columnKey, name] : columns) {
+        if (const std::optional<ArgumentRecord> twice =
+                AddColumnName(arguments.columnNames, columnKey, name)) {
+            throw std::invalid_argument(NormsBuildWords(*twice));
+        }
+    }
+    for (const auto& [slotKey, value] : reliability) arguments.reliability[slotKey] = value;
+    return arguments;
+}
+
+NormsSampleCounter NormsCounter(const NormsBuildArguments& arguments,
+                                const std::vector<std::string>& header) {
+    try {
+        return NormsSampleCounter(arguments, header);
+    } catch (const ArgumentRefused& refused) {
+        throw std::invalid_argument(NormsBuildWords(refused.record()));
+    }
+}
+
+// The frame's columns the norms count, as positions in its header: the score
+// columns in field order, then the group column or -1.
+std::vector<int> NormsColumns(const NormsBuildArguments& arguments, const std::vector<std::string>& header) {
+    const NormsSampleCounter counter = NormsCounter(arguments, header);
+    std::vector<int> positions;
+    for (const std::size_t column : counter.scoreColumns()) positions.push_back(static_cast<int>(column));
+    positions.push_back(counter.groupColumn() ? static_cast<int>(*counter.groupColumn()) : -1);
+    return positions;
+}
+
+// A group cell as a norms build counts it: a number by its stored digits
+// ("1", not "1.0"), text as it is; there are no value labels in a frame.
+NormsGroupCell GroupCellOf(const StudyCell& cell, std::string& code) {
+    if (cell.isNumber) {
+        if (std::isnan(cell.number)) return {true, {}, std::nullopt};
+        code = StoredNumberText(cell.number);
+    } else {
+        code = cell.text;
+    }
+    return {false, code, std::nullopt};
+}
+
+// Counts the columns NormsColumns named ((values, mask) pairs as for
+// score_columns, the group's last where there is one) into norms: the scale
+// read back, the file's bytes, the rows counted and left out and the groups.
+py::dict BuildNorms(const NormsBuildArguments& arguments, const std::vector<std::string>& header,
+                    const py::list& pairs, std::size_t rows, const std::string& fileName) {
+    NormsSampleCounter counter = NormsCounter(arguments, header);
+    const std::size_t scoreCount = counter.scoreColumns().size();
+    const std::size_t needed = scoreCount + (counter.groupColumn() ? 1 : 0);
+    if (pairs.size() != needed) {
+        throw std::invalid_argument("columns: the norms read " + std::to_string(needed) + " columns, not " +
+                                    std::to_string(pairs.size()));
+    }
+    std::vector<HeldColumn> held;
+    std::vector<FrameColumn> columns;
+    for (const py::handle pair : pairs) {
+        if (!py::isinstance<py::tuple>(pair) || py::len(pair) != 2) {
+            throw std::invalid_argument("columns: each column must be a (values, mask or None) tuple");
+        }
+        held.push_back(HoldColumn(pair.cast<py::tuple>(), rows));
+        columns.push_back(ColumnOf(held.back()));
+    }
+    BuiltNorms built;
+    std::optional<std::string> refusal;
+    {
+        py::gil_scoped_release unlocked;
+        std::vector<StudyCell> cells(needed);
+        std::vector<NormsScoreCell> scores(scoreCount);
+        std::string code;
+        try {
+            for (std::size_t row = 0; row < rows; ++row) {
+                for (std::size_t k = 0; k < needed; ++k) columns[k].readCell(row, cells[k]);
+                for (std::size_t k = 0; k < scoreCount; ++k) {
+                    scores[k] = cells[k].isNumber ? NormsScoreCell::of(cells[k].number)
+                                                  : NormsScoreCell::of(std::string_view(cells[k].text));
+                }
+                const NormsGroupCell group =
+                    needed > scoreCount ? GroupCellOf(cells[scoreCount], code) : NormsGroupCell{};
+                counter.addRow(scores, group);
+            }
+            built = BuildNormsFile(counter, fileName);
+        } catch (const NormsSampleError& refused) {
+            refusal = refused.what();
+        } catch (const ArgumentRefused& refused) {
+            refusal = NormsBuildWords(refused.record());
+        }
+    }
+    if (refusal) RaiseValueError(*refusal);
+    py::dict result;
+    result["scale"] = ScaleHandle{built.scale};
+    result["text"] = py::bytes(built.text);
+    result["rows_counted"] = built.rowsCounted;
+    result["rows_left_out"] = built.rowsLeftOut;
+    result["groups"] = built.groups;
+    return result;
+}
+
 }  // namespace
 
 }  // namespace varnel::python
@@ -370,6 +508,10 @@ PYBIND11_MODULE(_core, module) {
     module.def("scale", &ScaleArgument);
     module.def("level", &LevelArgument);
     module.def("read_norms", &ReadNorms);
+    module.attr("largest_norms_file") = varnel::LargestNormsFile;
+    py::class_<varnel::NormsBuildArguments>(module, "NormsArguments").def(py::init(&NormsArguments));
+    module.def("norms_columns", &NormsColumns);
+    module.def("build_norms", &BuildNorms);
     module.def("scales", &Scales);
     module.def("resolve_columns", &ResolveColumns);
     module.def("score_columns", &ScoreColumns);

@@ -5,13 +5,17 @@ the same C++ core: ``score_percentile_ranks`` scores a study's data frame as
 ``varnel-score batch`` scores a study file, ``conversion_table`` gives what
 ``varnel-score table --format csv`` prints and ``case_report`` what
 ``varnel-score report`` prints. ``read_norms`` reads a scale of one's own from
-a norms file; every function takes its result where it takes a scale's name.
+a norms file, and ``build_norms`` counts one from a normative sample's data
+frame as ``varnel-score norms build`` counts a file; every function takes
+their result where it takes a scale's name.
 """
 
 from __future__ import annotations
 
+import numbers
 import os
 import re
+import sys
 from collections.abc import Mapping, Sequence
 from importlib import metadata
 from typing import NamedTuple, Optional, Union
@@ -29,6 +33,7 @@ except metadata.PackageNotFoundError:  # imported from a build folder
 __all__ = [
     "Norms",
     "PercentileRanks",
+    "build_norms",
     "case_report",
     "conversion_table",
     "percentile_ranks",
@@ -46,7 +51,7 @@ class PercentileRanks(NamedTuple):
 
 
 class Norms:
-    """A scale read from a norms file by ``read_norms``.
+    """A scale read from a norms file by ``read_norms`` or counted by ``build_norms``.
 
     Every function that takes a scale's name takes a ``Norms`` too. Its
     normative groups, where it has several, are named as the HADS's genders
@@ -104,8 +109,10 @@ def read_norms(path: Union[str, os.PathLike]) -> Norms:
     the file and the place in it (a JSON pointer, or a line and column).
     """
     name = os.fspath(path)
+    # One byte past the largest norms file is enough for the core to refuse a
+    # larger one (or a device that never ends).
     with open(name, "rb") as file:
-        text = file.read()
+        text = file.read(_core.largest_norms_file + 1)
     return Norms(_core.read_norms(text, os.fsdecode(name)))
 
 
@@ -395,3 +402,169 @@ def _column_pairs(columns: Optional[Mapping[str, str]]) -> list[tuple[str, str]]
     if not isinstance(columns, Mapping):
         raise ValueError(f"columns: expected a mapping of subscale keys to column names, got {columns!r}")
     return [(_text(key, "columns"), str(name)) for key, name in columns.items()]
+
+
+def _optional_text(value: object, argument: str) -> Optional[str]:
+    return None if value is None else _text(value, argument)
+
+
+def _whole(value: object, argument: str) -> int:
+    """A subscale's bound: a whole number (2.0 too), not a bool."""
+    if isinstance(value, bool) or not isinstance(value, numbers.Real) or value != int(value) \
+            or abs(value) > 1_000_000_000:
+        raise ValueError(f"{argument}: lowest and highest must be whole numbers, got {value!r}")
+    return int(value)
+
+
+def _subscales(subscales: object) -> list[tuple[str, str, int, int]]:
+    """subscales= as (key, name, lowest, highest) tuples, from tuples or a frame."""
+    if subscales is None:
+        return []
+    if isinstance(subscales, pd.DataFrame):
+        missing = [name for name in ("key", "name", "lowest", "highest") if name not in subscales.columns]
+        if missing:
+            raise ValueError("subscales: a data frame of subscales needs the columns key, name, lowest and "
+                             f"highest; it has no {', '.join(missing)}")
+        rows = subscales[["key", "name", "lowest", "highest"]].itertuples(index=False, name=None)
+    elif isinstance(subscales, (str, bytes)) or not isinstance(subscales, Sequence):
+        raise ValueError("subscales: expected (key, name, lowest, highest) tuples or a data frame of them, "
+                         f"got {subscales!r}")
+    else:
+        rows = subscales
+    described = []
+    for row in rows:
+        if isinstance(row, (str, bytes)) or not isinstance(row, Sequence) or len(row) != 4:
+            raise ValueError(f"subscales: each subscale is a (key, name, lowest, highest) tuple, not {row!r}")
+        key, name, lowest, highest = row
+        described.append((_text(key, "subscales"), _text(name, "subscales"),
+                          _whole(lowest, "subscales"), _whole(highest, "subscales")))
+    return described
+
+
+def _composite(composite: object) -> Optional[tuple[str, str]]:
+    if composite is None:
+        return None
+    if isinstance(composite, (str, bytes)) or not isinstance(composite, Sequence) or len(composite) != 2:
+        raise ValueError(f"composite: expected its key and name, ('total', 'Total'), got {composite!r}")
+    return _text(composite[0], "composite"), _text(composite[1], "composite")
+
+
+def _keys(keys: object, argument: str) -> list[str]:
+    """A list of subscale keys; one key alone is a list of one."""
+    if keys is None:
+        return []
+    if isinstance(keys, str):
+        return [keys]
+    if not isinstance(keys, (Sequence, set, frozenset)):
+        raise ValueError(f"{argument}: expected subscale keys, got {keys!r}")
+    return [_text(key, argument) for key in keys]
+
+
+def _reliability(reliability: object) -> list[tuple[str, float]]:
+    if reliability is None:
+        return []
+    if not isinstance(reliability, Mapping):
+        raise ValueError(f"reliability: expected a mapping of subscale keys to numbers, got {reliability!r}")
+    values = []
+    for key, value in reliability.items():
+        if isinstance(value, bool) or not isinstance(value, numbers.Real):
+            raise ValueError(f"reliability: the reliability of {key!r} must be a number, got {value!r}")
+        values.append((_text(key, "reliability"), float(value)))
+    return values
+
+
+def _count_line(built: dict) -> str:
+    """"120 rows read: 112 counted in 2 groups, 8 left out (...)", as norms build tells it."""
+    counted, left_out = built["rows_counted"], built["rows_left_out"]
+    rows = counted + left_out
+    line = f"{rows} {'row' if rows == 1 else 'rows'} read: {counted} counted"
+    if built["groups"] > 1:
+        line += f" in {built['groups']} groups"
+    return f"{line}, {left_out} left out (a blank or missing score or group)"
+
+
+def build_norms(
+    data: pd.DataFrame,
+    title: Optional[str] = None,
+    subscales: object = None,
+    composite: Optional[tuple[str, str]] = None,
+    low_ranks_of_concern: Optional[Sequence[str]] = None,
+    like: Optional[str] = None,
+    key: Optional[str] = None,
+    group_column: Optional[str] = None,
+    reliability: Optional[Mapping[str, float]] = None,
+    columns: Optional[Mapping[str, str]] = None,
+    path: Union[str, os.PathLike, None] = None,
+    quiet: bool = False,
+) -> Norms:
+    """Count a normative sample into norms, as ``varnel-score norms build`` counts a file.
+
+    The norms hold the frequency tables of every subscale (and of the
+    composite) in each normative group, with the sample's mean, median,
+    standard deviation and observed range. On the same data the norms file is
+    the one ``varnel-score norms build`` writes, byte for byte. The result is
+    a ``Norms``, as ``read_norms`` gives, which every function takes in place
+    of a scale's name.
+
+    The scale is one of the user's own or a built-in one's shape:
+
+    - ``subscales``: one to three subscales in field order, as
+      ``(key, name, lowest, highest)`` tuples (``lowest`` to ``highest`` the
+      range of raw scores), or a data frame with those columns; with
+      ``title`` (the scale's title in reports), ``composite`` (``(key,
+      name)`` of the subscales' sum, whose range is the sum of theirs) and
+      ``low_ranks_of_concern`` (the keys of the subscales whose low scores
+      are the ones of concern, as the PANAS's positive affect);
+    - ``like``: a built-in scale's key ("dass21"), whose subscales the norms
+      take.
+
+    ``key`` is the norms' key; by default the title in lower case with every
+    run of characters other than letters and digits turned into "-" (with
+    ``like``: "<like>-own"). ``group_column`` names the column holding each
+    row's normative group: one group per distinct code, a number by its
+    digits (1.0 is "1"), a category by its label; without it, one sample.
+    ``reliability`` gives subscales' reliabilities by key (``{"worry":
+    0.89}``), and ``columns`` the sample's own names for the subscales'
+    columns by key, as in ``score_percentile_ranks``.
+
+    Columns are read as ``score_percentile_ranks`` reads them: numbers by
+    their values, text as a CSV cell, categories by their labels, NaN, None
+    and NA blank. A row with a blank or missing score or group is left out
+    whole, so that every table sums to its group's size.
+
+    ``path``, where given, is where the norms file is written. Unless
+    ``quiet``, a line on standard error tells how many rows were counted and
+    left out, as ``norms build`` tells it.
+
+    Raises ValueError naming the argument that cannot be used, a missing
+    column, or the row and column of a score that is no whole number in its
+    subscale's range ("row 3, column worry: ...").
+    """
+    if not isinstance(data, pd.DataFrame):
+        raise ValueError(f"data: expected a pandas DataFrame, got {type(data).__name__}")
+    if not isinstance(quiet, (bool, np.bool_)):
+        raise ValueError(f"quiet: expected True or False, got {quiet!r}")
+    if path is not None and not isinstance(path, (str, os.PathLike)):
+        raise ValueError(f"path: expected a file's path, got {path!r}")
+    arguments = _core.NormsArguments(
+        _optional_text(like, "like"),
+        _subscales(subscales),
+        _composite(composite),
+        _keys(low_ranks_of_concern, "low_ranks_of_concern"),
+        _optional_text(key, "key"),
+        _optional_text(title, "title"),
+        _optional_text(group_column, "group_column"),
+        _column_pairs(columns),
+        _reliability(reliability),
+    )
+    header = [str(name) for name in data.columns]
+    positions = _core.norms_columns(arguments, header)
+    arrays = [_column_arrays(data.iloc[:, position]) for position in positions if position >= 0]
+    name = "" if path is None else os.fsdecode(os.fspath(path))
+    built = _core.build_norms(arguments, header, arrays, len(data), name)
+    if path is not None:
+        with open(path, "wb") as file:
+            file.write(built["text"])
+    if not quiet:
+        print(_count_line(built), file=sys.stderr)
+    return Norms(built["scale"])

@@ -14,9 +14,9 @@ exported <- function(key) read_norms(write_norms_file(varnel:::.core_norms_file_
 aged_norms <- function(one_group = NULL) {
   groups <- c(
     '{"label": "young", "codes": ["Y", "1"], "sampleSize": 10,
-      "counts": {"worry": [4, 3, 2, 1], "sleep": [5, 3, 2], "total": [3, 2, 2, 1, 1, 1]}}',
+      "counts": {"worry": [4, 3, 2, 1], "sleep": [5, 3, 2], "total": [2, 3, 2, 2, 1, 0]}}',
     '{"label": "old", "codes": ["o", "2"], "sampleSize": 6,
-      "counts": {"worry": [1, 2, 3, 0], "sleep": [2, 2, 2], "total": [1, 1, 2, 1, 1, 0]}}')
+      "counts": {"worry": [1, 2, 3, 0], "sleep": [2, 2, 2], "total": [0, 2, 1, 2, 1, 0]}}')
   grouping <- '"grouping": {"name": "age"},'
   if (!is.null(one_group)) {
     groups <- sub('"label": "[a-z]*", "codes": \\[[^]]*\\], ', "", groups[[one_group]])
@@ -92,6 +92,21 @@ test_that("a bad file gives one message naming the file and the place", {
   broken <- write_norms_file('{"format": "varnel-norms 1",\n  "key": }')
   expect_error(read_norms(broken), paste0(basename(broken), ": line 2, column [0-9]+: not JSON"))
   expect_error(read_norms(tempfile()), "no norms file")
+  # Files that once aborted the session or escaped as another error.
+  huge <- write_norms_file(sub('"sampleSize": 3', '"sampleSize": 1e400', readLines(negative, warn = FALSE),
+                               fixed = TRUE))
+  expect_error(read_norms(huge), paste0(basename(huge), ": /groups/0/sampleSize: the number 1e400 is beyond"),
+               fixed = TRUE)
+  empty <- write_norms_file('{"format": "varnel-norms 1", "key": "k", "title": "K", "summary": [],
+    "subscales": [{"name": "A", "key": "a", "lowest": 0, "highest": 1}],
+    "groups": [{"sampleSize": 3, "counts": {"a": [2, 1]}}]}')
+  expect_error(read_norms(empty), paste0(basename(empty), ": /summary: no lines"), fixed = TRUE)
+  deep <- write_norms_file(strrep("[", 1e6))
+  expect_error(read_norms(deep), "line 1, column 6: objects and lists nested deeper than the 5 levels", fixed = TRUE)
+  if (file.exists("/dev/zero")) {
+    expect_error(read_norms("/dev/zero"), "/dev/zero: /: a norms file is at most 64 MiB; this one is larger",
+                 fixed = TRUE)
+  }
   expect_error(conversion_table(list(key = "dass21")), "`scale` must be a single string or read_norms()'s result",
                fixed = TRUE)
 })

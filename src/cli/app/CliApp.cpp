@@ -34,6 +34,12 @@ constexpr const char* ToolDescription =
     "Converts raw scores on the DASS, DASS-21, HADS, PANAS and sAD into percentile ranks with\n"
     "interval estimates, with the norms, entry rules, engines and report of the Varnel_PRs worksheet;\n"
     "any other scale with its normative frequency tables in a norms file (--norms, varnel-score norms).";
+constexpr const char* LimitSearchNote =
+    "Interval limits are found by 15 halvings of the range from 0 to 100 percent (to within\n"
+    "about 0.0015 percent) for a normative sample of up to 8,192 people, every built-in scale\n"
+    "among them. A larger sample of N people takes ceil(log2 N) + 2 halvings\n"
+    "(22 at N = 1,000,000, 26 at 10,000,000), so that its narrow intervals near the ends\n"
+    "neither collapse to one point nor leave out their percentile rank.";
 constexpr const char* ExitCodes =
     "Exit codes: 0 done; 1 batch rows with errors (see their error column); 2 bad entries,\n"
     "an unusable input file, output that cannot be written, or bad arguments; 3 an unexpected\n"
@@ -233,7 +239,14 @@ constexpr const char* BatchFooter =
     "labels, value labels and missing values, and labels the new columns.\n"
     "Stata has no user-missing values: written to .dta, each user-missing code that occurs becomes a\n"
     "tagged missing value (.a, .b, ...) labelled with the code and its label (\"99 Not answered\"); a\n"
-    "column with more than 26 such codes is refused. Dates, date-times and times of day go from one\n"
+    "column with more than 26 such codes is refused. SPSS has no tagged missing values: written to\n"
+    ".sav, each of Stata's .a to .z (SAS's .A to .Z) that a column holds or labels becomes a\n"
+    "user-missing code with its label: in the tags' order, each takes the first of -9, -8 ... -1,\n"
+    "-99 ... -91, -999 ... that the column neither holds nor labels (.a -9, .b -8 as a rule). SPSS\n"
+    "keeps three such codes for a column: a column that needs more is refused. Stata labels whole\n"
+    "numbers only, from -2147483647 to 2147483620: a value label on another number (2.5) is refused,\n"
+    "naming the column and the value; a text column's value labels and user-missing values are left\n"
+    "out of a .dta, with a warning naming the column. Dates, date-times and times of day go from one\n"
     "package's epoch and format to the other's, to CSV as ISO 8601 (2024-03-15, 2024-03-15T10:30:05,\n"
     "10:30:05), and a CSV column of such cells becomes one; weeks, quarters, durations and the like\n"
     "keep their numbers, with a warning naming the column. A CSV batch is read, scored and written\n"
@@ -366,7 +379,8 @@ void AddBatch(CLI::App& app, Commands& commands) {
                      "Encoding of the text of a CSV, Stata 13 or older, .xpt or\n"
                      ".por input (iconv's names: latin1, windows-1250, ...);\n"
                      "without it, text that is valid UTF-8 is read as such and\n"
-                     "any other as Windows-1252. .sav, .zsav, Stata 14 and\n"
+                     "any other as Windows-1252 (an old Stata file's as a whole:\n"
+                     "UTF-8 where all of it is). .sav, .zsav, Stata 14 and\n"
                      ".sas7bdat files declare their own. Output text is UTF-8,\n"
                      "but for CSV in and out, which keeps its bytes as they are")
         ->type_name("ENCODING");
@@ -398,6 +412,8 @@ constexpr const char* NormsFooter =
     "Examples:\n"
     "  varnel-score norms export --scale dass21 -o dass21.json\n"
     "  varnel-score norms build study.csv --like dass21 -o mine.json --reliability depression=0.91\n"
+    "  varnel-score norms build study.csv --title \"Mood Study\" --subscale worry=Worry:0-27\n"
+    "      --subscale mood=Mood:0-15 --composite total=Total --group-column sex -o mood.json\n"
     "  varnel-score table --norms mine.json\n"
     "  varnel-score report --norms mine.json --scores 12,8,15\n"
     "  varnel-score batch study.csv --norms mine.json -o scored.csv";
@@ -415,10 +431,24 @@ constexpr const char* BuildFooter =
     "median, SD (n - 1) and observed lowest and highest score of the whole sample; a reliability\n"
     "only where --reliability gives it. The key and title default to <like>-own and\n"
     "\"<LIKE TITLE> own\". A line on standard error tells how many rows were counted and left out\n"
-    "(--quiet leaves it out).";
+    "(--quiet leaves it out).\n"
+    "\n"
+    "In place of --like, a scale of your own: --title, then one --subscale KEY=NAME:LOW-HIGH per\n"
+    "score field (1 to 3, in field order; KEY is also the study's column, LOW-HIGH its raw scores,\n"
+    "0 to 1000), --composite KEY=NAME for their sum (its range the sum of theirs), and\n"
+    "--low-ranks-of-concern KEY for a slot whose low scores are the ones of concern. The key\n"
+    "defaults to the title in lower case, each run of characters other than letters and digits\n"
+    "a '-' (\"Mood Study\": mood-study); where that is no key, give --key. Captions, range messages\n"
+    "and summary lines are made as the built-in scales word them.\n"
+    "\n"
+    "A CSV study is counted as it streams, in blocks: memory stays flat at any number of rows; a\n"
+    "statistical file is read whole, as batch reads it. Text that is not UTF-8 is read as\n"
+    "Windows-1252 (or --input-encoding), and group labels are stored as UTF-8, which batch matches\n"
+    "the same study's group cells against. A group code with a control character, or a value\n"
+    "label that is another group's code, stops the build naming its row and column.";
 
 // "depression=0.91" into the map, by the key in lower case.
-void AddReliability(NormsBuildPlan& plan, const std::string& pair) {
+void AddReliability(NormsBuildArguments& plan, const std::string& pair) {
     const std::size_t equals = pair.find('=');
     const std::string number = equals == std::string::npos ? std::string() : pair.substr(equals + 1);
     double value = 0;
@@ -436,17 +466,20 @@ CLI::Option* AddOutput(CLI::App& command, Commands& commands, const std::string&
     return command.add_option("-o,--output", commands.output, what)->type_name("FILE");
 }
 
-void AddBuildNames(CLI::App& build, NormsBuildPlan& plan) {
+void AddBuildNames(CLI::App& build, NormsBuildArguments& plan) {
     build
         .add_option_function<std::string>(
             "--key", [&plan](const std::string& key) { plan.key = key; },
-            "The scale's key in the file (default: <like>-own)")
+            "The scale's key in the file (default: <like>-own; with\n"
+            "--subscale, the title in lower case, each run of other\n"
+            "characters than letters and digits a '-')")
         ->type_name("KEY");
     build
         .add_option_function<std::string>(
             "--title", [&plan](const std::string& title) { plan.title = title; },
-            "The scale's title in reports (default: \"<LIKE TITLE> own\");\n"
-            "\"TITLE SUBSCALE\" must fit the report's 30 characters")
+            "The scale's title in reports (default with --like: \"<LIKE\n"
+            "TITLE> own\"; needed with --subscale); \"TITLE SUBSCALE\"\n"
+            "must fit the report's 30 characters")
         ->type_name("TITLE");
     build
         .add_option_function<std::vector<std::string>>(
@@ -460,6 +493,78 @@ void AddBuildNames(CLI::App& build, NormsBuildPlan& plan) {
         ->take_all();
 }
 
+// "worry=Worry:0-27": the key up to the first '=', the name up to the last ':'.
+NormsSubscaleArgument SubscaleOf(const std::string& text) {
+    const auto refuse = [&text] {
+        return CLI::ValidationError("--subscale",
+                                    "\"" + text + "\" is not KEY=NAME:LOW-HIGH (worry=Worry:0-27)");
+    };
+    const std::size_t equals = text.find('=');
+    const std::size_t colon = text.rfind(':');
+    if (equals == std::string::npos || colon == std::string::npos || colon < equals) throw refuse();
+    const std::string range = text.substr(colon + 1);
+    const std::size_t dash = range.find('-');
+    if (dash == std::string::npos) throw refuse();
+    const auto whole = [&](std::string_view digits, std::int32_t& value) {
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return !digits.empty() && digits.front() != '-' && error == std::errc() &&
+               end == digits.data() + digits.size();
+    };
+    NormsSubscaleArgument subscale;
+    subscale.key = text.substr(0, equals);
+    subscale.name = text.substr(equals + 1, colon - equals - 1);
+    if (!whole(std::string_view(range).substr(0, dash), subscale.lowest) ||
+        !whole(std::string_view(range).substr(dash + 1), subscale.highest)) {
+        throw refuse();
+    }
+    return subscale;
+}
+
+// --subscale, --composite and --low-ranks-of-concern: a scale of the user's
+// own, in place of --like.
+void AddOwnShape(CLI::App& build, NormsBuildArguments& arguments, CLI::Option* like) {
+    CLI::Option* subscale = build
+                                .add_option_function<std::vector<std::string>>(
+                                    "--subscale",
+                                    [&arguments](const std::vector<std::string>& texts) {
+                                        for (const std::string& text : texts)
+                                            arguments.subscales.push_back(SubscaleOf(text));
+                                    },
+                                    "In place of --like: a subscale of your own, its key (the\n"
+                                    "study's column), name and range of raw scores; 1 to 3, in\n"
+                                    "the order of the score fields")
+                                ->type_name("KEY=NAME:LOW-HIGH")
+                                ->take_all();
+    CLI::Option* composite =
+        build
+            .add_option_function<std::string>(
+                "--composite",
+                [&arguments](const std::string& pair) {
+                    const std::size_t equals = pair.find('=');
+                    if (equals == std::string::npos || equals == 0 || equals + 1 == pair.size()) {
+                        throw CLI::ValidationError("--composite",
+                                                   "\"" + pair + "\" is not KEY=NAME (total=Total)");
+                    }
+                    arguments.composite =
+                        NormsCompositeArgument{pair.substr(0, equals), pair.substr(equals + 1)};
+                },
+                "With --subscale: the composite, each person's sum of the\n"
+                "subscales, its range the sum of theirs")
+            ->type_name("KEY=NAME");
+    CLI::Option* lowRanks = build
+                                .add_option_function<std::vector<std::string>>(
+                                    "--low-ranks-of-concern",
+                                    [&arguments](const std::vector<std::string>& keys) {
+                                        arguments.lowRanksOfConcern.insert(arguments.lowRanksOfConcern.end(),
+                                                                           keys.begin(), keys.end());
+                                    },
+                                    "With --subscale: the subscales (or the composite) whose low\n"
+                                    "scores are the ones of concern, as the PANAS's positive")
+                                ->type_name("KEY")
+                                ->take_all();
+    like->excludes(subscale)->excludes(composite)->excludes(lowRanks);
+}
+
 void AddBuild(CLI::App& norms, Commands& commands) {
     CLI::App* build = norms.add_subcommand("build", "Count a study's raw scores into a norms file");
     NormsBuildOptions& options = commands.build;
@@ -469,27 +574,30 @@ void AddBuild(CLI::App& norms, Commands& commands) {
                      "batch reads them; - reads standard input (CSV only)")
         ->required()
         ->type_name("STUDY");
-    build
-        ->add_option("--like", options.plan.like,
-                     "Take the subscales (names, keys, ranges, composite) of this\n"
-                     "built-in scale: " +
-                         ScaleKeyList(" or "))
-        ->required()
-        ->type_name("SCALE")
-        ->transform(ResolvedChoice(&ResolveScaleKey));
+    CLI::Option* like =
+        build
+            ->add_option_function<int>(
+                "--like", [&options](int scale) { options.arguments.like = static_cast<ScaleKind>(scale); },
+                "Take the subscales (names, keys, ranges, composite) of this\n"
+                "built-in scale: " +
+                    ScaleKeyList(" or "))
+            ->type_name("SCALE")
+            ->transform(ResolvedChoice(&ResolveScaleKey));
+    AddOwnShape(*build, options.arguments, like);
     AddOutput(*build, commands, "Write the norms file here; - writes it to standard output")->required();
     build
         ->add_option_function<std::string>(
-            "--group-column", [&options](const std::string& column) { options.plan.groupColumn = column; },
+            "--group-column",
+            [&options](const std::string& column) { options.arguments.groupColumn = column; },
             "A group per distinct code in this column (such as sex); the\n"
             "column's name becomes the grouping's")
         ->type_name("COLUMN");
-    AddBuildNames(*build, options.plan);
+    AddBuildNames(*build, options.arguments);
     build
         ->add_option_function<std::vector<std::string>>(
             "--column",
             [&options](const std::vector<std::string>& pairs) {
-                for (const std::string& pair : pairs) AddColumnPair(options.plan.columnNames, pair);
+                for (const std::string& pair : pairs) AddColumnPair(options.arguments.columnNames, pair);
             },
             "The study's own name of a subscale's column, case ignored;\nrepeat it for each column")
         ->type_name("KEY=NAME")
@@ -504,6 +612,12 @@ void AddBuild(CLI::App& norms, Commands& commands) {
         ->type_name("ENCODING");
     build->add_flag("-q,--quiet", options.study.quiet, "No line counting the rows on standard error");
     build->footer(BuildFooter);
+    build->callback([build] {
+        if (build->count("--like") == 0 && build->count("--subscale") == 0) {
+            throw CLI::ValidationError("--like or --subscale is required: a built-in scale's subscales (" +
+                                       ScaleKeyList(", ") + ") or your own");
+        }
+    });
     commands.buildCommand = build;
 }
 
@@ -584,7 +698,7 @@ int ParseAndRun(int argc, const char* const* argv, const CliContext& context) {
     CLI::App app(ToolDescription, "varnel-score");
     app.set_version_flag("--version", std::string("varnel-score ") + VARNEL_VERSION);
     app.require_subcommand(1);
-    app.footer(ExitCodes);
+    app.footer(std::string(LimitSearchNote) + "\n\n" + ExitCodes);
     app.get_formatter()->column_width(HelpNameWidth);
     Commands commands;
     AddReport(app, commands);

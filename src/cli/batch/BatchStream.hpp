@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ struct BatchHead {
     bool crlf = false;  // the first line ended in CR LF
 };
 
+// Whether every byte is ASCII.
+bool IsAscii(std::string_view text);
+
 // The header row. Throws CsvError when the stream holds no record.
 BatchHead ReadBatchHeader(CsvBlockReader& reader);
 
@@ -37,6 +41,10 @@ void CheckRestOfCsv(CsvBlockReader& reader, const BatchHead& head);
 struct BatchStreamOptions {
     WorkOptions work;
     std::size_t inputBytes = 0;  // for the progress bar; 0 when unknown
+    // The encoding a group cell is read in, as a norms build decodes it:
+    // by content (UTF-8, else Windows-1252) when empty. The cell is written
+    // out as it was.
+    std::optional<std::string> textEncoding;
 };
 
 // Scores every row after the header and hands the output, header first, to

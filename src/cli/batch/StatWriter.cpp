@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
 #include <memory>
 #include <new>
 #include <set>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "cli/batch/BatchOutput.hpp"
+#include "cli/batch/SavSegmentNames.hpp"
 #include "cli/files/FileError.hpp"
 #include "cli/formats/TextEncoding.hpp"
 #include "norms/ScaleCatalogue.hpp"
@@ -85,6 +87,87 @@ std::vector<std::pair<char, std::string>> StataTaggedLabels(const StatLabelSet& 
     return labels;
 }
 
+// Stata labels whole numbers only, and keeps the largest longs for its
+// missing values (.a is 2,147,483,621).
+constexpr double StataLowestLabel = -2147483647.0;
+constexpr double StataHighestLabel = 2147483620.0;
+
+bool StataCanLabel(double value) {
+    return std::floor(value) == value && value >= StataLowestLabel && value <= StataHighestLabel;
+}
+
+// SPSS keeps at most three discrete user-missing codes for a column.
+constexpr std::size_t SpssMissingCodes = 3;
+
+// The codes that stand for Stata's tags in SPSS, in the order tried: -9,
+// -8, ... -1, then -99 ... -91, -999 ... -991 and so on.
+double SpssCodeCandidate(std::size_t n) {
+    constexpr std::size_t PerMagnitude = 9;
+    double magnitude = 9;
+    for (std::size_t m = n / PerMagnitude; m > 0; --m) magnitude = magnitude * 10 + 9;
+    return -(magnitude - static_cast<double>(n % PerMagnitude));
+}
+
+const StatLabelSet* LabelSetOf(const StatTable& table, const StatColumn& column) {
+    if (column.labelSet.empty()) return nullptr;
+    for (const StatLabelSet& set : table.labelSets) {
+        if (set.name == column.labelSet) return &set;
+    }
+    return nullptr;
+}
+
+// The longest text that fits in `bytes` without cutting a character.
+std::string CutToBytes(const std::string& text, std::size_t bytes) {
+    if (text.size() <= bytes) return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+// The first `characters` characters of a UTF-8 text.
+std::string CutToCharacters(const std::string& text, std::size_t characters) {
+    std::size_t counted = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (counted++ == characters) return text.substr(0, i);
+    }
+    return text;
+}
+
+// The file's label as the format holds it: 64 bytes in SPSS, 80 characters
+// in Stata (80 bytes where it is Windows-1252), and never more than the 256
+// bytes the library keeps.
+std::string FittedFileLabel(DataFormat format, const std::string& label, bool singleByteText = false) {
+    constexpr std::size_t SpssBytes = 64;
+    constexpr std::size_t StataCharacters = 80;
+    constexpr std::size_t LibraryBytes = 256;
+    if (format == DataFormat::Sav) return CutToBytes(label, SpssBytes);
+    if (singleByteText) return label.substr(0, std::min(label.size(), StataCharacters));
+    return CutToBytes(CutToCharacters(label, StataCharacters), LibraryBytes);
+}
+
+// A note as SPSS's document lines of 80 bytes at most, broken at its line
+// ends and, where a line is longer, between characters.
+std::vector<std::string> DocumentLines(const std::string& note) {
+    constexpr std::size_t LineBytes = 80;
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t end = std::min(note.find('\n', at), note.size());
+        std::string line = note.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        do {
+            std::string piece = CutToBytes(line, LineBytes);
+            if (piece.empty() && !line.empty()) piece = line.substr(0, 1);  // not UTF-8: any byte
+            line.erase(0, piece.size());
+            lines.push_back(std::move(piece));
+        } while (!line.empty());
+        if (end == note.size()) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
 // SPSS keeps every number as a double; Stata keeps the column's own type.
 readstat_type_t OutputType(DataFormat format, const StatColumn& column) {
     if (column.isText()) return READSTAT_TYPE_STRING;
@@ -119,8 +202,11 @@ public:
 
     void write(const std::vector<ScoredRow>& rows) {
         tagUserMissingCodes();
+        codeTaggedValues();
         addLabelSets();
+        addFileDescription();
         addInputColumns();
+        addStrlTexts();
         addResultColumns(rows);
         const long count = static_cast<long>(rows.size());
         check(m_format == DataFormat::Sav ? readstat_begin_writing_sav(m_writer, &m_context, count)
@@ -169,13 +255,20 @@ private:
     void addLabelSets() {
         for (const StatLabelSet& set : m_input.labelSets) {
             const bool text = set.type == READSTAT_TYPE_STRING || set.type == READSTAT_TYPE_STRING_REF;
-            // Stata labels whole numbers only.
+            // Stata labels numbers only: a text column's labels are left
+            // out, with a warning.
+            if (text && m_format == DataFormat::Dta) continue;
             const readstat_type_t type = text                          ? READSTAT_TYPE_STRING
                                          : m_format == DataFormat::Dta ? READSTAT_TYPE_INT32
                                                                        : READSTAT_TYPE_DOUBLE;
             readstat_label_set_t* labels = readstat_add_label_set(m_writer, type, set.name.c_str());
             for (const auto& [value, label] : set.numberLabels) {
                 if (type == READSTAT_TYPE_INT32) {
+                    if (!StataCanLabel(value)) {
+                        // A set that no column shows as it is labels nothing.
+                        if (const StatColumn* column = plainColumnOf(set)) refuseLabel(*column, value, label);
+                        continue;
+                    }
                     readstat_label_int32_value(labels, static_cast<int32_t>(value), label.c_str());
                 } else {
                     readstat_label_double_value(labels, value, label.c_str());
@@ -193,6 +286,127 @@ private:
         }
     }
 
+    // The first number column that shows the set's labels as they are, not
+    // in a set of its own that keeps its missing codes.
+    const StatColumn* plainColumnOf(const StatLabelSet& set) const {
+        for (std::size_t c = 0; c < m_input.columns.size(); ++c) {
+            const StatColumn& column = m_input.columns[c];
+            if (column.labelSet == set.name && !column.isText() && m_tags[c].empty() && m_codes[c].empty()) {
+                return &column;
+            }
+        }
+        return nullptr;
+    }
+
+    [[noreturn]] void refuseLabel(const StatColumn& column, double value, const std::string& label) const {
+        refuseColumn(column.name, "its value label \"" + PrintableText(label) + "\" is on " +
+                                      StoredNumberText(value) +
+                                      ", and Stata labels only whole numbers from -2147483647 to 2147483620");
+    }
+
+    void addFileDescription() {
+        if (!m_input.fileLabel.empty()) {
+            const bool singleByteText = m_format == DataFormat::Dta && m_dtaVersion < 118;
+            readstat_writer_set_file_label(
+                m_writer, FittedFileLabel(m_format, m_input.fileLabel, singleByteText).c_str());
+        }
+        for (const std::string& note : m_input.notes) {
+            if (m_format == DataFormat::Dta) {
+                readstat_add_note(m_writer, note.c_str());
+                continue;
+            }
+            for (const std::string& line : DocumentLines(note)) readstat_add_note(m_writer, line.c_str());
+        }
+    }
+
+    // SPSS has no tagged missing values: each of Stata's (or SAS's) tags
+    // that occurs in a column or that its labels name becomes a
+    // user-missing code, .a the first of -9, -8, -7 ... that the column
+    // neither holds nor labels, .b the next, and so on.
+    void codeTaggedValues() {
+        m_codes.assign(m_input.columns.size(), {});
+        if (m_format != DataFormat::Sav) return;
+        for (std::size_t c = 0; c < m_input.columns.size(); ++c) {
+            const StatColumn& column = m_input.columns[c];
+            if (column.isText()) continue;
+            std::set<char> tags;
+            std::set<double> taken;
+            for (std::size_t r = 0; r < m_input.rowCount(); ++r) {
+                const StatValue value = m_input.value(r, c);
+                if (StataTag(value.tag) != 0) {
+                    tags.insert(StataTag(value.tag));
+                } else if (!value.systemMissing && value.tag == 0) {
+                    taken.insert(value.number);
+                }
+            }
+            const StatLabelSet* set = LabelSetOf(m_input, column);
+            if (set != nullptr) {
+                for (const auto& [tag, label] : StataTaggedLabels(*set)) tags.insert(tag);
+                for (const auto& labelled : set->numberLabels) taken.insert(labelled.first);
+            }
+            if (tags.empty()) continue;
+            if (tags.size() + column.missing.size() > SpssMissingCodes) {
+                std::string named;
+                for (const char tag : tags) named += std::string(named.empty() ? "" : ", ") + "." + tag;
+                refuseColumn(column.name, std::to_string(tags.size()) + " tagged missing values (" + named +
+                                              ") occur or are labelled, and SPSS keeps at most three "
+                                              "user-missing codes for a column");
+            }
+            std::size_t candidate = 0;
+            for (const char tag : tags) {
+                double code = SpssCodeCandidate(candidate++);
+                while (taken.contains(code) || std::any_of(column.missing.begin(), column.missing.end(),
+                                                           [code](const StatMissingRange& range) {
+                                                               return code >= range.low && code <= range.high;
+                                                           })) {
+                    code = SpssCodeCandidate(candidate++);
+                }
+                m_codes[c].emplace_back(tag, code);
+            }
+        }
+    }
+
+    // The column's value labels with its tags' labels on their codes: a set
+    // of its own, as the column's set may be shared with others.
+    readstat_label_set_t* codedLabelSet(std::size_t c) {
+        const StatColumn& column = m_input.columns[c];
+        const std::string name = freeLabelSetName(column.name);
+        readstat_label_set_t* labels = readstat_add_label_set(m_writer, READSTAT_TYPE_DOUBLE, name.c_str());
+        const StatLabelSet* set = LabelSetOf(m_input, column);
+        if (set != nullptr) {
+            for (const auto& [value, label] : set->numberLabels) {
+                readstat_label_double_value(labels, value, label.c_str());
+            }
+        }
+        for (const auto& [tag, code] : m_codes[c]) {
+            if (set == nullptr) break;
+            for (const auto& [labelled, label] : StataTaggedLabels(*set)) {
+                if (labelled == tag) readstat_label_double_value(labels, code, label.c_str());
+            }
+        }
+        m_labelSets.emplace_back(name, labels);
+        return labels;
+    }
+
+    double codeOf(std::size_t c, char tag) const {
+        for (const auto& [coded, code] : m_codes[c]) {
+            if (coded == tag) return code;
+        }
+        return 0;
+    }
+
+    std::string freeLabelSetName(const std::string& columnName) const {
+        constexpr std::size_t LongestName = 32;
+        std::string name = columnName;
+        for (int n = 1; labelSetNamed(name) != nullptr; ++n) {
+            const std::string number = std::to_string(n);
+            name.assign(columnName, 0, LongestName - 1 - number.size());
+            name += '_';
+            name += number;
+        }
+        return name;
+    }
+
     // Stata has no user-missing values: each distinct code that occurs in a
     // column becomes a tagged missing value (.a, .b, ... in the codes'
     // order), so that no code turns into a valid value.
@@ -204,9 +418,8 @@ private:
             const StatColumn& column = m_input.columns[c];
             if (column.isText() || column.missing.empty()) continue;
             std::set<double> codes;
-            const StatCells& cells = m_input.values(c);
-            for (std::size_t r = 0; r < cells.size(); ++r) {
-                const StatValue value = cells.at(r);
+            for (std::size_t r = 0; r < m_input.rowCount(); ++r) {
+                const StatValue value = m_input.value(r, c);
                 if (isUserMissing(column, value)) codes.insert(value.number);
             }
             if (codes.size() > Tags) {
@@ -235,20 +448,14 @@ private:
     // as the column's set may be shared with others.
     readstat_label_set_t* taggedLabelSet(std::size_t c) {
         const StatColumn& column = m_input.columns[c];
-        constexpr std::size_t LongestName = 32;
-        std::string name = column.name;
-        for (int n = 1; labelSetNamed(name) != nullptr; ++n) {
-            const std::string number = std::to_string(n);
-            name.assign(column.name, 0, LongestName - 1 - number.size());
-            name += '_';
-            name += number;
-        }
+        const std::string name = freeLabelSetName(column.name);
         readstat_label_set_t* labels = readstat_add_label_set(m_writer, READSTAT_TYPE_INT32, name.c_str());
         for (const StatLabelSet& set : m_input.labelSets) {
             if (set.name != column.labelSet) continue;
             for (const auto& [value, label] : set.numberLabels) {
-                if (tagOf(c, value) == 0)
-                    readstat_label_int32_value(labels, static_cast<int32_t>(value), label.c_str());
+                if (tagOf(c, value) != 0) continue;
+                if (!StataCanLabel(value)) refuseLabel(column, value, label);
+                readstat_label_int32_value(labels, static_cast<int32_t>(value), label.c_str());
             }
             for (const auto& [tag, label] : StataTaggedLabels(set))
                 readstat_label_tagged_value(labels, tag, label.c_str());
@@ -278,18 +485,32 @@ private:
                                      " file: column " + std::to_string(m_inputVariables.size() + 1) +
                                      " has no name (name every column of the header)");
             }
-            const std::size_t width = column.isText() ? textWidth(m_inputVariables.size()) : 0;
+            const std::size_t c = m_inputVariables.size();
+            const bool strl = isStrl(c);
+            const std::size_t width = column.isText() && !strl ? textWidth(c) : 0;
             readstat_variable_t* variable =
-                readstat_add_variable(m_writer, column.name.c_str(), OutputType(m_format, column), width);
+                readstat_add_variable(m_writer, column.name.c_str(),
+                                      strl ? READSTAT_TYPE_STRING_REF : OutputType(m_format, column), width);
             readstat_variable_set_label(variable, column.label.c_str());
             // A text's format is its width (A8), which UTF-8 may have widened.
-            const bool sameWidth = !column.isText() || width == column.storageWidth;
+            const bool sameWidth = !column.isText() || (strl ? column.type == READSTAT_TYPE_STRING_REF
+                                                             : width == column.storageWidth);
             if ((SameFamily(m_format, m_inputFormat) || column.formatForOutput) && !column.format.empty() &&
                 sameWidth) {
                 readstat_variable_set_format(variable, column.format.c_str());
             }
-            if (!m_tags[m_inputVariables.size()].empty()) {
-                readstat_variable_set_label_set(variable, taggedLabelSet(m_inputVariables.size()));
+            // SPSS's format of a text is its width: a narrower one (Stata's
+            // %8s on a str23) is one PSPP refuses.
+            if (m_format == DataFormat::Sav && column.isText() &&
+                readstat_variable_get_format(variable) == nullptr) {
+                readstat_variable_set_format(variable, ("A" + std::to_string(width)).c_str());
+            }
+            if (!m_tags[c].empty()) {
+                readstat_variable_set_label_set(variable, taggedLabelSet(c));
+            } else if (!m_codes[c].empty()) {
+                readstat_variable_set_label_set(variable, codedLabelSet(c));
+            } else if (column.isText() && m_format == DataFormat::Dta) {
+                // Stata labels numbers only.
             } else if (readstat_label_set_t* labels = labelSetNamed(column.labelSet)) {
                 readstat_variable_set_label_set(variable, labels);
             }
@@ -302,7 +523,7 @@ private:
                                                           ? column.alignment
                                                       : column.isText() ? READSTAT_ALIGNMENT_LEFT
                                                                         : READSTAT_ALIGNMENT_RIGHT);
-            const int shown = column.isText() ? static_cast<int>(width) : 8;
+            const int shown = column.isText() && !strl ? static_cast<int>(width) : 8;
             readstat_variable_set_display_width(
                 variable, column.displayWidth > 0 && sameWidth ? column.displayWidth : shown);
             if (m_format == DataFormat::Sav) {
@@ -313,6 +534,8 @@ private:
                         readstat_variable_add_missing_double_range(variable, range.low, range.high);
                     }
                 }
+                for (const auto& [tag, code] : m_codes[c])
+                    readstat_variable_add_missing_double_value(variable, code);
             }
             m_inputVariables.push_back(variable);
         }
@@ -325,6 +548,35 @@ private:
         constexpr std::size_t OldStata = 244;
         if (m_format == DataFormat::Sav) return Spss;
         return m_dtaVersion < 117 ? OldStata : Stata;
+    }
+
+    // Stata 13 and later keep a text longer than a fixed width holds as a
+    // strL, as they keep a column that was one.
+    bool isStrl(std::size_t c) const {
+        const StatColumn& column = m_input.columns[c];
+        if (m_format != DataFormat::Dta || m_dtaVersion < 117 || !column.isText()) return false;
+        if (column.type == READSTAT_TYPE_STRING_REF) return true;
+        const StatCells& cells = m_input.values(c);
+        for (std::size_t r = 0; r < cells.size(); ++r) {
+            if (cells.at(r).text.size() > longestText()) return true;
+        }
+        return false;
+    }
+
+    // A strL column's texts as the library's references, each distinct text
+    // once; they must all be known before the first row is written.
+    void addStrlTexts() {
+        m_strlTexts.assign(m_input.columns.size(), {});
+        for (std::size_t c = 0; c < m_input.columns.size(); ++c) {
+            if (readstat_variable_get_type(m_inputVariables[c]) != READSTAT_TYPE_STRING_REF) continue;
+            std::map<std::string_view, readstat_string_ref_t*> distinct;
+            for (std::size_t r = 0; r < m_input.rowCount(); ++r) {
+                const std::string_view text = m_input.value(r, c).text;
+                auto [at, added] = distinct.try_emplace(text, nullptr);
+                if (added) at->second = readstat_add_string_ref(m_writer, std::string(text).c_str());
+                m_strlTexts[c].push_back(at->second);
+            }
+        }
     }
 
     // The input's width where its every text fits (A6 stays A6), else its
@@ -374,45 +626,53 @@ private:
 
     void writeInputRow(std::size_t r) {
         for (std::size_t c = 0; c < m_inputVariables.size(); ++c) {
-            writeValue(c, m_inputVariables[c], m_input.value(r, c));
+            const StatColumn& column = m_input.columns[c];
+            const StatValue value = m_input.value(r, c);
+            const readstat_error_t error = writeValue(r, c, m_inputVariables[c], value);
+            // A number beyond the format's range (an infinity): named as a
+            // text that does not fit is.
+            if (error == READSTAT_ERROR_NUMERIC_VALUE_IS_OUT_OF_RANGE) {
+                refuseColumn(column.name, "row " + std::to_string(r + 1) + " holds " +
+                                              StoredNumberText(value.number) +
+                                              ", a number outside the range this format holds");
+            }
+            check(error);
         }
     }
 
-    void writeValue(std::size_t c, readstat_variable_t* variable, const StatValue& value) {
+    readstat_error_t writeValue(std::size_t r, std::size_t c, readstat_variable_t* variable,
+                                const StatValue& value) {
         const StatColumn& column = m_input.columns[c];
+        if (!m_strlTexts[c].empty()) {
+            return readstat_insert_string_ref(m_writer, variable, m_strlTexts[c][r]);
+        }
         if (column.isText()) {
             m_text.assign(value.text);
-            check(readstat_insert_string_value(m_writer, variable, m_text.c_str()));
-            return;
+            return readstat_insert_string_value(m_writer, variable, m_text.c_str());
         }
         if (!m_tags[c].empty() && isUserMissing(column, value)) {
-            check(readstat_insert_tagged_missing_value(m_writer, variable, tagOf(c, value.number)));
-            return;
+            return readstat_insert_tagged_missing_value(m_writer, variable, tagOf(c, value.number));
+        }
+        if (!m_codes[c].empty() && StataTag(value.tag) != 0) {
+            return readstat_insert_double_value(m_writer, variable, codeOf(c, StataTag(value.tag)));
         }
         if (m_format == DataFormat::Dta && StataTag(value.tag) != 0) {
-            check(readstat_insert_tagged_missing_value(m_writer, variable, StataTag(value.tag)));
-            return;
+            return readstat_insert_tagged_missing_value(m_writer, variable, StataTag(value.tag));
         }
         if (value.systemMissing || value.tag != 0) {
-            check(readstat_insert_missing_value(m_writer, variable));
-            return;
+            return readstat_insert_missing_value(m_writer, variable);
         }
         switch (OutputType(m_format, column)) {
             case READSTAT_TYPE_INT8:
-                check(readstat_insert_int8_value(m_writer, variable, static_cast<int8_t>(value.number)));
-                break;
+                return readstat_insert_int8_value(m_writer, variable, static_cast<int8_t>(value.number));
             case READSTAT_TYPE_INT16:
-                check(readstat_insert_int16_value(m_writer, variable, static_cast<int16_t>(value.number)));
-                break;
+                return readstat_insert_int16_value(m_writer, variable, static_cast<int16_t>(value.number));
             case READSTAT_TYPE_INT32:
-                check(readstat_insert_int32_value(m_writer, variable, static_cast<int32_t>(value.number)));
-                break;
+                return readstat_insert_int32_value(m_writer, variable, static_cast<int32_t>(value.number));
             case READSTAT_TYPE_FLOAT:
-                check(readstat_insert_float_value(m_writer, variable, static_cast<float>(value.number)));
-                break;
+                return readstat_insert_float_value(m_writer, variable, static_cast<float>(value.number));
             default:
-                check(readstat_insert_double_value(m_writer, variable, value.number));
-                break;
+                return readstat_insert_double_value(m_writer, variable, value.number);
         }
     }
 
@@ -426,9 +686,8 @@ private:
                     check(readstat_insert_missing_value(m_writer, m_resultVariables[v]));
                     continue;
                 }
-                const double number = what == 0
-                                          ? row.rawScores[k]
-                                          : std::stod(cells->percent[static_cast<std::size_t>(what - 1)]);
+                const double number =
+                    what == 0 ? row.rawScores[k] : cells->percentValues[static_cast<std::size_t>(what - 1)];
                 check(readstat_insert_double_value(m_writer, m_resultVariables[v], number));
             }
         }
@@ -458,8 +717,10 @@ private:
     int m_dtaVersion;
     readstat_writer_t* m_writer = nullptr;
     std::vector<std::pair<std::string, readstat_label_set_t*>> m_labelSets;
-    std::vector<std::vector<std::pair<double, char>>> m_tags;  // per input column: a .dta's tag per code
+    std::vector<std::vector<std::pair<double, char>>> m_tags;   // per input column: a .dta's tag per code
+    std::vector<std::vector<std::pair<char, double>>> m_codes;  // per input column: a .sav's code per tag
     std::vector<readstat_variable_t*> m_inputVariables;
+    std::vector<std::vector<readstat_string_ref_t*>> m_strlTexts;  // per input column: each row's strL text
     std::vector<readstat_variable_t*> m_resultVariables;
     readstat_variable_t* m_errorVariable = nullptr;
     std::string m_text;  // a text cell with its end byte, for the library
@@ -467,9 +728,48 @@ private:
 
 }  // namespace
 
+std::vector<std::string> StatWriteWarnings(DataFormat format, const StatTable& input) {
+    std::vector<std::string> warnings;
+    const auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
+    if (format == DataFormat::Dta) {
+        for (const StatColumn& column : input.columns) {
+            if (!column.isText()) continue;
+            const StatLabelSet* set = LabelSetOf(input, column);
+            if (set != nullptr && !set->textLabels.empty()) {
+                warnings.push_back("column " + quoted(column.name) +
+                                   ": its value labels are left out, as Stata labels numbers only");
+            }
+            std::string codes;
+            for (const StatMissingRange& range : column.missing) {
+                codes += (codes.empty() ? "" : ", ") + quoted(range.text);
+            }
+            if (!codes.empty()) {
+                warnings.push_back("column " + quoted(column.name) + ": its user-missing values " + codes +
+                                   " are written as plain text, as Stata has no missing text");
+            }
+        }
+    }
+    if (format != DataFormat::Csv && FittedFileLabel(format, input.fileLabel) != input.fileLabel) {
+        warnings.push_back("the file's label is cut to \"" + FittedFileLabel(format, input.fileLabel) +
+                           "\", the most the output's format holds");
+    }
+    return warnings;
+}
+
 void WriteStatFile(DataFormat format, const StatTable& input, DataFormat inputFormat,
                    const std::vector<ScoredRow>& rows, const BatchRequest& request,
                    const std::function<void(std::string_view)>& write, int dtaVersion, bool compressSav) {
+    if (format == DataFormat::Sav) {
+        SavSegmentNamer namer(write);
+        const std::function<void(std::string_view)> named = [&namer](std::string_view bytes) {
+            namer.write(bytes);
+        };
+        WriteContext context{named, nullptr, {}, {}};
+        StatFileWriter writer(format, input, inputFormat, request, context, dtaVersion, compressSav);
+        writer.write(rows);
+        namer.finish();
+        return;
+    }
     WriteContext context{write, nullptr, {}, {}};
     if (format == DataFormat::Dta && dtaVersion < 118) {
         StatTable encoded = input;

@@ -40,10 +40,16 @@ ScoredRow KeptOf(const BatchRow& row);
 constexpr std::array<int, 4> DtaVersions = {114, 117, 118, 119};
 constexpr int DefaultDtaVersion = 118;
 
+// What a .sav or .dta output cannot keep of the input, one warning each: a
+// text column's value labels and user-missing values in Stata, which has
+// neither for text, and a file label longer than the format holds.
+std::vector<std::string> StatWriteWarnings(DataFormat format, const StatTable& input);
+
 // Hands the file's bytes to write, a MiB at a time; a .dta as dtaVersion,
-// its text as Windows-1252 before 118; a .sav compressed unless told. Throws StatWriteError when the data do
-// not fit the format (naming the column and the row) or ReadStat refuses them, and what write throws when it
-// fails.
+// its text as Windows-1252 before 118; a .sav compressed unless told.
+// Throws StatWriteError when the data do not fit the format (naming the
+// column and the row) or ReadStat refuses them, and what write throws when
+// it fails.
 void WriteStatFile(DataFormat format, const StatTable& input, DataFormat inputFormat,
                    const std::vector<ScoredRow>& rows, const BatchRequest& request,
                    const std::function<void(std::string_view)>& write, int dtaVersion = DefaultDtaVersion,

@@ -1,5 +1,6 @@
 #include "cli/commands/BatchCommand.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <new>
@@ -14,6 +15,7 @@
 #include "cli/files/OutputFile.hpp"
 #include "cli/formats/CsvReader.hpp"
 #include "cli/formats/StatDates.hpp"
+#include "cli/formats/TextEncoding.hpp"
 #include "study/AsciiText.hpp"
 #include "study/MessageText.hpp"
 
@@ -89,6 +91,19 @@ BatchColumns ColumnsOf(const std::vector<std::string>& header, const BatchOption
     }
 }
 
+// The header's names as a norms build reads them, to find the columns by;
+// the output keeps them as they were.
+std::vector<std::string> DecodedNames(const std::vector<std::string>& header,
+                                      const std::optional<std::string>& encoding) {
+    if (std::all_of(header.begin(), header.end(), [](const std::string& name) { return IsAscii(name); })) {
+        return header;
+    }
+    TextDecoder decode(encoding);
+    std::vector<std::string> names;
+    for (const std::string& name : header) names.push_back(decode(name).value_or(name));
+    return names;
+}
+
 // A CSV file read, scored and written in blocks.
 BatchTally StreamCsv(const BatchOptions& options, const WorkOptions& work, const StudyInput& input,
                      std::ostream& out) {
@@ -96,9 +111,11 @@ BatchTally StreamCsv(const BatchOptions& options, const WorkOptions& work, const
     BatchHead head;
     BatchColumns columns;
     try {
+        // An encoding iconv does not know is refused before any row is read.
+        if (options.inputEncoding) TextDecoder known(options.inputEncoding);
         head = ReadBatchHeader(reader);
         try {
-            columns = ColumnsOf(head.header, options);
+            columns = ColumnsOf(DecodedNames(head.header, options.inputEncoding), options);
         } catch (const BatchInputError&) {
             CheckRestOfCsv(reader, head);
             throw;
@@ -109,8 +126,8 @@ BatchTally StreamCsv(const BatchOptions& options, const WorkOptions& work, const
     Output output(options, out);
     BatchTally tally;
     try {
-        tally = ScoreBatchStream(reader, std::move(head), columns, RequestOf(options), {work, input.bytes},
-                                 output.writer());
+        tally = ScoreBatchStream(reader, std::move(head), columns, RequestOf(options),
+                                 {work, input.bytes, options.inputEncoding}, output.writer());
     } catch (const CsvError& malformed) {
         throw FileError(Located(options.input, malformed.what()));
     }
@@ -128,6 +145,8 @@ BatchTally ScoreWhole(const BatchOptions& options, const WorkOptions& work, cons
         table = ReadStudyTable(SourceOf(options), formats.input, input);
         columns = ColumnsOf(ColumnNames(table), options);
         warnings = ConvertDates(table, formats.input, formats.output);
+        const std::vector<std::string> dropped = StatWriteWarnings(formats.output, table);
+        warnings.insert(warnings.end(), dropped.begin(), dropped.end());
     } catch (const std::runtime_error& malformed) {
         throw FileError(Located(options.input, malformed.what()));
     }

@@ -35,34 +35,18 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 
 // "120 rows read: 112 counted in 2 groups, 8 left out (a blank or missing score or group)"
 std::string BuildLine(const BuiltNorms& built) {
-    std::string line = Count(built.rowsUsed + built.rowsLeftOut, "row", "rows") +
-                       " read: " + std::to_string(built.rowsUsed) + " counted";
+    std::string line = Count(built.rowsCounted + built.rowsLeftOut, "row", "rows") +
+                       " read: " + std::to_string(built.rowsCounted) + " counted";
     if (built.groups > 1) line += " in " + std::to_string(built.groups) + " groups";
     return line + ", " + std::to_string(built.rowsLeftOut) + " left out (a blank or missing score or group)";
-}
-
-BuiltNorms BuildFromStudy(const NormsBuildOptions& options, std::istream& in, std::ostream& err) {
-    const std::string& input = options.study.input;
-    StatTable study;
-    try {
-        const DataFormat format = StudyFormatOf(options.study, err);
-        study = ReadStudyTable(options.study, format, OpenStudy(input, in));
-    } catch (const FileError&) {
-        throw;
-    } catch (const std::runtime_error& malformed) {
-        throw FileError(Located(input, malformed.what()));
-    }
-    try {
-        return BuildNorms(study, options.plan);
-    } catch (const NormsBuildError& refused) {
-        throw FileError(Located(input, refused.what()));
-    }
 }
 
 }  // namespace
 
 SharedScale ReadNormsScale(const std::string& path) {
-    return std::make_shared<const ScaleDescription>(ReadNormsFile(ReadWholeFile(path), path));
+    // One byte past the largest file is enough for the reader to refuse it.
+    return std::make_shared<const ScaleDescription>(
+        ReadNormsFile(ReadWholeFile(path, LargestNormsFile + 1), path));
 }
 
 int RunNormsExport(const NormsExportOptions& options, std::ostream& out, std::ostream& err) {
@@ -77,16 +61,12 @@ int RunNormsExport(const NormsExportOptions& options, std::ostream& out, std::os
 int RunNormsBuild(const NormsBuildOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
     BuiltNorms built;
     try {
-        CheckNormsBuildPlan(options.plan);
-        built = BuildFromStudy(options, in, err);
+        CheckNormsBuildArguments(options.arguments);
+        // What was built must read as any user's file does; if not, the fault is ours.
+        built =
+            CountStudy(options.study, options.arguments, in, err, options.output.value_or("standard output"));
     } catch (const NormsBuildError& refused) {
         return Refuse(err, refused.what());
-    } catch (const FileError& refused) {
-        return Refuse(err, refused.what());
-    }
-    // What was built must read as any user's file does; if not, the fault is ours.
-    try {
-        ReadNormsFile(built.text, options.output.value_or("standard output"));
     } catch (const NormsFileError& fault) {
         err << "varnel-score: the norms built do not read back: " << PrintableText(fault.what()) << '\n';
         return InternalErrorExit;

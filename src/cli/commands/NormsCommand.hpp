@@ -29,7 +29,7 @@ int RunNormsExport(const NormsExportOptions& options, std::ostream& out, std::os
 
 struct NormsBuildOptions {
     StudySource study;
-    NormsBuildPlan plan;
+    NormsBuildArguments arguments;
     std::optional<std::string> output;  // standard output when empty or "-"
 };
 

@@ -1,5 +1,6 @@
 #include "cli/files/WholeFiles.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,7 @@ constexpr std::size_t ReadBytes = std::size_t{64} << 10;
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadWholeFile(const std::string& path, std::size_t most) {
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
         throw SystemError("cannot read", path, EISDIR);
@@ -26,10 +27,11 @@ std::string ReadWholeFile(const std::string& path) {
     // Grown piece by piece: a failure to grow throws instead of ending the
     // text early.
     std::string content;
-    while (in) {
+    while (in && content.size() < most) {
         const std::size_t old = content.size();
-        content.resize(old + ReadBytes);
-        in.read(content.data() + old, static_cast<std::streamsize>(ReadBytes));
+        const std::size_t piece = std::min(ReadBytes, most - old);
+        content.resize(old + piece);
+        in.read(content.data() + old, static_cast<std::streamsize>(piece));
         content.resize(old + static_cast<std::size_t>(in.gcount()));
     }
     if (in.bad()) {

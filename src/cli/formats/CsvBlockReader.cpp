@@ -2,6 +2,7 @@
 
 #include "cli/formats/CsvReader.hpp"
 
+#include <array>
 #include <system_error>
 
 namespace varnel {
@@ -184,8 +185,17 @@ void CsvBlockReader::scan() {
         i += lf ? 1 : 0;
         lineEnded(i, m_state != State::Quoted, lf);
     }
+    // Most bytes are none of these: they are skipped a run at a time.
+    std::array<bool, 256> special{};
+    for (const char c : {m_delimiter, '"', '\r', '\n'}) special[static_cast<unsigned char>(c)] = true;
+    const char* const data = m_buffer.data();
     for (; i < size; ++i) {
-        const char c = m_buffer[i];
+        if (!special[static_cast<unsigned char>(data[i])]) {
+            if (m_state != State::Quoted) m_state = State::Unquoted;
+            while (i + 1 < size && !special[static_cast<unsigned char>(data[i + 1])]) ++i;
+            continue;
+        }
+        const char c = data[i];
         if (c == '\r' || c == '\n') {
             if (m_state == State::QuoteInQuoted) {
                 m_state = State::Unquoted;

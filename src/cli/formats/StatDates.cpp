@@ -167,21 +167,25 @@ std::string DateText(long long daysSince1960) {
     return text.data();
 }
 
-std::string ClockText(double seconds) {
-    const auto whole = static_cast<long long>(std::floor(seconds));
-    const double fraction = seconds - static_cast<double>(whole);
+constexpr long long MillisecondsPerDay = 86400000;
+
+// Milliseconds as a clock, HH:MM:SS[.mmm]: the milliseconds shown when the
+// value had a fraction of a second, even one that rounds to .000.
+std::string ClockText(long long milliseconds, bool fraction) {
+    const long long whole = milliseconds / 1000;
     std::array<char, 48> text{};
     std::snprintf(text.data(), text.size(), "%02lld:%02lld:%02lld", whole / 3600, whole / 60 % 60,
                   whole % 60);
     std::string clock = text.data();
-    if (fraction > 0) {
-        std::snprintf(text.data(), text.size(), "%.3f", fraction);
-        clock += std::string(text.data()).substr(1);
+    if (fraction) {
+        std::snprintf(text.data(), text.size(), ".%03lld", milliseconds % 1000);
+        clock += text.data();
     }
     return clock;
 }
 
-// A value in days or seconds since 1960 as ISO 8601.
+// A value in days or seconds since 1960 as ISO 8601; a time rounded to the
+// millisecond, which carries into the second, the minute and the day.
 std::string IsoText(double common, TimeKind kind) {
     // A value beyond any calendar (a damaged file) keeps its number.
     constexpr double FarthestDay = 1e8;  // some 270,000 years from 1960
@@ -191,16 +195,14 @@ std::string IsoText(double common, TimeKind kind) {
         std::snprintf(number.data(), number.size(), "%.17g", common);
         return number.data();
     }
-    switch (kind) {
-        case TimeKind::Date:
-            return DateText(static_cast<long long>(std::floor(common)));
-        case TimeKind::DateTime: {
-            const double days = std::floor(common / SecondsPerDay);
-            return DateText(static_cast<long long>(days)) + "T" + ClockText(common - days * SecondsPerDay);
-        }
-        default:
-            return ClockText(common);
-    }
+    if (kind == TimeKind::Date) return DateText(static_cast<long long>(std::floor(common)));
+    const auto milliseconds = static_cast<long long>(std::llround(common * 1000));
+    const bool fraction = common != std::floor(common);
+    if (kind != TimeKind::DateTime) return ClockText(milliseconds, fraction);
+    // Whole days down, so that a time before 1960 is its day's time.
+    const long long days =
+        milliseconds / MillisecondsPerDay - (milliseconds % MillisecondsPerDay < 0 ? 1 : 0);
+    return DateText(days) + "T" + ClockText(milliseconds - days * MillisecondsPerDay, fraction);
 }
 
 std::optional<unsigned> Digits(const std::string& text, std::size_t at, std::size_t count) {

@@ -33,6 +33,7 @@ struct StringLimits {
     std::size_t format = 64;
     std::size_t label = 65535;
     std::size_t text = 32767;
+    std::size_t note = 1 << 20;
 };
 
 StringLimits LimitsOf(const std::string& path, DataFormat format) {
@@ -67,6 +68,7 @@ std::string_view Bounded(const char* text, std::size_t limit) {
 struct ChildReading {
     PipeWriter& out;
     StringLimits limits;
+    DataFormat format;
     std::string firstError;
 };
 
@@ -92,7 +94,25 @@ int SendMetadata(readstat_metadata_t* metadata, void* context) {
     PipeWriter& out = ChildOf(context).out;
     out.byte(MetadataEvent);
     out.int64(readstat_get_row_count(metadata));
+    out.text(Bounded(readstat_get_file_label(metadata), ChildOf(context).limits.label));
     return READSTAT_HANDLER_OK;
+}
+
+// Stata's note0 holds the count of the notes that follow, not a note.
+int SendNote(int index, const char* note, void* context) {
+    ChildReading& reading = ChildOf(context);
+    if (reading.format == DataFormat::Dta && index == 0) return READSTAT_HANDLER_OK;
+    reading.out.byte(NoteEvent);
+    reading.out.text(Bounded(note, reading.limits.note));
+    return READSTAT_HANDLER_OK;
+}
+
+// Stata's long strings (strL) come as strings of no width, their text
+// kept apart from the rows.
+bool IsStrl(const ChildReading& reading, readstat_variable_t* variable) {
+    return reading.format == DataFormat::Dta &&
+           readstat_variable_get_type(variable) == READSTAT_TYPE_STRING &&
+           readstat_variable_get_storage_width(variable) == 0;
 }
 
 int SendVariable(int /*index*/, readstat_variable_t* variable, const char* labelSet, void* context) {
@@ -103,7 +123,8 @@ int SendVariable(int /*index*/, readstat_variable_t* variable, const char* label
     out.text(Bounded(readstat_variable_get_label(variable), limits.label));
     out.text(Bounded(readstat_variable_get_format(variable), limits.format));
     out.text(Bounded(labelSet, limits.labelSet));
-    out.int64(readstat_variable_get_type(variable));
+    out.int64(IsStrl(ChildOf(context), variable) ? READSTAT_TYPE_STRING_REF
+                                                 : readstat_variable_get_type(variable));
     out.int64(static_cast<std::int64_t>(readstat_variable_get_storage_width(variable)));
     out.int64(readstat_variable_get_display_width(variable));
     out.int64(readstat_variable_get_measure(variable));
@@ -122,8 +143,7 @@ int SendValueOf(int row, readstat_variable_t* variable, readstat_value_t value, 
     out.byte(ValueEvent);
     out.int64(row);
     out.int64(readstat_variable_get_index(variable));
-    const bool reference = readstat_variable_get_type(variable) == READSTAT_TYPE_STRING_REF;
-    SendValue(out, value, reference ? SIZE_MAX : ChildOf(context).limits.text);
+    SendValue(out, value, IsStrl(ChildOf(context), variable) ? SIZE_MAX : ChildOf(context).limits.text);
     return READSTAT_HANDLER_OK;
 }
 
@@ -245,12 +265,18 @@ void SendStatFileEvents(const std::string& path, DataFormat format, int fd,
     const rlimit cpu{seconds, seconds + 1};
     ::setrlimit(RLIMIT_CPU, &cpu);
     PipeWriter out(fd);
-    ChildReading reading{out, LimitsOf(path, format), {}};
+    ChildReading reading{out, LimitsOf(path, format), format, {}};
     readstat_parser_t* parser = readstat_parser_init();
+    // Stata before 14 names no encoding, and the library would take its
+    // text for Windows-1252: its bytes go as they are, and the whole file's
+    // text is decoded at once.
+    if (format == DataFormat::Dta && DtaRelease(path) < 118)
+        readstat_set_handler_character_encoding(parser, nullptr);
     readstat_set_metadata_handler(parser, SendMetadata);
     readstat_set_variable_handler(parser, SendVariable);
     readstat_set_value_handler(parser, SendValueOf);
     readstat_set_value_label_handler(parser, SendValueLabel);
+    readstat_set_note_handler(parser, SendNote);
     readstat_set_error_handler(parser, KeepError);
     PatchedFile patched;
     if (savCaseCount) {

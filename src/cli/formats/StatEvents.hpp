@@ -16,6 +16,7 @@ enum Event : std::uint8_t {
     VariableEvent = 'V',
     ValueEvent = 'D',
     ValueLabelEvent = 'L',
+    NoteEvent = 'N',
     EndEvent = 'E',
 };
 

@@ -12,8 +12,10 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "cli/files/TemporaryFileCleanup.hpp"
+#include "cli/formats/SavAlignment.hpp"
 #include "cli/formats/StatEvents.hpp"
 #include "cli/formats/StatPipe.hpp"
 #include "cli/formats/StatRowCheck.hpp"
@@ -142,6 +144,10 @@ void Receive(PipeReader& in, DataFormat format, Received& received) {
         switch (kind) {
             case MetadataEvent:
                 received.statedRows = static_cast<long>(in.int64());
+                received.table.fileLabel = in.text();
+                break;
+            case NoteEvent:
+                received.table.notes.push_back(in.text());
                 break;
             case VariableEvent:
                 ReceiveVariable(in, format, received.table);
@@ -235,16 +241,26 @@ StatTable ReadStatFile(const std::string& path, DataFormat format) {
         throw Refusal(format, reason);
     }
     StatTable& table = received.table;
-    RowsRead read{table.rowCount(), received.statedRows, 0};
-    for (const StatColumn& column : table.columns) read.rowBytes += column.storageWidth;
-    const auto referenced = [](const StatColumn& column) { return column.type == READSTAT_TYPE_STRING_REF; };
-    if (std::any_of(table.columns.begin(), table.columns.end(), referenced)) read.rowBytes = 0;
+    RowsRead read{table.rowCount(), received.statedRows, 0, {}};
+    // A row holds a reference of 8 bytes to each of its strL texts.
+    constexpr std::size_t StrlReferenceBytes = 8;
+    for (const StatColumn& column : table.columns) {
+        if (!column.isText()) read.numberFields.emplace_back(read.rowBytes, column.storageWidth);
+        read.rowBytes += column.type == READSTAT_TYPE_STRING_REF ? StrlReferenceBytes : column.storageWidth;
+    }
     if (const auto problem = RowCountProblem(path, format, read)) {
         throw Refusal(format, *problem);
     }
+    if (format == DataFormat::Sav || format == DataFormat::Zsav) {
+        const std::vector<readstat_alignment_t> alignments = SavAlignments(path);
+        if (alignments.size() == table.columns.size()) {
+            for (std::size_t c = 0; c < alignments.size(); ++c) table.columns[c].alignment = alignments[c];
+        }
+    }
+    const bool oldStata = format == DataFormat::Dta && DtaRelease(path) < 118;
     table.declaresEncoding = format == DataFormat::Sav || format == DataFormat::Zsav ||
-                             format == DataFormat::Sas7bdat ||
-                             (format == DataFormat::Dta && DtaRelease(path) >= 118);
+                             format == DataFormat::Sas7bdat || (format == DataFormat::Dta && !oldStata);
+    table.textInOneEncoding = oldStata;
     return std::move(table);
 }
 

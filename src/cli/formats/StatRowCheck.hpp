@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/formats/DataFormat.hpp"
 
@@ -17,6 +19,8 @@ struct RowsRead {
     std::size_t rows = 0;
     long statedRows = -1;      // what the library's metadata said; -1: none
     std::size_t rowBytes = 0;  // a .xpt row's width, the columns' storage widths added up
+    // Where each number sits in such a row, and its width.
+    std::vector<std::pair<std::size_t, std::size_t>> numberFields;
 };
 
 // An uncompressed .sav that states no row count (-1), which ReadStat takes

@@ -88,9 +88,14 @@ private:
 struct StatTable {
     std::vector<StatColumn> columns;
     std::vector<StatLabelSet> labelSets;
+    std::string fileLabel;
+    std::vector<std::string> notes;  // SPSS's document lines, Stata's notes
     // The file declares the encoding of its text, which ReadStat gives as
     // UTF-8 (SPSS system files, Stata 14 and later, SAS data sets).
     bool declaresEncoding = false;
+    // The file's texts share one undeclared encoding (Stata before 14): they
+    // are UTF-8 only where all of them are valid UTF-8.
+    bool textInOneEncoding = false;
 
     std::size_t rowCount() const { return m_rows; }
     // The value of a cell; a number 0 (or an empty text) where none was set.

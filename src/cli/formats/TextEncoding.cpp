@@ -139,15 +139,70 @@ std::optional<std::string> Utf8ToWindows1252(std::string_view text) {
     return out;
 }
 
+class TextDecoder::Converter : public FromEncoding {
+public:
+    using FromEncoding::FromEncoding;
+};
+
+TextDecoder::TextDecoder(const std::optional<std::string>& encoding) {
+    if (encoding) m_given = std::make_unique<Converter>(*encoding);
+}
+
+TextDecoder::~TextDecoder() = default;
+
+std::optional<std::string> TextDecoder::operator()(std::string_view text) {
+    if (m_given) return (*m_given)(text);
+    if (IsUtf8(text)) return std::string(text);
+    return Windows1252ToUtf8(text);
+}
+
+namespace {
+
+// Every text of the table (names, labels, value labels, values) is valid UTF-8.
+bool AllTextIsUtf8(const StatTable& table) {
+    const auto valid = [](const std::string& text) { return IsUtf8(text); };
+    for (const StatColumn& column : table.columns) {
+        if (!valid(column.name) || !valid(column.label) || !valid(column.labelSet)) return false;
+        for (const StatMissingRange& range : column.missing) {
+            if (!valid(range.text)) return false;
+        }
+    }
+    for (const StatLabelSet& set : table.labelSets) {
+        if (!valid(set.name)) return false;
+        for (const auto& [value, label] : set.textLabels) {
+            if (!valid(value) || !valid(label)) return false;
+        }
+        for (const auto& entry : set.numberLabels) {
+            if (!valid(entry.second)) return false;
+        }
+        for (const auto& entry : set.taggedLabels) {
+            if (!valid(entry.second)) return false;
+        }
+    }
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        if (!table.columns[c].isText()) continue;
+        const StatCells& cells = table.values(c);
+        for (std::size_t r = 0; r < cells.size(); ++r) {
+            if (!IsUtf8(cells.at(r).text)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void TextToUtf8(StatTable& table, const std::optional<std::string>& encoding) {
     std::optional<FromEncoding> given;
     if (encoding) given.emplace(*encoding);
+    // A file of one encoding is UTF-8 or it is not; other sources (CSV)
+    // may mix, and each text is taken as what it is.
+    const bool wholeFileUtf8 = !given && table.textInOneEncoding && AllTextIsUtf8(table);
     const auto convert = [&](std::string& text) {
         if (given) {
             auto converted = (*given)(text);
             if (!converted) return false;
             text = std::move(*converted);
-        } else if (!IsUtf8(text)) {
+        } else if (table.textInOneEncoding ? !wholeFileUtf8 : !IsUtf8(text)) {
             text = Windows1252ToUtf8(text);
         }
         return true;
@@ -168,6 +223,9 @@ void TextToUtf8(StatTable& table, const std::optional<std::string>& encoding) {
         for (auto& entry : set.taggedLabels) valid = valid && convert(entry.second);
         if (!valid) throw invalid("the value labels \"" + set.name + "\"");
     }
+    bool described = convert(table.fileLabel);
+    for (std::string& note : table.notes) described = described && convert(note);
+    if (!described) throw invalid("the file's label or notes");
     ConvertTextCells(table, convert, [&](std::size_t r, std::size_t c) {
         return invalid("column \"" + table.columns[c].name + "\", row " + std::to_string(r + 1));
     });
@@ -197,6 +255,9 @@ void TextToWindows1252(StatTable& table) {
         for (auto& entry : set.taggedLabels) valid = valid && convert(entry.second);
         if (!valid) throw unfit("the value labels \"" + set.name + "\"");
     }
+    bool described = convert(table.fileLabel);
+    for (std::string& note : table.notes) described = described && convert(note);
+    if (!described) throw unfit("the file's label or notes");
     ConvertTextCells(table, convert, [&](std::size_t r, std::size_t c) {
         return unfit("column \"" + table.columns[c].name + "\", row " + std::to_string(r + 1));
     });
