@@ -330,21 +330,25 @@ private:
             const StatColumn& column = m_input.columns[c];
             if (column.isText()) continue;
             std::set<char> tags;
-            std::set<double> taken;
             for (std::size_t r = 0; r < m_input.rowCount(); ++r) {
-                const StatValue value = m_input.value(r, c);
-                if (StataTag(value.tag) != 0) {
-                    tags.insert(StataTag(value.tag));
-                } else if (!value.systemMissing && value.tag == 0) {
-                    taken.insert(value.number);
-                }
+                const char tag = StataTag(m_input.value(r, c).tag);
+                if (tag != 0) tags.insert(tag);
             }
             const StatLabelSet* set = LabelSetOf(m_input, column);
             if (set != nullptr) {
                 for (const auto& [tag, label] : StataTaggedLabels(*set)) tags.insert(tag);
-                for (const auto& labelled : set->numberLabels) taken.insert(labelled.first);
             }
             if (tags.empty()) continue;
+            // The values held, gathered only for a column that needs codes:
+            // an id column holds as many as it has rows.
+            std::set<double> taken;
+            for (std::size_t r = 0; r < m_input.rowCount(); ++r) {
+                const StatValue value = m_input.value(r, c);
+                if (!value.systemMissing && value.tag == 0) taken.insert(value.number);
+            }
+            if (set != nullptr) {
+                for (const auto& labelled : set->numberLabels) taken.insert(labelled.first);
+            }
             if (tags.size() + column.missing.size() > SpssMissingCodes) {
                 std::string named;
                 for (const char tag : tags) named += std::string(named.empty() ? "" : ", ") + "." + tag;
