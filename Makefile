@@ -110,6 +110,7 @@ fuzz: deps fuzz-deps
 bench: build
 	$(BUILD_DIR)/bin/varnel_bench
 	sh bench/BatchMemoryPerThread.sh $(BUILD_DIR)/bin/varnel-score
+	$(BUILD_DIR)/bin/varnel_stat_memory $(BUILD_DIR)/bin/varnel-score
 
 # Layout (.clang-format) and naming plus bug-prone constructs (.clang-tidy).
 # clang-tidy reads the build's compile commands and generated files.

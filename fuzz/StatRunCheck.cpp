@@ -50,8 +50,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 std::optional<std::size_t> OutputRows(const std::filesystem::path& path, const std::string& extension) {
     try {
         if (extension == "csv") return ReadCsvTable(ReadFile(path)).rows.size();
-        return ReadStatFile(path.string(), extension == "sav" ? DataFormat::Sav : DataFormat::Dta)
-            .rows.size();
+        return ReadStatFile(path.string(), extension == "sav" ? DataFormat::Sav : DataFormat::Dta).rowCount();
     } catch (const std::exception&) {
         return std::nullopt;
     }

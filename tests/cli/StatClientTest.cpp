@@ -113,6 +113,49 @@ cat("ok\n")
     EXPECT_EQ(r.output, "ok\n");
 }
 
+// A .sav is written compressed, as SPSS writes it, unless --uncompressed:
+// PSPP says so of each, and lists the same cases of both without a
+// warning; haven reads every column of both identical, the inputs as they
+// were.
+TEST(StatClients, CompressedAndUncompressedSavHoldTheSame) {
+    const bool pspp = PsppInstalled();
+    const bool haven = HavenInstalled();
+    if (!pspp && !haven)
+        GTEST_SKIP() << "neither GNU PSPP (pspp) nor R with haven (r-cran-haven) is installed";
+    ScratchFolder folder;
+    std::filesystem::copy_file(Study(), folder.file("study.sav"));
+    ASSERT_EQ(RunTool({"batch", Study(), "--scale", "dass21", "-q", "-o", folder.file("scored.sav")}).code,
+              0);
+    ASSERT_EQ(RunTool({"batch", Study(), "--scale", "dass21", "-q", "--uncompressed", "-o",
+                       folder.file("plain.sav")})
+                  .code,
+              0);
+    if (pspp) {
+        const Ran compressed =
+            RunPspp(folder, "SYSFILE INFO FILE='scored.sav'.\nGET FILE='scored.sav'.\nLIST.\n");
+        const Ran plain = RunPspp(folder, "SYSFILE INFO FILE='plain.sav'.\nGET FILE='plain.sav'.\nLIST.\n");
+        ASSERT_EQ(compressed.code, 0) << compressed.output;
+        ASSERT_EQ(plain.code, 0) << plain.output;
+        EXPECT_NE(compressed.output.find("|Compression   |SAV "), std::string::npos) << compressed.output;
+        EXPECT_NE(plain.output.find("|Compression   |None "), std::string::npos) << plain.output;
+        const auto cases = [](const std::string& output) { return output.substr(output.find("Data List")); };
+        EXPECT_EQ(cases(compressed.output), cases(plain.output));
+        EXPECT_EQ(compressed.output.find("warning"), std::string::npos) << compressed.output;
+    }
+    if (haven) {
+        const Ran r = RunR(folder, R"(
+before <- read_sav("study.sav", user_na = TRUE)
+compressed <- read_sav("scored.sav", user_na = TRUE)
+plain <- read_sav("plain.sav", user_na = TRUE)
+stopifnot(identical(names(compressed), names(plain)), ncol(compressed) > ncol(before))
+for (name in names(plain)) stopifnot(identical(compressed[[name]], plain[[name]]))
+for (name in names(before)) stopifnot(identical(before[[name]], compressed[[name]]))
+cat("ok\n")
+)");
+        EXPECT_EQ(r.output, "ok\n");
+    }
+}
+
 // Stata's and SAS's dates, as haven writes them, come out of a .sav as
 // SPSS dates that haven reads as the same days and moments.
 TEST(StatClients, HavenDatesSurviveTheWayToSpss) {

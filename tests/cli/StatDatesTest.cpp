@@ -76,10 +76,10 @@ TEST(StatFileDates, SpssDatesBecomeStataDates) {
         if (!column.format.empty()) {
             EXPECT_EQ(stata.columns[c].format, column.format) << column.column;
         }
-        EXPECT_EQ(stata.rows[0][c].number, column.first) << column.column;
-        EXPECT_TRUE(stata.rows[2][c].systemMissing) << column.column;
+        EXPECT_EQ(stata.value(0, c).number, column.first) << column.column;
+        EXPECT_TRUE(stata.value(2, c).systemMissing) << column.column;
     }
-    EXPECT_EQ(stata.rows[1][Index(stata, "born")].number, -1);
+    EXPECT_EQ(stata.value(1, Index(stata, "born")).number, -1);
 }
 
 TEST(StatFileDates, IsoCsvColumnsBecomeDatesOfTheOutput) {
@@ -92,12 +92,12 @@ TEST(StatFileDates, IsoCsvColumnsBecomeDatesOfTheOutput) {
     ASSERT_EQ(RunTool({"batch", "-", "--scale", "panas", "-o", sav}, csv).code, 0);
     const StatTable spss = ReadStatFile(sav, DataFormat::Sav);
     EXPECT_EQ(spss.columns[Index(spss, "day")].format, "DATE11");
-    EXPECT_EQ(spss.rows[0][Index(spss, "day")].number, 13929840000);
-    EXPECT_TRUE(spss.rows[1][Index(spss, "day")].systemMissing);
+    EXPECT_EQ(spss.value(0, Index(spss, "day")).number, 13929840000);
+    EXPECT_TRUE(spss.value(1, Index(spss, "day")).systemMissing);
     EXPECT_EQ(spss.columns[Index(spss, "stamp")].format, "DATETIME20");
-    EXPECT_EQ(spss.rows[1][Index(spss, "stamp")].number, 13166063999);
+    EXPECT_EQ(spss.value(1, Index(spss, "stamp")).number, 13166063999);
     EXPECT_EQ(spss.columns[Index(spss, "clock")].format, "TIME8");
-    EXPECT_EQ(spss.rows[0][Index(spss, "clock")].number, 37805);
+    EXPECT_EQ(spss.value(0, Index(spss, "clock")).number, 37805);
     EXPECT_TRUE(spss.columns[Index(spss, "code")].isText());  // 2024-13-01 is no date
 }
 

@@ -141,7 +141,7 @@ TEST(StatFiles, RoundTripKeepsEveryValueAndLabel) {
         EXPECT_EQ(run.err, "");
         const StatTable original = ReadStatFile(input, format);
         const StatTable scored = ReadStatFile(output, format);
-        ASSERT_EQ(scored.rows.size(), FixtureRows.size());
+        ASSERT_EQ(scored.rowCount(), FixtureRows.size());
         ASSERT_EQ(scored.columns.size(), original.columns.size() + 13);
         for (std::size_t c = 0; c < original.columns.size(); ++c) {
             const StatColumn& before = original.columns[c];
@@ -153,8 +153,8 @@ TEST(StatFiles, RoundTripKeepsEveryValueAndLabel) {
             EXPECT_EQ(after.labelSet.empty(), before.labelSet.empty()) << before.name;
             EXPECT_EQ(after.missing.size(), before.missing.size()) << before.name;
             for (std::size_t r = 0; r < FixtureRows.size(); ++r) {
-                const StatValue& a = scored.rows[r][c];
-                const StatValue& b = original.rows[r][c];
+                const StatValue a = scored.value(r, c);
+                const StatValue b = original.value(r, c);
                 EXPECT_EQ(a.systemMissing, b.systemMissing);
                 EXPECT_EQ(a.tag, b.tag);
                 EXPECT_EQ(a.text, b.text);
@@ -171,7 +171,7 @@ TEST(StatFiles, RoundTripKeepsEveryValueAndLabel) {
         // The results: as the CSV run gives them, a blank cell a missing value.
         for (std::size_t r = 0; r < FixtureRows.size(); ++r) {
             for (std::size_t c = 5; c < expected.header.size(); ++c) {
-                const StatValue& value = scored.rows[r][Index(scored, expected.header[c])];
+                const StatValue value = scored.value(r, Index(scored, expected.header[c]));
                 const std::string& cell = expected.rows[r][c];
                 if (expected.header[c] == "error") {
                     EXPECT_EQ(value.text, cell) << "row " << r;
@@ -214,18 +214,18 @@ TEST(StatFiles, ACsvFileBecomesASavFileOfTextAndNumberColumns) {
                 "id,anxiety,depression,code,weight,dose,rate\nA7,1,2,007,-71.25,,1.50\nB8,3,,12,0.5,,2\n");
     EXPECT_EQ(run.code, 0) << run.err;
     const StatTable table = ReadStatFile(output, DataFormat::Sav);
-    ASSERT_EQ(table.rows.size(), 2u);
+    ASSERT_EQ(table.rowCount(), 2u);
     EXPECT_TRUE(Column(table, "id").isText());
-    EXPECT_EQ(table.rows[0][0].text, "A7");
+    EXPECT_EQ(table.value(0, 0).text, "A7");
     for (const std::string text : {"id", "code", "dose", "rate"})
         EXPECT_TRUE(Column(table, text).isText()) << text;
     for (const std::string number : {"anxiety", "depression", "weight"}) {
         EXPECT_FALSE(Column(table, number).isText()) << number;
     }
-    EXPECT_EQ(table.rows[0][Index(table, "weight")].number, -71.25);
-    EXPECT_TRUE(table.rows[1][Index(table, "depression")].systemMissing);
-    EXPECT_EQ(table.rows[0][Index(table, "code")].text, "007");
-    EXPECT_EQ(table.rows[0][Index(table, "gpd_raw")].number, 3);
+    EXPECT_EQ(table.value(0, Index(table, "weight")).number, -71.25);
+    EXPECT_TRUE(table.value(1, Index(table, "depression")).systemMissing);
+    EXPECT_EQ(table.value(0, Index(table, "code")).text, "007");
+    EXPECT_EQ(table.value(0, Index(table, "gpd_raw")).number, 3);
 }
 
 // The same two rows in every format that ReadStat writes and varnel-score
@@ -445,9 +445,9 @@ TEST(StatFiles, UserMissingCodesBecomeLabelledTagsInDta) {
     ASSERT_EQ(run.code, 0) << run.err;
     const StatTable table = ReadStatFile(output, DataFormat::Dta);
     const std::size_t depression = Index(table, "depression");
-    EXPECT_EQ(table.rows[2][depression].tag, 'b');  // 99
-    EXPECT_EQ(table.rows[6][depression].tag, 'a');  // 98
-    EXPECT_EQ(table.rows[0][depression].number, 3);
+    EXPECT_EQ(table.value(2, depression).tag, 'b');  // 99
+    EXPECT_EQ(table.value(6, depression).tag, 'a');  // 98
+    EXPECT_EQ(table.value(0, depression).number, 3);
     const std::string& setName = table.columns[depression].labelSet;
     const auto set = std::find_if(table.labelSets.begin(), table.labelSets.end(),
                                   [&](const StatLabelSet& labels) { return labels.name == setName; });
@@ -486,11 +486,11 @@ TEST(StatFiles, SasSpecialMissingValuesBecomeStataTags) {
     ASSERT_EQ(run.code, 0) << run.err;
     const StatTable table = ReadStatFile(dta, DataFormat::Dta);
     const std::size_t column = Index(table, "positive");
-    ASSERT_EQ(table.rows.size(), 3u);
-    EXPECT_EQ(table.rows[0][column].tag, 'a');
-    EXPECT_EQ(table.rows[1][column].tag, 0);
-    EXPECT_TRUE(table.rows[1][column].systemMissing);
-    EXPECT_EQ(table.rows[2][column].tag, 'z');
+    ASSERT_EQ(table.rowCount(), 3u);
+    EXPECT_EQ(table.value(0, column).tag, 'a');
+    EXPECT_EQ(table.value(1, column).tag, 0);
+    EXPECT_TRUE(table.value(1, column).systemMissing);
+    EXPECT_EQ(table.value(2, column).tag, 'z');
     EXPECT_EQ(RunTool({"batch", input, "--scale", "panas", "-o", folder.file("scored.sav")}).code, 0);
 }
 
@@ -523,6 +523,108 @@ TEST(StatFiles, MoreUserMissingCodesThanStataHasTagsAreRefused) {
                   "codes occur, and Stata has 26 tagged missing values (.a to .z) to keep them apart\n");
     EXPECT_FALSE(std::filesystem::exists(output));
     EXPECT_EQ(RunTool({"batch", input, "--scale", "panas", "-o", folder.file("scored.sav")}).code, 0);
+}
+
+// A PANAS study of many rows (several of the blocks a column grows by) with
+// every kind of value: user-missing and system-missing numbers, Stata's
+// tagged missing values, and texts long and short.
+void WriteManyRows(const std::string& path, DataFormat format, int rows) {
+    const bool sav = format == DataFormat::Sav;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    readstat_writer_t* writer = readstat_writer_init();
+    readstat_set_data_writer(writer, AppendToFile);
+    readstat_variable_t* positive = readstat_add_variable(writer, "positive", READSTAT_TYPE_DOUBLE, 0);
+    readstat_variable_t* negative =
+        readstat_add_variable(writer, "negative", sav ? READSTAT_TYPE_DOUBLE : READSTAT_TYPE_INT16, 0);
+    const std::size_t longest = sav ? 3000 : 2045;
+    readstat_variable_t* note = readstat_add_variable(writer, "note", READSTAT_TYPE_STRING, longest);
+    if (sav) {
+        readstat_variable_add_missing_double_value(positive, 99);
+        readstat_variable_add_missing_double_range(negative, 90, 95);
+    }
+    if (sav) {
+        readstat_begin_writing_sav(writer, file, rows);
+    } else {
+        readstat_begin_writing_dta(writer, file, rows);
+    }
+    for (int r = 0; r < rows; ++r) {
+        readstat_begin_row(writer);
+        if (r % 11 == 0) {
+            readstat_insert_missing_value(writer, positive);
+        } else if (r % 13 == 0 && !sav) {
+            readstat_insert_tagged_missing_value(writer, positive, static_cast<char>('a' + r % 26));
+        } else {
+            readstat_insert_double_value(writer, positive,
+                                         r % 17 == 0 && sav ? 99 : 10 + r % 40 + 0.25 * (r % 3));
+        }
+        if (sav) {
+            readstat_insert_double_value(writer, negative, r % 19 == 0 ? 90 + r % 6 : 10 + r % 40);
+        } else {
+            readstat_insert_int16_value(writer, negative, static_cast<int16_t>(10 + r % 40));
+        }
+        const std::string text = r % 1000 == 7 ? std::string(longest, static_cast<char>('a' + r % 26))
+                                 : r % 3 == 0  ? ""
+                                               : "row " + std::to_string(r);
+        readstat_insert_string_value(writer, note, text.c_str());
+        readstat_end_row(writer);
+    }
+    readstat_end_writing(writer);
+    readstat_writer_free(writer);
+    std::fclose(file);
+}
+
+void ExpectSameValues(const StatTable& scored, const StatTable& original, const std::string& what) {
+    ASSERT_EQ(scored.rowCount(), original.rowCount()) << what;
+    for (std::size_t c = 0; c < original.columns.size(); ++c) {
+        ASSERT_EQ(scored.columns[c].name, original.columns[c].name) << what;
+        std::size_t differ = 0;
+        for (std::size_t r = 0; r < original.rowCount(); ++r) {
+            const StatValue a = scored.value(r, c);
+            const StatValue b = original.value(r, c);
+            const bool plain = !b.systemMissing && b.tag == 0;
+            if (a.systemMissing != b.systemMissing || a.tag != b.tag || a.text != b.text ||
+                (plain && a.number != b.number)) {
+                ++differ;
+            }
+        }
+        EXPECT_EQ(differ, 0u) << what << ": column " << original.columns[c].name;
+    }
+}
+
+// SPSS's header says how the rows are stored: 0 as they are, 1 compressed.
+int SavCompression(const std::string& path) {
+    constexpr std::size_t CompressionAt = 72;
+    const std::string bytes = ReadWholeFile(path);
+    return bytes.size() > CompressionAt ? bytes[CompressionAt] : -1;
+}
+
+TEST(StatFiles, ManyRowsOfEveryKindOfValueAreWrittenBackAsTheyWere) {
+    constexpr int Rows = 10000;
+    ScratchFolder folder;
+    const std::string sav = folder.file("study.sav");
+    WriteManyRows(sav, DataFormat::Sav, Rows);
+    const StatTable spss = ReadStatFile(sav, DataFormat::Sav);
+    ASSERT_EQ(SavCompression(sav), 0);
+    const std::string compressed = folder.file("compressed.sav");
+    const std::string plain = folder.file("plain.sav");
+    const auto run = RunTool({"batch", sav, "--scale", "panas", "-o", compressed});
+    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(RunTool({"batch", sav, "--scale", "panas", "-q", "--uncompressed", "-o", plain}).code, 0);
+    EXPECT_EQ(SavCompression(compressed), 1);
+    EXPECT_EQ(SavCompression(plain), 0);
+    EXPECT_LT(std::filesystem::file_size(compressed), std::filesystem::file_size(plain) / 2);
+    ExpectSameValues(ReadStatFile(compressed, DataFormat::Sav), spss, "compressed .sav");
+    ExpectSameValues(ReadStatFile(plain, DataFormat::Sav), spss, "uncompressed .sav");
+
+    const std::string dta = folder.file("study.dta");
+    WriteManyRows(dta, DataFormat::Dta, Rows);
+    const std::string scored = folder.file("scored.dta");
+    ASSERT_EQ(RunTool({"batch", dta, "--scale", "panas", "-q", "-o", scored}).code, 0);
+    ExpectSameValues(ReadStatFile(scored, DataFormat::Dta), ReadStatFile(dta, DataFormat::Dta), ".dta");
+    // --uncompressed says nothing to a .dta, which Stata never compresses.
+    const std::string again = folder.file("again.dta");
+    ASSERT_EQ(RunTool({"batch", dta, "--scale", "panas", "-q", "--uncompressed", "-o", again}).code, 0);
+    EXPECT_EQ(ReadWholeFile(again), ReadWholeFile(scored));
 }
 
 }  // namespace

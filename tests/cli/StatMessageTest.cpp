@@ -132,8 +132,8 @@ TEST(StatFileMessages, TheFirstWriteErrorIsTheOneReported) {
     StatColumn id;
     id.name = "id";
     table.columns = {id};
-    table.rows.assign(2000, std::vector<StatValue>(1));
-    const std::vector<BatchRow> rows(table.rows.size());
+    table.setValue(1999, 0, {});
+    const std::vector<ScoredRow> rows(table.rowCount());
     const BatchRequest request{BuiltInScale(ScaleKind::Sad), IntervalMethod::Bayesian, 95, ""};
     for (const DataFormat format : {DataFormat::Sav, DataFormat::Dta}) {
         int writes = 0;

@@ -26,7 +26,7 @@ std::vector<std::string> TextColumn(const StatTable& table, const std::string& n
     std::vector<std::string> texts;
     for (std::size_t c = 0; c < table.columns.size(); ++c) {
         if (table.columns[c].name != name) continue;
-        for (const auto& row : table.rows) texts.push_back(row[c].text);
+        for (std::size_t r = 0; r < table.rowCount(); ++r) texts.emplace_back(table.value(r, c).text);
     }
     return texts;
 }

@@ -69,10 +69,14 @@ for threads in "" "--threads 64"; do
     cmp -s "$work/out/out.csv" "$work/expected.csv" || fail "address space batch $threads: output differs"
 done
 
-# Far too little memory for a .dta, which is written whole: reported as such,
-# with exit code 3, and no output left (not even the finished one).
+# Far too little memory for a .dta of 1,000,000 rows, which is written whole:
+# reported as such, with exit code 3, and no output left (not even the
+# finished one).
+awk 'BEGIN { srand(7); print "id,depression,anxiety,stress";
+             for (i = 0; i < 1000000; i++) printf "%d,%d,%d,%d\n", i, int(rand() * 22), int(rand() * 22), int(rand() * 22) }' \
+    >"$work/large.csv"
 limited "no memory" prlimit --as=60000000 \
-    "$tool" batch "$work/study.csv" --scale dass21 -q -o "$work/out/out.dta"
+    "$tool" batch "$work/large.csv" --scale dass21 -q -o "$work/out/out.dta"
 code=$?
 [ "$code" -eq 3 ] || fail "no memory: exit $code, not 3"
 grep -q '^varnel-score: out of memory while' "$work/stderr" || fail "no memory: said $(cat "$work/stderr")"

@@ -370,6 +370,10 @@ void AddBatch(CLI::App& app, Commands& commands) {
                      "is refused")
         ->type_name("VERSION")
         ->check(CLI::IsMember(std::vector<int>(DtaVersions.begin(), DtaVersions.end())));
+    batch->add_flag("--uncompressed", commands.batch.uncompressed,
+                    "Write a .sav output uncompressed: by default its rows are\n"
+                    "compressed as SPSS and PSPP write them, which every reader\n"
+                    "of .sav files reads");
     batch
         ->add_option("--input-encoding", commands.inputEncoding,
                      "Encoding of the text of a CSV, Stata 13 or older, .xpt or\n"

@@ -25,7 +25,7 @@ constexpr std::string_view StatCsvLineEnd = "\r\n";
 // A value as the CSV output shows it: a missing number empty (a tagged one
 // as Stata writes it, ".a"), a user-missing number as itself.
 std::string DisplayText(const StatColumn& column, const StatValue& value) {
-    if (column.isText()) return value.text;
+    if (column.isText()) return std::string(value.text);
     if (value.tag != 0) return std::string(".") + value.tag;
     if (value.systemMissing) return "";
     return StoredNumberText(value.number);
@@ -51,18 +51,25 @@ void ReadRowCells(const StatTable& table, const BatchColumns& columns, const Sca
     for (const int c : columns.score) {
         if (c < 0) continue;
         const auto column = static_cast<std::size_t>(c);
-        ReadScoreCell(table.columns[column], table.rows[r][column], cells[column]);
+        ReadScoreCell(table.columns[column], table.value(r, column), cells[column]);
     }
     if (columns.group < 0) return;
     const auto group = static_cast<std::size_t>(columns.group);
     cells[group].isNumber = false;
-    cells[group].text = StatEntryText(table, table.columns[group], table.rows[r][group], &scale);
+    cells[group].text = StatEntryText(table, table.columns[group], table.value(r, group), &scale);
 }
 
-// The rows point to cells that the scorer owns.
-std::vector<BatchRow> ScoreRows(const StatTable& table, const BatchColumns& columns, BatchRowScorer& scorer,
-                                const WorkOptions& work) {
-    std::vector<BatchRow> rows(table.rows.size());
+struct ScoredTable {
+    std::vector<ScoredRow> rows;  // pointing to cells that the scorer owns
+    BatchTally tally;
+};
+
+ScoredTable ScoreRows(const StatTable& table, const BatchColumns& columns, BatchRowScorer& scorer,
+                      const WorkOptions& work) {
+    ScoredTable scored;
+    std::vector<ScoredRow>& rows = scored.rows;
+    rows.resize(table.rowCount());
+    std::mutex tallying;
     std::optional<ProgressBar> bar;
     if (work.progress != nullptr) {
         bar.emplace(*work.progress, "Scoring rows", rows.size());
@@ -72,9 +79,17 @@ std::vector<BatchRow> ScoreRows(const StatTable& table, const BatchColumns& colu
     ParallelRowRunner(work.threads).run(rows.size(), [&](std::size_t begin, std::size_t end) {
         WorksheetEntries entries = scorer.newEntries();
         std::vector<StudyCell> cells(table.columns.size());
+        BatchRow row;
+        BatchTally tally;
         for (std::size_t r = begin; r != end; ++r) {
             ReadRowCells(table, columns, scorer.scale(), r, cells);
-            scorer.score(cells, entries, rows[r]);
+            scorer.score(cells, entries, row);
+            tally.add(row);
+            rows[r] = KeptOf(row);
+        }
+        {
+            const std::lock_guard<std::mutex> lock(tallying);
+            scored.tally += tally;
         }
         const std::size_t scored = done += end - begin;
         // Whichever thread finds the bar free draws it.
@@ -83,20 +98,24 @@ std::vector<BatchRow> ScoreRows(const StatTable& table, const BatchColumns& colu
             barDrawing.unlock();
         }
     });
-    return rows;
+    return scored;
 }
 
-void WriteCsv(const StatTable& table, const std::vector<BatchRow>& rows, const BatchRequest& request,
+void WriteCsv(const StatTable& table, const std::vector<ScoredRow>& rows, const BatchRequest& request,
               const std::function<void(std::string_view)>& write) {
     const std::vector<std::size_t> slots = ScaleSlots(*request.scale);
     std::string out;
     AppendBatchHeader(out, ColumnNames(table), request, StatCsvLineEnd);
     std::vector<std::string> cells(table.columns.size());
+    BatchRow row;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            cells[c] = DisplayText(table.columns[c], table.rows[r][c]);
+            cells[c] = DisplayText(table.columns[c], table.value(r, c));
         }
-        AppendBatchRow(out, cells, rows[r], slots, StatCsvLineEnd);
+        row.error = rows[r].error;
+        row.cells = rows[r].cells;
+        for (std::size_t k = 0; k < row.results.size(); ++k) row.results[k].rawScore = rows[r].rawScores[k];
+        AppendBatchRow(out, cells, row, slots, StatCsvLineEnd);
         if ((r + 1) % CsvRowsPerWrite == 0) {
             write(out);
             out.clear();
@@ -128,8 +147,9 @@ bool IsPlainNumber(std::string_view cell) {
 // Every cell a plain number or empty, at least one a number.
 bool IsNumberColumn(const StatTable& table, std::size_t c) {
     bool number = false;
-    for (const auto& row : table.rows) {
-        const std::string& cell = row[c].text;
+    const StatCells& cells = table.values(c);
+    for (std::size_t r = 0; r < cells.size(); ++r) {
+        const std::string_view cell = cells.at(r).text;
         if (cell.empty()) continue;
         if (!IsPlainNumber(cell)) return false;
         number = true;
@@ -142,12 +162,15 @@ void MakeNumberColumn(StatTable& table, std::size_t c) {
     column.type = READSTAT_TYPE_DOUBLE;
     column.storageWidth = 8;
     column.measure = READSTAT_MEASURE_SCALE;
-    for (auto& row : table.rows) {
-        StatValue& value = row[c];
+    StatCells numbers;
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        StatValue value = table.value(r, c);
         value.systemMissing = value.text.empty();
-        if (!value.systemMissing) value.number = std::strtod(value.text.c_str(), nullptr);
-        value.text.clear();
+        if (!value.systemMissing) value.number = std::strtod(std::string(value.text).c_str(), nullptr);
+        value.text = {};
+        numbers.push(value);
     }
+    table.setValues(c, std::move(numbers));
 }
 
 }  // namespace
@@ -155,32 +178,33 @@ void MakeNumberColumn(StatTable& table, std::size_t c) {
 std::string StatEntryText(const StatTable& table, const StatColumn& column, const StatValue& value,
                           const ScaleDescription* groups) {
     if (IsMissingValue(column, value)) return "";
-    std::string stored = column.isText() ? value.text : StoredNumberText(value.number);
+    std::string stored = column.isText() ? std::string(value.text) : StoredNumberText(value.number);
     if (groups != nullptr && !groups->groupNamed(stored)) {
         if (const std::string* label = ValueLabel(table, column, value)) return *label;
     }
     return stored;
 }
 
-StatTable StatTableOfCsv(const CsvTable& csv) {
+StatTable StatTableOfCsv(std::string_view text, char delimiter) {
     StatTable table;
-    for (const std::string& name : csv.header) {
-        StatColumn column;
-        column.name = name;
-        column.type = READSTAT_TYPE_STRING;
-        column.storageWidth = 1;
-        column.measure = READSTAT_MEASURE_NOMINAL;
-        table.columns.push_back(column);
-    }
-    table.rows.reserve(csv.rows.size());
-    for (const auto& cells : csv.rows) {
-        std::vector<StatValue> row(cells.size());
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            row[c].text = cells[c];
-            table.columns[c].storageWidth = std::max(table.columns[c].storageWidth, cells[c].size());
-        }
-        table.rows.push_back(std::move(row));
-    }
+    StatColumn textColumn;
+    textColumn.type = READSTAT_TYPE_STRING;
+    textColumn.storageWidth = 1;
+    textColumn.measure = READSTAT_MEASURE_NOMINAL;
+    std::size_t r = 0;
+    const std::vector<std::string> header =
+        ReadCsvRecords(text, delimiter, [&](const std::vector<std::string>& cells) {
+            // Every record is as wide as the header.
+            table.columns.resize(cells.size(), textColumn);
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                StatColumn& column = table.columns[c];
+                column.storageWidth = std::max(column.storageWidth, cells[c].size());
+                table.setValue(r, c, {0, cells[c], false, 0});
+            }
+            ++r;
+        });
+    table.columns.resize(header.size(), textColumn);
+    for (std::size_t c = 0; c < header.size(); ++c) table.columns[c].name = header[c];
     for (std::size_t c = 0; c < table.columns.size(); ++c) {
         if (IsNumberColumn(table, c)) MakeNumberColumn(table, c);
     }
@@ -191,17 +215,14 @@ BatchTally ScoreStatTable(const StatTable& table, const BatchColumns& columns,
                           const StatBatchFormats& formats, const BatchRequest& request,
                           const WorkOptions& work, const std::function<void(std::string_view)>& write) {
     BatchRowScorer scorer(columns, request);
-    const std::vector<BatchRow> rows = ScoreRows(table, columns, scorer, work);
+    const ScoredTable scored = ScoreRows(table, columns, scorer, work);
     if (formats.output == DataFormat::Csv) {
-        WriteCsv(table, rows, request, write);
+        WriteCsv(table, scored.rows, request, write);
     } else {
-        WriteStatFile(formats.output, table, formats.input, rows, request, write, formats.dtaVersion);
+        WriteStatFile(formats.output, table, formats.input, scored.rows, request, write, formats.dtaVersion,
+                      formats.compressSav);
     }
-    BatchTally tally;
-    for (const BatchRow& row : rows) {
-        tally.add(row);
-    }
-    return tally;
+    return scored.tally;
 }
 
 BatchScores ScoreBatchRows(const std::vector<std::vector<std::string>>& rows, const BatchColumns& columns,

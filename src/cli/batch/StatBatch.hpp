@@ -31,12 +31,15 @@ std::string StatEntryText(const StatTable& table, const StatColumn& column, cons
 
 // A column whose every cell is a plain number (or empty) a number column,
 // every other a text column as wide as its longest cell.
-StatTable StatTableOfCsv(const CsvTable& csv);
+// Read from the CSV text as ReadCsvTable reads it, each record straight
+// into the table.
+StatTable StatTableOfCsv(std::string_view text, char delimiter);
 
 struct StatBatchFormats {
     DataFormat input = DataFormat::Sav;
     DataFormat output = DataFormat::Csv;
     int dtaVersion = DefaultDtaVersion;
+    bool compressSav = true;  // a .sav's rows compressed, as SPSS writes them
 };
 
 // Scores every row and hands the output in the output format to write.

@@ -27,17 +27,30 @@ namespace {
 
 constexpr std::string_view ErrorLabel = ErrorColumnLabel;
 
+// The library hands over a row at a time; the output gets them in pieces
+// of this size.
+constexpr std::size_t WriteBufferBytes = std::size_t{1} << 20;
+
 struct WriteContext {
     const std::function<void(std::string_view)>& write;
     std::exception_ptr failure;
     std::string error;
+    std::string buffer;
+
+    // Throws what write throws.
+    void flush() {
+        if (buffer.empty()) return;
+        write(buffer);
+        buffer.clear();
+    }
 };
 
 ssize_t WriteBytes(const void* data, size_t length, void* context) {
     auto& target = *static_cast<WriteContext*>(context);
     if (target.failure) return -1;  // the first failure is the one to report
     try {
-        target.write(std::string_view(static_cast<const char*>(data), length));
+        target.buffer.append(static_cast<const char*>(data), length);
+        if (target.buffer.size() >= WriteBufferBytes) target.flush();
         return static_cast<ssize_t>(length);
     } catch (...) {
         target.failure = std::current_exception();
@@ -164,7 +177,7 @@ readstat_type_t OutputType(DataFormat format, const StatColumn& column) {
 class StatFileWriter {
 public:
     StatFileWriter(DataFormat format, const StatTable& input, DataFormat inputFormat,
-                   const BatchRequest& request, WriteContext& context, int dtaVersion)
+                   const BatchRequest& request, WriteContext& context, int dtaVersion, bool compressSav)
         : m_format(format),
           m_input(input),
           m_inputFormat(inputFormat),
@@ -173,6 +186,10 @@ public:
           m_dtaVersion(dtaVersion) {
         m_writer = readstat_writer_init();
         if (m_format == DataFormat::Dta) readstat_writer_set_file_format_version(m_writer, m_dtaVersion);
+        if (m_format == DataFormat::Sav && compressSav) {
+            readstat_writer_set_compression(m_writer, READSTAT_COMPRESS_ROWS);
+        }
+        m_context.buffer.reserve(WriteBufferBytes);
         readstat_set_data_writer(m_writer, WriteBytes);
         readstat_writer_set_error_handler(m_writer, [](const char* message, void* context) {
             auto& target = *static_cast<WriteContext*>(context);
@@ -183,7 +200,7 @@ public:
     StatFileWriter(const StatFileWriter&) = delete;
     StatFileWriter& operator=(const StatFileWriter&) = delete;
 
-    void write(const std::vector<BatchRow>& rows) {
+    void write(const std::vector<ScoredRow>& rows) {
         tagUserMissingCodes();
         codeTaggedValues();
         addLabelSets();
@@ -215,6 +232,7 @@ public:
             check(readstat_end_row(m_writer));
         }
         check(readstat_end_writing(m_writer));
+        m_context.flush();
     }
 
 private:
@@ -312,21 +330,25 @@ private:
             const StatColumn& column = m_input.columns[c];
             if (column.isText()) continue;
             std::set<char> tags;
-            std::set<double> taken;
-            for (const std::vector<StatValue>& row : m_input.rows) {
-                const StatValue& value = row[c];
-                if (StataTag(value.tag) != 0) {
-                    tags.insert(StataTag(value.tag));
-                } else if (!value.systemMissing && value.tag == 0) {
-                    taken.insert(value.number);
-                }
+            for (std::size_t r = 0; r < m_input.rowCount(); ++r) {
+                const char tag = StataTag(m_input.value(r, c).tag);
+                if (tag != 0) tags.insert(tag);
             }
             const StatLabelSet* set = LabelSetOf(m_input, column);
             if (set != nullptr) {
                 for (const auto& [tag, label] : StataTaggedLabels(*set)) tags.insert(tag);
-                for (const auto& labelled : set->numberLabels) taken.insert(labelled.first);
             }
             if (tags.empty()) continue;
+            // The values held, gathered only for a column that needs codes:
+            // an id column holds as many as it has rows.
+            std::set<double> taken;
+            for (std::size_t r = 0; r < m_input.rowCount(); ++r) {
+                const StatValue value = m_input.value(r, c);
+                if (!value.systemMissing && value.tag == 0) taken.insert(value.number);
+            }
+            if (set != nullptr) {
+                for (const auto& labelled : set->numberLabels) taken.insert(labelled.first);
+            }
             if (tags.size() + column.missing.size() > SpssMissingCodes) {
                 std::string named;
                 for (const char tag : tags) named += std::string(named.empty() ? "" : ", ") + "." + tag;
@@ -400,8 +422,9 @@ private:
             const StatColumn& column = m_input.columns[c];
             if (column.isText() || column.missing.empty()) continue;
             std::set<double> codes;
-            for (const std::vector<StatValue>& row : m_input.rows) {
-                if (isUserMissing(column, row[c])) codes.insert(row[c].number);
+            for (std::size_t r = 0; r < m_input.rowCount(); ++r) {
+                const StatValue value = m_input.value(r, c);
+                if (isUserMissing(column, value)) codes.insert(value.number);
             }
             if (codes.size() > Tags) {
                 refuseColumn(column.name, std::to_string(codes.size()) +
@@ -537,9 +560,11 @@ private:
         const StatColumn& column = m_input.columns[c];
         if (m_format != DataFormat::Dta || m_dtaVersion < 117 || !column.isText()) return false;
         if (column.type == READSTAT_TYPE_STRING_REF) return true;
-        return std::any_of(m_input.rows.begin(), m_input.rows.end(), [&](const std::vector<StatValue>& row) {
-            return row[c].text.size() > longestText();
-        });
+        const StatCells& cells = m_input.values(c);
+        for (std::size_t r = 0; r < cells.size(); ++r) {
+            if (cells.at(r).text.size() > longestText()) return true;
+        }
+        return false;
     }
 
     // A strL column's texts as the library's references, each distinct text
@@ -549,9 +574,10 @@ private:
         for (std::size_t c = 0; c < m_input.columns.size(); ++c) {
             if (readstat_variable_get_type(m_inputVariables[c]) != READSTAT_TYPE_STRING_REF) continue;
             std::map<std::string_view, readstat_string_ref_t*> distinct;
-            for (const std::vector<StatValue>& row : m_input.rows) {
-                auto [at, added] = distinct.try_emplace(row[c].text, nullptr);
-                if (added) at->second = readstat_add_string_ref(m_writer, row[c].text.c_str());
+            for (std::size_t r = 0; r < m_input.rowCount(); ++r) {
+                const std::string_view text = m_input.value(r, c).text;
+                auto [at, added] = distinct.try_emplace(text, nullptr);
+                if (added) at->second = readstat_add_string_ref(m_writer, std::string(text).c_str());
                 m_strlTexts[c].push_back(at->second);
             }
         }
@@ -562,8 +588,9 @@ private:
     std::size_t textWidth(std::size_t c) const {
         const StatColumn& column = m_input.columns[c];
         std::size_t widest = 0;
-        for (std::size_t r = 0; r < m_input.rows.size(); ++r) {
-            const std::size_t bytes = m_input.rows[r][c].text.size();
+        const StatCells& cells = m_input.values(c);
+        for (std::size_t r = 0; r < cells.size(); ++r) {
+            const std::size_t bytes = cells.at(r).text.size();
             if (bytes > longestText()) {
                 refuseColumn(column.name, "row " + std::to_string(r + 1) + " holds a text of " +
                                               std::to_string(bytes) + " bytes, and this format holds " +
@@ -576,7 +603,7 @@ private:
         return std::max<std::size_t>(width, 1);
     }
 
-    void addResultColumns(const std::vector<BatchRow>& rows) {
+    void addResultColumns(const std::vector<ScoredRow>& rows) {
         const std::vector<std::string> names = ResultColumnNames(*m_request.scale, m_request.outputPrefix);
         std::size_t n = 0;
         for (const std::size_t k : ScaleSlots(*m_request.scale)) {
@@ -593,7 +620,7 @@ private:
             }
         }
         std::size_t width = 1;
-        for (const BatchRow& row : rows) width = std::max(width, std::min(row.error.size(), longestText()));
+        for (const ScoredRow& row : rows) width = std::max(width, std::min(row.error.size(), longestText()));
         m_errorVariable = readstat_add_variable(m_writer, names.back().c_str(), READSTAT_TYPE_STRING, width);
         readstat_variable_set_label(m_errorVariable, std::string(ErrorLabel).c_str());
         readstat_variable_set_measure(m_errorVariable, READSTAT_MEASURE_NOMINAL);
@@ -602,15 +629,15 @@ private:
     }
 
     void writeInputRow(std::size_t r) {
-        const std::vector<StatValue>& values = m_input.rows[r];
-        for (std::size_t c = 0; c < values.size(); ++c) {
+        for (std::size_t c = 0; c < m_inputVariables.size(); ++c) {
             const StatColumn& column = m_input.columns[c];
-            const readstat_error_t error = writeValue(r, c, m_inputVariables[c], values[c]);
+            const StatValue value = m_input.value(r, c);
+            const readstat_error_t error = writeValue(r, c, m_inputVariables[c], value);
             // A number beyond the format's range (an infinity): named as a
             // text that does not fit is.
             if (error == READSTAT_ERROR_NUMERIC_VALUE_IS_OUT_OF_RANGE) {
                 refuseColumn(column.name, "row " + std::to_string(r + 1) + " holds " +
-                                              StoredNumberText(values[c].number) +
+                                              StoredNumberText(value.number) +
                                               ", a number outside the range this format holds");
             }
             check(error);
@@ -624,7 +651,8 @@ private:
             return readstat_insert_string_ref(m_writer, variable, m_strlTexts[c][r]);
         }
         if (column.isText()) {
-            return readstat_insert_string_value(m_writer, variable, value.text.c_str());
+            m_text.assign(value.text);
+            return readstat_insert_string_value(m_writer, variable, m_text.c_str());
         }
         if (!m_tags[c].empty() && isUserMissing(column, value)) {
             return readstat_insert_tagged_missing_value(m_writer, variable, tagOf(c, value.number));
@@ -653,7 +681,7 @@ private:
     }
 
     // The numbers as the CSV output prints them, so both hold the same.
-    void writeResults(const BatchRow& row) {
+    void writeResults(const ScoredRow& row) {
         std::size_t v = 0;
         for (const std::size_t k : ScaleSlots(*m_request.scale)) {
             const IntervalCells* cells = row.cells[k];
@@ -662,8 +690,8 @@ private:
                     check(readstat_insert_missing_value(m_writer, m_resultVariables[v]));
                     continue;
                 }
-                const double number = what == 0 ? row.results[k].rawScore
-                                                : cells->percentValues[static_cast<std::size_t>(what - 1)];
+                const double number =
+                    what == 0 ? row.rawScores[k] : cells->percentValues[static_cast<std::size_t>(what - 1)];
                 check(readstat_insert_double_value(m_writer, m_resultVariables[v], number));
             }
         }
@@ -699,6 +727,7 @@ private:
     std::vector<std::vector<readstat_string_ref_t*>> m_strlTexts;  // per input column: each row's strL text
     std::vector<readstat_variable_t*> m_resultVariables;
     readstat_variable_t* m_errorVariable = nullptr;
+    std::string m_text;  // a text cell with its end byte, for the library
 };
 
 }  // namespace
@@ -732,20 +761,20 @@ std::vector<std::string> StatWriteWarnings(DataFormat format, const StatTable& i
 }
 
 void WriteStatFile(DataFormat format, const StatTable& input, DataFormat inputFormat,
-                   const std::vector<BatchRow>& rows, const BatchRequest& request,
-                   const std::function<void(std::string_view)>& write, int dtaVersion) {
+                   const std::vector<ScoredRow>& rows, const BatchRequest& request,
+                   const std::function<void(std::string_view)>& write, int dtaVersion, bool compressSav) {
     if (format == DataFormat::Sav) {
         SavSegmentNamer namer(write);
         const std::function<void(std::string_view)> named = [&namer](std::string_view bytes) {
             namer.write(bytes);
         };
-        WriteContext context{named, nullptr, {}};
-        StatFileWriter writer(format, input, inputFormat, request, context, dtaVersion);
+        WriteContext context{named, nullptr, {}, {}};
+        StatFileWriter writer(format, input, inputFormat, request, context, dtaVersion, compressSav);
         writer.write(rows);
         namer.finish();
         return;
     }
-    WriteContext context{write, nullptr, {}};
+    WriteContext context{write, nullptr, {}, {}};
     if (format == DataFormat::Dta && dtaVersion < 118) {
         StatTable encoded = input;
         try {
@@ -754,12 +783,20 @@ void WriteStatFile(DataFormat format, const StatTable& input, DataFormat inputFo
             throw StatWriteError("cannot write as Stata .dta file (version " + std::to_string(dtaVersion) +
                                  ", Windows-1252): " + unfit.what());
         }
-        StatFileWriter writer(format, encoded, inputFormat, request, context, dtaVersion);
+        StatFileWriter writer(format, encoded, inputFormat, request, context, dtaVersion, compressSav);
         writer.write(rows);
         return;
     }
-    StatFileWriter writer(format, input, inputFormat, request, context, dtaVersion);
+    StatFileWriter writer(format, input, inputFormat, request, context, dtaVersion, compressSav);
     writer.write(rows);
+}
+
+ScoredRow KeptOf(const BatchRow& row) {
+    ScoredRow kept;
+    kept.error = row.error;
+    kept.cells = row.cells;
+    for (std::size_t k = 0; k < kept.rawScores.size(); ++k) kept.rawScores[k] = row.results[k].rawScore;
+    return kept;
 }
 
 }  // namespace varnel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,18 @@ public:
     using FileError::FileError;
 };
 
+// What the output keeps of a scored row: every row is held until the file
+// is written, so only this.
+struct ScoredRow {
+    std::string error;  // empty when every entered field was scored
+    std::array<std::int32_t, SlotCount> rawScores{};
+    // Per slot, its output cells (owned by the scorer); nullptr where the
+    // slot was not scored.
+    std::array<const IntervalCells*, SlotCount> cells{};
+};
+
+ScoredRow KeptOf(const BatchRow& row);
+
 // The Stata versions ReadStat writes, and the one written unless told.
 constexpr std::array<int, 4> DtaVersions = {114, 117, 118, 119};
 constexpr int DefaultDtaVersion = 118;
@@ -32,12 +45,14 @@ constexpr int DefaultDtaVersion = 118;
 // neither for text, and a file label longer than the format holds.
 std::vector<std::string> StatWriteWarnings(DataFormat format, const StatTable& input);
 
-// Hands the file's bytes to write; a .dta as dtaVersion, its text as
-// Windows-1252 before 118. Throws StatWriteError when the data do not fit
-// the format (naming the column and the row) or ReadStat refuses them, and
-// what write throws when it fails.
+// Hands the file's bytes to write, a MiB at a time; a .dta as dtaVersion,
+// its text as Windows-1252 before 118; a .sav compressed unless told.
+// Throws StatWriteError when the data do not fit the format (naming the
+// column and the row) or ReadStat refuses them, and what write throws when
+// it fails.
 void WriteStatFile(DataFormat format, const StatTable& input, DataFormat inputFormat,
-                   const std::vector<BatchRow>& rows, const BatchRequest& request,
-                   const std::function<void(std::string_view)>& write, int dtaVersion = DefaultDtaVersion);
+                   const std::vector<ScoredRow>& rows, const BatchRequest& request,
+                   const std::function<void(std::string_view)>& write, int dtaVersion = DefaultDtaVersion,
+                   bool compressSav = true);
 
 }  // namespace varnel

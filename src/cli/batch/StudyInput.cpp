@@ -21,14 +21,14 @@ namespace {
 constexpr std::string_view StandardStream = "-";
 
 // The whole CSV text, read through the same limits as a streamed one.
-CsvTable ReadWholeCsv(std::istream& in, std::optional<char> delimiter) {
+StatTable ReadWholeCsv(std::istream& in, std::optional<char> delimiter) {
     CsvBlockReader reader(in, DefaultBatchBlockBytes, delimiter);
     std::string text;
     CsvBlock block;
     while (reader.next(block)) {
         text += block.text;
     }
-    return ReadCsvTable(text, reader.delimiter());
+    return StatTableOfCsv(text, reader.delimiter());
 }
 
 StatTable ReadStatisticalFile(const std::string& path, DataFormat format) {
@@ -102,7 +102,7 @@ DataFormat StudyFormatOf(const StudySource& source, std::ostream& err) {
 StatTable ReadStudyTable(const StudySource& source, DataFormat format, const StudyInput& input) {
     StatTable table;
     if (format == DataFormat::Csv) {
-        table = StatTableOfCsv(ReadWholeCsv(*input.stream, source.delimiter));
+        table = ReadWholeCsv(*input.stream, source.delimiter);
     } else if (source.input == StandardStream) {
         throw BatchInputError("a " + std::string(DataFormatTitle(format)) +
                               " file cannot be read from standard input: name the file");

@@ -167,6 +167,7 @@ BatchTally ScoreWhole(const BatchOptions& options, const WorkOptions& work, cons
 StatBatchFormats FormatsOf(const BatchOptions& options, const BatchStreams& streams) {
     StatBatchFormats formats;
     formats.dtaVersion = options.dtaVersion;
+    formats.compressSav = !options.uncompressed;
     const bool toStandardOutput = !options.output || *options.output == StandardStream;
     if (options.outputFormat) {
         formats.output = *options.outputFormat;

@@ -31,6 +31,7 @@ struct BatchOptions {
     // The encoding of text in a file that declares none; by content when empty.
     std::optional<std::string> inputEncoding;
     int dtaVersion = DefaultDtaVersion;
+    bool uncompressed = false;  // a .sav output's rows as they are, not compressed
 };
 
 struct BatchStreams {

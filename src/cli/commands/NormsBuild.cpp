@@ -99,16 +99,16 @@ void CountTable(const StatTable& study, NormsSampleCounter& counter) {
     std::vector<std::string> scoreTexts(scoreColumns.size());
     std::vector<NormsScoreCell> scores(scoreColumns.size());
     std::string groupText;
-    for (const std::vector<StatValue>& values : study.rows) {
+    for (std::size_t r = 0; r < study.rowCount(); ++r) {
         for (std::size_t k = 0; k < scoreColumns.size(); ++k) {
             const std::size_t c = scoreColumns[k];
-            scoreTexts[k] = StatEntryText(study, study.columns[c], values[c], nullptr);
+            scoreTexts[k] = StatEntryText(study, study.columns[c], study.value(r, c), nullptr);
             scores[k] = NormsScoreCell::of(std::string_view(scoreTexts[k]));
         }
         NormsGroupCell group;
         if (groupColumn) {
             const StatColumn& column = study.columns[*groupColumn];
-            const StatValue& value = values[*groupColumn];
+            const StatValue value = study.value(r, *groupColumn);
             groupText = StatEntryText(study, column, value, nullptr);
             group.code = groupText;
             if (const std::string* label = ValueLabel(study, column, value)) group.label = *label;

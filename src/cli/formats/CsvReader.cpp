@@ -105,22 +105,35 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
     return text.starts_with(ByteOrderMark) ? text.substr(ByteOrderMark.size()) : text;
 }
 
-CsvTable ReadCsvTable(std::string_view text, char delimiter) {
+std::vector<std::string> ReadCsvRecords(std::string_view text, char delimiter,
+                                        const std::function<void(std::vector<std::string>&)>& take,
+                                        bool* lineEndCrLf) {
     CsvRecordParser parser(WithoutByteOrderMark(text), 1, delimiter);
-    CsvTable table;
+    std::vector<std::string> header;
     std::size_t line = 0;
-    if (!parser.next(table.header, line)) {
+    if (!parser.next(header, line)) {
         throw CsvError("no header row: the file holds no data");
     }
     std::vector<std::string> fields;
     while (parser.next(fields, line)) {
-        if (fields.size() != table.header.size()) {
-            throw CsvError(FieldCountError(line, fields.size(), table.header.size()));
+        if (fields.size() != header.size()) {
+            throw CsvError(FieldCountError(line, fields.size(), header.size()));
         }
-        table.rows.push_back(std::move(fields));
-        fields = {};
+        take(fields);
     }
-    table.crlf = parser.firstLineEndWasCrLf();
+    if (lineEndCrLf != nullptr) *lineEndCrLf = parser.firstLineEndWasCrLf();
+    return header;
+}
+
+CsvTable ReadCsvTable(std::string_view text, char delimiter) {
+    CsvTable table;
+    table.header = ReadCsvRecords(
+        text, delimiter,
+        [&table](std::vector<std::string>& fields) {
+            table.rows.push_back(std::move(fields));
+            fields = {};
+        },
+        &table.crlf);
     return table;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -60,6 +61,13 @@ std::string FieldCountError(std::size_t line, std::size_t fields, std::size_t wa
 // CsvError as the parser does, and on a record wider or narrower than the
 // header, or a file without any record.
 CsvTable ReadCsvTable(std::string_view text, char delimiter = ',');
+
+// The same reading, each record after the header handed to take as it is
+// read (take may move the fields away). Returns the header. lineEndCrLf:
+// set to whether the first line ended in CR LF, where given.
+std::vector<std::string> ReadCsvRecords(std::string_view text, char delimiter,
+                                        const std::function<void(std::vector<std::string>&)>& take,
+                                        bool* lineEndCrLf = nullptr);
 
 // The text without a leading UTF-8 byte order mark.
 std::string_view WithoutByteOrderMark(std::string_view text);

@@ -261,10 +261,12 @@ TimeKind IsoKindOf(const StatTable& table, std::size_t c) {
     for (const TimeKind kind : {TimeKind::Date, TimeKind::DateTime, TimeKind::TimeOfDay}) {
         bool any = false;
         bool all = true;
-        for (const auto& row : table.rows) {
-            if (row[c].text.empty()) continue;
+        const StatCells& cells = table.values(c);
+        for (std::size_t r = 0; r < cells.size(); ++r) {
+            const std::string_view text = cells.at(r).text;
+            if (text.empty()) continue;
             any = true;
-            if (!ParseIso(row[c].text, kind)) {
+            if (!ParseIso(std::string(text), kind)) {
                 all = false;
                 break;
             }
@@ -278,15 +280,21 @@ void ToText(StatTable& table, std::size_t c, TimeKind kind, Family from) {
     StatColumn& column = table.columns[c];
     const Scale scale = ScaleOf(from, kind);
     std::size_t width = 1;
-    for (auto& row : table.rows) {
-        StatValue& value = row[c];
+    StatCells texts(true);
+    std::string text;
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        StatValue value = table.value(r, c);
+        text.clear();
         if (value.tag != 0) {
-            value.text = std::string(".") + value.tag;
+            text = std::string(".") + value.tag;
         } else if (!value.systemMissing) {
-            value.text = IsoText((value.number - scale.atZero) / scale.perCommonUnit, kind);
+            text = IsoText((value.number - scale.atZero) / scale.perCommonUnit, kind);
         }
-        width = std::max(width, value.text.size());
+        value.text = text;
+        texts.push(value);
+        width = std::max(width, text.size());
     }
+    table.setValues(c, std::move(texts));
     column.type = READSTAT_TYPE_STRING;
     column.storageWidth = width;
     column.missing.clear();
@@ -301,9 +309,11 @@ void Rescale(StatTable& table, std::size_t c, TimeKind kind, Family from, Family
     const auto convert = [&](double value) {
         return (value - in.atZero) / in.perCommonUnit * out.perCommonUnit + out.atZero;
     };
-    for (auto& row : table.rows) {
-        StatValue& value = row[c];
-        if (!value.systemMissing && value.tag == 0) value.number = convert(value.number);
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        StatValue value = table.value(r, c);
+        if (value.systemMissing || value.tag != 0) continue;
+        value.number = convert(value.number);
+        table.setValue(r, c, value);
     }
     for (StatMissingRange& range : column.missing) {
         range.low = convert(range.low);
@@ -317,12 +327,17 @@ void Rescale(StatTable& table, std::size_t c, TimeKind kind, Family from, Family
 void FromIsoText(StatTable& table, std::size_t c, TimeKind kind, Family to) {
     StatColumn& column = table.columns[c];
     const Scale out = ScaleOf(to, kind);
-    for (auto& row : table.rows) {
-        StatValue& value = row[c];
+    StatCells numbers;
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        StatValue value = table.value(r, c);
         value.systemMissing = value.text.empty();
-        if (!value.systemMissing) value.number = *ParseIso(value.text, kind) * out.perCommonUnit + out.atZero;
-        value.text.clear();
+        if (!value.systemMissing) {
+            value.number = *ParseIso(std::string(value.text), kind) * out.perCommonUnit + out.atZero;
+        }
+        value.text = {};
+        numbers.push(value);
     }
+    table.setValues(c, std::move(numbers));
     column.type = READSTAT_TYPE_DOUBLE;
     column.storageWidth = 8;
     column.measure = READSTAT_MEASURE_SCALE;

@@ -29,12 +29,18 @@ namespace varnel {
 
 namespace {
 
-// More than any study has; a corrupt header claiming more is not trusted
-// with a reservation.
-constexpr long MaxReservedRows = 1000000;
+// A value as the reader sends it, its text its own.
+struct ReceivedValue {
+    double number = 0;
+    std::string text;
+    bool systemMissing = false;
+    char tag = 0;
 
-StatValue ReceiveValue(PipeReader& in) {
-    StatValue value;
+    StatValue view() const { return {number, text, systemMissing, tag}; }
+};
+
+ReceivedValue ReceiveValue(PipeReader& in) {
+    ReceivedValue value;
     switch (in.byte()) {
         case TextValue:
             value.text = in.text();
@@ -80,8 +86,8 @@ void ReceiveVariable(PipeReader& in, DataFormat format, StatTable& table) {
     column.alignment = static_cast<readstat_alignment_t>(in.int64());
     const std::int64_t ranges = in.int64();
     for (std::int64_t i = 0; i < ranges; ++i) {
-        const StatValue low = ReceiveValue(in);
-        const StatValue high = ReceiveValue(in);
+        const ReceivedValue low = ReceiveValue(in);
+        const ReceivedValue high = ReceiveValue(in);
         StatMissingRange range;
         range.text = low.text;
         range.low = low.number;
@@ -94,13 +100,11 @@ void ReceiveVariable(PipeReader& in, DataFormat format, StatTable& table) {
 void ReceiveValueOf(PipeReader& in, StatTable& table) {
     const std::int64_t row = in.int64();
     const std::int64_t index = in.int64();
-    StatValue value = ReceiveValue(in);
+    const ReceivedValue value = ReceiveValue(in);
     if (row < 0 || index < 0 || static_cast<std::size_t>(index) >= table.columns.size()) {
         throw std::runtime_error("a value outside the table");
     }
-    const auto r = static_cast<std::size_t>(row);
-    while (table.rows.size() <= r) table.rows.emplace_back(table.columns.size());
-    table.rows[r][static_cast<std::size_t>(index)] = std::move(value);
+    table.setValue(static_cast<std::size_t>(row), static_cast<std::size_t>(index), value.view());
 }
 
 StatLabelSet& LabelSetNamed(StatTable& table, const std::string& name, readstat_type_t type) {
@@ -114,7 +118,7 @@ StatLabelSet& LabelSetNamed(StatTable& table, const std::string& name, readstat_
 void ReceiveValueLabel(PipeReader& in, StatTable& table) {
     const std::string setName = in.text();
     const auto type = static_cast<readstat_type_t>(in.int64());
-    const StatValue value = ReceiveValue(in);
+    const ReceivedValue value = ReceiveValue(in);
     std::string label = in.text();
     StatLabelSet& set = LabelSetNamed(table, setName, type);
     if (type == READSTAT_TYPE_STRING || type == READSTAT_TYPE_STRING_REF) {
@@ -140,10 +144,6 @@ void Receive(PipeReader& in, DataFormat format, Received& received) {
         switch (kind) {
             case MetadataEvent:
                 received.statedRows = static_cast<long>(in.int64());
-                if (received.statedRows > 0) {
-                    received.table.rows.reserve(
-                        static_cast<std::size_t>(std::min(received.statedRows, MaxReservedRows)));
-                }
                 received.table.fileLabel = in.text();
                 break;
             case NoteEvent:
@@ -241,7 +241,7 @@ StatTable ReadStatFile(const std::string& path, DataFormat format) {
         throw Refusal(format, reason);
     }
     StatTable& table = received.table;
-    RowsRead read{table.rows.size(), received.statedRows, 0, {}};
+    RowsRead read{table.rowCount(), received.statedRows, 0, {}};
     // A row holds a reference of 8 bytes to each of its strL texts.
     constexpr std::size_t StrlReferenceBytes = 8;
     for (const StatColumn& column : table.columns) {

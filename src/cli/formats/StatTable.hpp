@@ -6,7 +6,9 @@
 #include <readstat.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,17 +44,50 @@ struct StatColumn {
     bool isText() const { return type == READSTAT_TYPE_STRING || type == READSTAT_TYPE_STRING_REF; }
 };
 
+// One cell as the table holds it. Its text is a view into the table, valid
+// until the table's values change.
 struct StatValue {
     double number = 0;
-    std::string text;
+    std::string_view text;
     bool systemMissing = false;
-    char tag = 0;  // a tagged missing value: 'a' to 'z'
+    char tag = 0;  // a tagged missing value: 'a' to 'z' (Stata), 'A' to 'Z' or '_' (SAS)
+};
+
+// The values of one column, held by their type, in blocks of rows so that a
+// column grows without copying what it holds. A number column keeps a
+// double per cell, a text column its texts one after another; a byte per
+// cell for its kind of missing is kept only in a block where a cell is
+// missing.
+class StatCells {
+public:
+    explicit StatCells(bool text = false) : m_text(text) {}
+
+    bool holdsText() const { return m_text; }
+    std::size_t size() const { return m_size; }
+    // Its value in row; a number 0 or an empty text past the end.
+    StatValue at(std::size_t row) const;
+    void push(const StatValue& value);
+    // Replaces the value in row, adding empty cells up to it.
+    void set(std::size_t row, const StatValue& value);
+
+private:
+    static constexpr std::size_t BlockRows = 4096;
+    struct Block {
+        std::vector<double> numbers;
+        std::string text;
+        std::vector<std::size_t> textEnds;  // where each cell's text ends in text
+        std::vector<char> missing;          // empty while no cell of the block is missing
+    };
+    void setText(Block& block, std::size_t i, std::string_view text);
+
+    bool m_text;
+    std::size_t m_size = 0;
+    std::vector<Block> m_blocks;
 };
 
 struct StatTable {
     std::vector<StatColumn> columns;
     std::vector<StatLabelSet> labelSets;
-    std::vector<std::vector<StatValue>> rows;
     std::string fileLabel;
     std::vector<std::string> notes;  // SPSS's document lines, Stata's notes
     // The file declares the encoding of its text, which ReadStat gives as
@@ -61,6 +96,24 @@ struct StatTable {
     // The file's texts share one undeclared encoding (Stata before 14): they
     // are UTF-8 only where all of them are valid UTF-8.
     bool textInOneEncoding = false;
+
+    std::size_t rowCount() const { return m_rows; }
+    // The value of a cell; a number 0 (or an empty text) where none was set.
+    StatValue value(std::size_t row, std::size_t column) const;
+    // Sets a cell, as text for a text column and as a number for any other,
+    // adding the rows up to it.
+    void setValue(std::size_t row, std::size_t column, const StatValue& value);
+    // The column's values, which a conversion builds anew and puts back.
+    const StatCells& values(std::size_t column) const;
+    void setValues(std::size_t column, StatCells values);
+
+private:
+    StatCells& ownValues(std::size_t column);
+
+    // Shared by the copies of a table until one of them changes the column:
+    // a copy that converts the text columns keeps the number columns as they are.
+    std::vector<std::shared_ptr<StatCells>> m_values;
+    std::size_t m_rows = 0;
 };
 
 // Whether the value is missing for the column: system-missing, tagged, or

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "study/Utf8.hpp"
 
@@ -61,6 +64,35 @@ public:
 private:
     iconv_t m_convert;
 };
+
+// Converts every cell of the text columns, row by row so that the first
+// text that fails is the first in the file; failure(row, column) is thrown
+// then. A column is built anew only once a text of it changes.
+template <typename Convert, typename Failure>
+void ConvertTextCells(StatTable& table, Convert& convert, const Failure& failure) {
+    std::vector<std::optional<StatCells>> rebuilt(table.columns.size());
+    std::string text;
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            if (!table.columns[c].isText()) continue;
+            StatValue value = table.value(r, c);
+            text.assign(value.text);
+            if (!convert(text)) throw failure(r, c);
+            std::optional<StatCells>& converted = rebuilt[c];
+            if (!converted && text != value.text) {
+                converted.emplace(true);
+                for (std::size_t k = 0; k < r; ++k) converted->push(table.value(k, c));
+            }
+            if (converted) {
+                value.text = text;
+                converted->push(value);
+            }
+        }
+    }
+    for (std::size_t c = 0; c < rebuilt.size(); ++c) {
+        if (rebuilt[c]) table.setValues(c, std::move(*rebuilt[c]));
+    }
+}
 
 }  // namespace
 
@@ -147,9 +179,11 @@ bool AllTextIsUtf8(const StatTable& table) {
             if (!valid(entry.second)) return false;
         }
     }
-    for (const auto& row : table.rows) {
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            if (table.columns[c].isText() && !valid(row[c].text)) return false;
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        if (!table.columns[c].isText()) continue;
+        const StatCells& cells = table.values(c);
+        for (std::size_t r = 0; r < cells.size(); ++r) {
+            if (!IsUtf8(cells.at(r).text)) return false;
         }
     }
     return true;
@@ -192,13 +226,9 @@ void TextToUtf8(StatTable& table, const std::optional<std::string>& encoding) {
     bool described = convert(table.fileLabel);
     for (std::string& note : table.notes) described = described && convert(note);
     if (!described) throw invalid("the file's label or notes");
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
-            if (table.columns[c].isText() && !convert(table.rows[r][c].text)) {
-                throw invalid("column \"" + table.columns[c].name + "\", row " + std::to_string(r + 1));
-            }
-        }
-    }
+    ConvertTextCells(table, convert, [&](std::size_t r, std::size_t c) {
+        return invalid("column \"" + table.columns[c].name + "\", row " + std::to_string(r + 1));
+    });
 }
 
 void TextToWindows1252(StatTable& table) {
@@ -228,13 +258,9 @@ void TextToWindows1252(StatTable& table) {
     bool described = convert(table.fileLabel);
     for (std::string& note : table.notes) described = described && convert(note);
     if (!described) throw unfit("the file's label or notes");
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
-            if (table.columns[c].isText() && !convert(table.rows[r][c].text)) {
-                throw unfit("column \"" + table.columns[c].name + "\", row " + std::to_string(r + 1));
-            }
-        }
-    }
+    ConvertTextCells(table, convert, [&](std::size_t r, std::size_t c) {
+        return unfit("column \"" + table.columns[c].name + "\", row " + std::to_string(r + 1));
+    });
 }
 
 }  // namespace varnel
