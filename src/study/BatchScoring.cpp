@@ -325,8 +325,7 @@ void BatchRowScorer::prepareInterval(const ScoreAt& at, std::size_t index) {
     cells.percent = {PercentileRankCell(result), PercentCell(static_cast<double>(cells.limits.lower) * 100),
                      PercentCell(static_cast<double>(cells.limits.upper) * 100)};
     for (std::size_t w = 0; w < cells.percent.size(); ++w) {
-        const std::string& text = cells.percent[w];
-        std::from_chars(text.data(), text.data() + text.size(), cells.percentValues[w]);
+        cells.percentValues[w] = PercentCellValue(cells.percent[w]);
     }
     ++m_computed;
 }
@@ -337,6 +336,15 @@ constexpr int PercentDecimals = 4;
 
 std::string PercentCell(double percent) {
     return FormatFixed(percent, 0, PercentDecimals, '.');
+}
+
+double PercentCellValue(std::string_view cell) {
+    constexpr double PercentScale = 1e4;  // 10 to the PercentDecimals
+    long long digits = 0;
+    for (const char c : cell) {
+        if (c >= '0' && c <= '9') digits = digits * 10 + (c - '0');
+    }
+    return static_cast<double>(cell.starts_with('-') ? -digits : digits) / PercentScale;
 }
 
 std::string PercentileRankCell(const SubscaleResult& result) {

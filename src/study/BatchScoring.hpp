@@ -182,6 +182,11 @@ struct BatchScores {
 
 // A percentage cell: four decimals and a point, whatever the locale.
 std::string PercentCell(double percent);
+
+// The number a PercentCell shows: its digits as a whole number over 10 to
+// the four decimals. IEEE division rounds that quotient correctly, as
+// parsing the text would (which the page's standard library cannot do).
+double PercentCellValue(std::string_view cell);
 // The PR's percentage cell, rounded on the exact counts.
 std::string PercentileRankCell(const SubscaleResult& result);
 

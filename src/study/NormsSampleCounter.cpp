@@ -1,7 +1,6 @@
 #include "study/NormsSampleCounter.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <functional>
 
@@ -200,12 +199,60 @@ std::optional<std::int32_t> WholeScore(double value, const SubscaleDescription& 
     return static_cast<std::int32_t>(value);
 }
 
+// A decimal number's text ("12", "-3", "12.00", "1.2e1") as the whole number
+// it holds; nothing for any other text, a fraction, or a number of more than
+// nine digits (beyond every range of raw scores). Read digit by digit, so
+// that no locale and no standard library's number parsing can differ.
+std::optional<std::int64_t> WholeNumberText(std::string_view text) {
+    constexpr int MostDigits = 9;
+    std::size_t i = 0;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative) ++i;
+    std::string digits;  // the significant digits, without leading zeros
+    int exponent = 0;    // of ten, applied to the digits
+    bool anyDigit = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            anyDigit = true;
+            if (!digits.empty() || c != '0') digits += c;
+            if (point) --exponent;  // each digit after the point is a tenth of the one before
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        const bool down = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+        if (i == text.size()) return std::nullopt;
+        int power = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            power = std::min(power * 10 + (text[i] - '0'), 100000);
+        }
+        exponent += down ? -power : power;
+    }
+    if (i != text.size()) return std::nullopt;
+    while (!digits.empty() && digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
+    }
+    if (digits.empty()) return 0;
+    if (exponent < 0 || static_cast<long>(digits.size()) + exponent > MostDigits) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : digits) value = value * 10 + (c - '0');
+    for (int k = 0; k < exponent; ++k) value *= 10;
+    return negative ? -value : value;
+}
+
 std::optional<std::int32_t> WholeScore(std::string_view cell, const SubscaleDescription& slot) {
-    cell = TrimBlanks(cell);
-    double value = 0;
-    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
-    if (error != std::errc() || end != cell.data() + cell.size()) return std::nullopt;
-    return WholeScore(value, slot);
+    const std::optional<std::int64_t> value = WholeNumberText(TrimBlanks(cell));
+    if (!value || *value < slot.lowestScore || *value > slot.highestScore) return std::nullopt;
+    return static_cast<std::int32_t>(*value);
 }
 
 // The score with the given rank (1 for the lowest) in the counts.
@@ -268,7 +315,12 @@ void AddGroupSummaries(CountedNorms& norms) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 #include "format/ReportNumberFormat.hpp"
 #include "format/TextWidth.hpp"
 #include "norms/ScaleCatalogue.hpp"
 #include "study/ArgumentNames.hpp"
+#include "study/BatchScoring.hpp"
 #include "study/CsvWriter.hpp"
 
 namespace varnel {
@@ -15,7 +15,6 @@ namespace varnel {
 namespace {
 
 constexpr int PercentDecimals = 4;
-constexpr double PercentScale = 1e4;  // 10 to the PercentDecimals
 constexpr std::size_t ColumnCount = TableColumnNames.size();
 constexpr std::size_t FirstPercentColumn = 4;  // PR, then the limits
 constexpr std::string_view ColumnGap = "  ";
@@ -29,16 +28,6 @@ Cells RowCells(std::string_view subscale, const SubscaleResult& result, char dec
             PercentileRankText(result, 0, PercentDecimals, decimalSeparator),
             FormatFixed(result.lowerProportion * 100, 0, PercentDecimals, decimalSeparator),
             FormatFixed(result.upperProportion * 100, 0, PercentDecimals, decimalSeparator)};
-}
-
-// The number a percentage cell shows: its digits as a whole number over 10
-// to the PercentDecimals. IEEE division rounds that quotient correctly, as
-// parsing the text would (which the page's standard library cannot do).
-double PercentValue(std::string cell) {
-    std::erase(cell, '.');
-    long long digits = 0;
-    std::from_chars(cell.data(), cell.data() + cell.size(), digits);
-    return static_cast<double>(digits) / PercentScale;
 }
 
 std::string TitleLine(const TableRequest& request) {
@@ -115,7 +104,7 @@ TableColumns TableColumnValues(const TableRequest& request, const std::vector<Ta
         columns.countAt.push_back(static_cast<std::int64_t>(row.result.countAt));
         columns.countBelow.push_back(static_cast<std::int64_t>(row.result.countBelow));
         for (std::size_t part = 0; part < columns.percent.size(); ++part) {
-            columns.percent[part].push_back(PercentValue(cells[FirstPercentColumn + part]));
+            columns.percent[part].push_back(PercentCellValue(cells[FirstPercentColumn + part]));
         }
     }
     return columns;
