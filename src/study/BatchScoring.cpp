@@ -326,7 +326,7 @@ void BatchRowScorer::prepareInterval(const ScoreAt& at, std::size_t index) {
                      PercentCell(static_cast<double>(cells.limits.upper) * 100)};
     for (std::size_t w = 0; w < cells.percent.size(); ++w) {
         const std::string& text = cells.percent[w];
-        std::from_chars(text.data(), text.data() + text.size(), cells.percentValues[w]);
+        ReadDouble(text.data(), text.data() + text.size(), cells.percentValues[w]);
     }
     ++m_computed;
 }

@@ -203,7 +203,7 @@ std::optional<std::int32_t> WholeScore(double value, const SubscaleDescription& 
 std::optional<std::int32_t> WholeScore(std::string_view cell, const SubscaleDescription& slot) {
     cell = TrimBlanks(cell);
     double value = 0;
-    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+    const auto [end, error] = ReadDouble(cell.data(), cell.data() + cell.size(), value);
     if (error != std::errc() || end != cell.data() + cell.size()) return std::nullopt;
     return WholeScore(value, slot);
 }

@@ -1,10 +1,12 @@
 #include "study/StoredNumbers.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "norms/InputRules.hpp"
 
@@ -130,6 +132,27 @@ std::string StoredNumberText(double value) {
         AppendExponentForm(shortest, text);
     }
     return text;
+}
+
+std::from_chars_result ReadDouble(const char* first, const char* last, double& value) {
+#if defined(__cpp_lib_to_chars)
+    return std::from_chars(first, last, value);
+#else
+    const std::string text(first, last);
+    const std::size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+    const auto lead = static_cast<unsigned char>(start < text.size() ? text[start] : ' ');
+    const bool named = std::isalpha(lead) != 0;  // "inf", "nan"
+    if (!(std::isdigit(lead) || lead == '.' || named) || text.find_first_of("xX") != std::string::npos) {
+        return {first, std::errc::invalid_argument};
+    }
+    char* end = nullptr;
+    const double read = std::strtod(text.c_str(), &end);
+    const char* const stop = first + (end - text.c_str());
+    if (stop == first) return {first, std::errc::invalid_argument};
+    if (std::isinf(read) && !named) return {stop, std::errc::result_out_of_range};
+    value = read;
+    return {stop, std::errc()};
+#endif
 }
 
 }  // namespace varnel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <charconv>
 #include <optional>
 #include <string>
 
@@ -39,5 +40,11 @@ void CheckStoredScores(const StoredScores& scores, const WorksheetEntries& entri
 // as the same double, in plain decimals from 1e-5 up to 1e15 and with an
 // exponent outside ("1e-06", "9.007199254740992e+15"). "inf", "-inf", "nan".
 std::string StoredNumberText(double value);
+
+// std::from_chars for a double, in the C locale's decimals and exponents,
+// also where the standard library has none for floating point (the browser
+// build's): then strtod reads it, and what from_chars refuses (blanks or a
+// '+' ahead, hexadecimal) is refused.
+std::from_chars_result ReadDouble(const char* first, const char* last, double& value);
 
 }  // namespace varnel
