@@ -249,13 +249,14 @@ def sample_rank(tables, build, case):
 
 
 def first_difference(got, want):
-    """Where two files' bytes part: the first line that differs."""
+    """Where two files' bytes part: the first lines that differ."""
     got_lines = got.decode("utf-8", "replace").splitlines()
     want_lines = want.decode("utf-8", "replace").splitlines()
-    for line in difflib.unified_diff(want_lines, got_lines, lineterm="", n=0):
-        if line[:1] in "+-" and not line.startswith(("+++", "---")):
-            return line
-    return f"{len(got)} bytes, the reference {len(want)}"
+    for tag, i, _, j, _ in difflib.SequenceMatcher(a=want_lines, b=got_lines, autojunk=False).get_opcodes():
+        if tag != "equal":
+            return (f"line {j + 1} {got_lines[j] if j < len(got_lines) else '(none)'!r}, varnel-score's "
+                    f"{want_lines[i] if i < len(want_lines) else '(none)'!r}")
+    return f"{len(got)} bytes, varnel-score's {len(want)}"
 
 
 def check_builds(cases, results, checks):
