@@ -278,7 +278,9 @@ r-bench: r-package configure r-bench-deps
 # varnel-score, the R package installed from its tarball, the Python package
 # and the page in headless Chromium. Each driver writes what its front end
 # gave into $(FRONTENDS_DIR)/results; the comparer requires the same cells,
-# report lines and conversion rows of all, and the values the cases pin.
+# report lines and conversion rows of all, and the values the cases pin. A
+# normative sample is counted into norms by each (the page loads varnel-score's
+# file), and every norms file built must be the same bytes.
 FRONTENDS_DIR          := $(BUILD_DIR)/frontends
 FRONTENDS_R_LIB        := $(FRONTENDS_DIR)/r-lib
 FRONTENDS_DEB_PACKAGES := pspp r-cran-haven r-cran-jsonlite

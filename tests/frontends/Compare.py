@@ -2,20 +2,28 @@
 the cells (tables), result lines (reports) and conversion rows that
 varnel-score gives, and every one must hold the values the cases pin.
 
+Every norms file built from a normative sample (by norms build from its CSV
+and .sav file, by build_norms in R and Python) must be the bytes varnel-score
+built from the CSV file, whose groups and counts must be the sample's own:
+one group per code, every row with a blank score or group left out. A
+sample's conversion rows must hold the PR of those counts.
+
 Cells are compared as batch writes them: PR and limits with four decimals,
 raw scores as whole numbers, every kind of missing value (NA, None, NaN, an
 empty cell) as an empty cell, so that a package's column types do not matter.
 One line per case and front end, then "frontends: N passed, N failed"."""
 
+import difflib
 import json
 import os
 import re
 import sys
+from fractions import Fraction
 
-from FrontendCases import FRONT_ENDS, load_cases, results_path, run_dir
+from FrontendCases import FRONT_ENDS, build_conversions, build_reports, load_cases, results_path, run_dir
 
 TABLE_SOURCES = {"batch": ("csv", "sav"), "r": ("csv", "sav"), "python": ("csv", "values")}
-CONVERSION_FRONT_ENDS = ("batch", "r", "python")
+BUILD_SOURCES = TABLE_SOURCES
 RESULT_LINE = re.compile(r"^ (\S.*?)\s{2,}(\S+)\s+(\S+)\s+(\S+)\s+(?:to\s+)?(\S+)\s*$")
 REPORT_FIELDS = ("label", "raw", "pr", "lower", "upper")
 
@@ -148,7 +156,7 @@ def report_outcome(output):
 
 
 def check_reports(cases, results, checks):
-    for case in cases["reports"]:
+    for case in cases["reports"] + build_reports(cases):
         outcomes = {}
         for front_end in FRONT_ENDS:
             output = by_name(results, front_end, "reports", "report").get((case["name"], None), {"failure": "no result"})
@@ -177,9 +185,13 @@ def check_reports(cases, results, checks):
 
 
 def check_conversions(cases, results, checks):
-    for case in cases["conversions"]:
+    samples = {build["name"]: build for build in cases.get("builds", [])}
+    for case in cases["conversions"] + build_conversions(cases):
+        if "build" in case:
+            counts = sample_counts(samples[case["build"]])
+            case = {**case, "expect": {"pr": sample_rank(counts, samples[case["build"]], case)}}
         rows = {}
-        for front_end in CONVERSION_FRONT_ENDS:
+        for front_end in FRONT_ENDS:
             output = by_name(results, front_end, "conversions", "conversion").get((case["name"], None),
                                                                                 {"failure": "no result"})
             rows[front_end] = output if "failure" in output else {
@@ -196,6 +208,106 @@ def check_conversions(cases, results, checks):
             checks.record(title, problems)
 
 
+def sample_counts(build):
+    """The sample's frequency tables, {group: {key: [count per score]}}, as
+    the norms must hold them: rows with a blank score or group left out, the
+    composite the sum of the subscales."""
+    header = build["header"]
+    keys = [subscale["key"] for subscale in build["subscales"]]
+    lowest = sum(subscale["lowest"] for subscale in build["subscales"])
+    highest = sum(subscale["highest"] for subscale in build["subscales"])
+    slots = [(s["key"], s["lowest"], s["highest"]) for s in build["subscales"]]
+    if build.get("composite"):
+        slots.append((build["composite"]["key"], lowest, highest))
+    tables = {}
+    for row in build["rows"]:
+        cells = dict(zip(header, row))
+        group = cells[build["group_column"]]
+        if group == "" or any(cells[key] == "" for key in keys):
+            continue
+        scores = [int(cells[key]) for key in keys]
+        if build.get("composite"):
+            scores.append(sum(scores))
+        counts = tables.setdefault(group, {key: [0] * (top - low + 1) for key, low, top in slots})
+        for (key, low, _), score in zip(slots, scores):
+            counts[key][score - low] += 1
+    return tables
+
+
+def sample_rank(tables, build, case):
+    """The PR of a raw score in the sample's counts, as the four decimals of
+    a conversion row: 100 x (below + at / 2) / N, rounded half up."""
+    group = next(label for label in tables if label.lower() == case["group"].lower())
+    counts = tables[group][case["subscale"]]
+    lowest = next((s["lowest"] for s in build["subscales"] if s["key"] == case["subscale"]),
+                  sum(s["lowest"] for s in build["subscales"]))
+    below = sum(counts[:case["raw"] - lowest])
+    at = counts[case["raw"] - lowest] if case["raw"] - lowest < len(counts) else 0
+    scaled = Fraction(100 * (2 * below + at), 2 * sum(counts)) * 10000
+    units = int(scaled + Fraction(1, 2))
+    return f"{units // 10000}.{units % 10000:04d}"
+
+
+def first_difference(got, want):
+    """Where two files' bytes part: the first lines that differ."""
+    got_lines = got.decode("utf-8", "replace").splitlines()
+    want_lines = want.decode("utf-8", "replace").splitlines()
+    for tag, i, _, j, _ in difflib.SequenceMatcher(a=want_lines, b=got_lines, autojunk=False).get_opcodes():
+        if tag != "equal":
+            return (f"line {j + 1} {got_lines[j] if j < len(got_lines) else '(none)'!r}, varnel-score's "
+                    f"{want_lines[i] if i < len(want_lines) else '(none)'!r}")
+    return f"{len(got)} bytes, varnel-score's {len(want)}"
+
+
+def check_builds(cases, results, checks):
+    for build in cases.get("builds", []):
+        files = {}
+        for front_end, sources in BUILD_SOURCES.items():
+            found = by_name(results, front_end, "builds", "build")
+            for source in sources:
+                if source == "sav" and not build.get("sav"):
+                    continue
+                output = found.get((build["name"], source), {"failure": "no result"})
+                if "failure" not in output and not os.path.isfile(output["file"]):
+                    output = {"failure": f"no file {output['file']}"}
+                if "failure" not in output:
+                    with open(output["file"], "rb") as file:
+                        output = {**output, "bytes": file.read()}
+                files[(front_end, source)] = output
+        reference = files.get(("batch", "csv"), {})
+        for (front_end, source), output in files.items():
+            title = f"norms build {build['name']}: {front_end} from {source}"
+            if "failure" in output:
+                checks.record(title, [f"failed: {output['failure'].strip()}"])
+            elif (front_end, source) == ("batch", "csv"):
+                checks.record(title, sample_problems(build, output["bytes"]))
+            elif "bytes" not in reference:
+                checks.record(title, ["varnel-score built no file from the CSV file to compare with"])
+            elif output["bytes"] != reference["bytes"]:
+                checks.record(title, [f"not the bytes varnel-score built from the CSV file: "
+                                      f"{first_difference(output['bytes'], reference['bytes'])}"])
+            else:
+                checks.record(title, [])
+
+
+def sample_problems(build, data):
+    """What the reference file holds that the sample does not: its title,
+    its groups, their sizes and counts."""
+    try:
+        norms = json.loads(data.decode("utf-8"))
+    except ValueError as error:
+        return [f"no norms file: {error}"]
+    problems = pinned("title", norms.get("title"), build["title"])
+    tables = sample_counts(build)
+    groups = {group.get("label"): group for group in norms.get("groups", [])}
+    problems += pinned("groups", sorted(groups), sorted(tables))
+    for label, counts in tables.items():
+        group = groups.get(label, {})
+        problems += pinned(f"{label} sampleSize", group.get("sampleSize"), sum(next(iter(counts.values()))))
+        problems += pinned(f"{label} counts", group.get("counts"), counts)
+    return problems
+
+
 def main():
     run = run_dir()
     cases = load_cases()
@@ -205,6 +317,7 @@ def main():
             print(f"no results from the {front_end} driver ({results_path(run, front_end)})")
     checks = Checks()
     check_tables(cases, results, checks)
+    check_builds(cases, results, checks)
     check_reports(cases, results, checks)
     check_conversions(cases, results, checks)
     print(f"frontends: {checks.passed} passed, {checks.failed} failed")

@@ -33,6 +33,23 @@ def input_path(run, table, extension):
     return os.path.join(run, "inputs", f"{table['name']}.{extension}")
 
 
+def built_path(run, build, front_end, source):
+    """Where a front end writes the norms file it built from a sample's source."""
+    return os.path.join(run, "built", f"{build['name']}-{front_end}-{source}.json")
+
+
+def build_reports(cases):
+    """The typed cases of every normative sample, named "SAMPLE: CASE"."""
+    return [{**case, "name": f"{build['name']}: {case['name']}", "build": build["name"]}
+            for build in cases.get("builds", []) for case in build["reports"]]
+
+
+def build_conversions(cases):
+    """The conversion rows of every normative sample, named "SAMPLE: ROW"."""
+    return [{**case, "name": f"{build['name']}: {case['name']}", "build": build["name"]}
+            for build in cases.get("builds", []) for case in build["conversions"]]
+
+
 def results_path(run, front_end):
     return os.path.join(run, "results", f"{front_end}.json")
 
@@ -59,8 +76,9 @@ def number_or_text(cell):
 
 def column_values(table, position):
     """A table's column as Python values: ints and floats (None for a blank)
-    where every cell is a number or blank, else the cells' text."""
-    cells = [row["cells"][position] for row in table["rows"]]
+    where every cell is a number or blank, else the cells' text. A table's
+    rows hold their cells; a normative sample's rows are their cells."""
+    cells = [(row["cells"] if isinstance(row, dict) else row)[position] for row in table["rows"]]
     values = [number_or_text(cell) for cell in cells]
     if any(isinstance(value, str) for value in values):
         return cells

@@ -1,7 +1,10 @@
 # The cases through the R package installed from its tarball (R_LIBS names
 # its library): every table read by read.csv and, where there is one, its
 # .sav by haven::read_sav; case_report() for the typed cases,
-# conversion_table() for the conversion rows. Usage: Rscript RDriver.R RUN_DIR
+# conversion_table() for the conversion rows. Every normative sample is
+# counted by build_norms() from both readers' frames; its typed cases and
+# conversion rows are computed from the norms built from read.csv's.
+# Usage: Rscript RDriver.R RUN_DIR
 suppressPackageStartupMessages({
   library(varnel)
   library(jsonlite)
@@ -16,7 +19,11 @@ cases <- fromJSON(file.path(here, "Cases.json"), simplifyVector = FALSE)
 norms <- read_norms(file.path(here, cases$norms))
 
 or_default <- function(x, default) if (is.null(x)) default else x
-scale_of <- function(case) if (isTRUE(case$norms)) norms else case$scale
+built <- list()
+scale_of <- function(case) {
+  if (!is.null(case$build)) return(or_default(built[[case$build]], "(not built)"))
+  if (isTRUE(case$norms)) norms else case$scale
+}
 input_path <- function(table, extension) file.path(run, "inputs", paste0(table$name, ".", extension))
 failure_text <- function(e) conditionMessage(e)
 
@@ -46,6 +53,37 @@ for (table in cases$tables) {
   }
 }
 
+build_sample <- function(build, source, read) {
+  result <- list(build = build$name, source = source)
+  path <- file.path(run, "built", paste0(build$name, "-r-", source, ".json"))
+  tryCatch({
+    subscales <- do.call(rbind, lapply(build$subscales, as.data.frame))
+    composite <- if (is.null(build$composite)) NULL else setNames(build$composite$name, build$composite$key)
+    counted <- build_norms(read(), title = build$title, subscales = subscales, composite = composite,
+                           group_column = build$group_column, path = path, quiet = TRUE)
+    if (source == "csv") built[[build$name]] <<- counted
+    c(result, list(file = path))
+  }, error = function(e) c(result, list(failure = failure_text(e))))
+}
+
+dir.create(file.path(run, "built"), showWarnings = FALSE)
+builds <- list()
+for (build in cases$builds) {
+  builds[[length(builds) + 1L]] <- build_sample(build, "csv", function() {
+    read.csv(input_path(build, "csv"), check.names = FALSE, encoding = "UTF-8")
+  })
+  if (isTRUE(build$sav)) {
+    builds[[length(builds) + 1L]] <- build_sample(build, "sav", function() read_sav(input_path(build, "sav")))
+  }
+}
+
+# A normative sample's typed cases and conversion rows, named "SAMPLE: CASE".
+of_builds <- function(kind) {
+  unlist(lapply(cases$builds, function(build) lapply(build[[kind]], function(case) {
+    modifyList(case, list(name = paste0(build$name, ": ", case$name), build = build$name))
+  })), recursive = FALSE)
+}
+
 report <- function(case) {
   result <- list(report = case$name)
   tryCatch({
@@ -69,7 +107,8 @@ conversion <- function(case) {
 }
 
 dir.create(file.path(run, "results"), showWarnings = FALSE)
-results <- list(frontend = "r", tables = tables, reports = lapply(cases$reports, report),
-                conversions = lapply(cases$conversions, conversion))
+results <- list(frontend = "r", tables = tables, builds = builds,
+                reports = lapply(c(cases$reports, of_builds("reports")), report),
+                conversions = lapply(c(cases$conversions, of_builds("conversions")), conversion))
 writeLines(toJSON(results, auto_unbox = TRUE, null = "null", na = "null", digits = NA, pretty = TRUE),
            file.path(run, "results", "r.json"))
