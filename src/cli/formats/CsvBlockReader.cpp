@@ -2,7 +2,9 @@
 
 #include "cli/formats/CsvReader.hpp"
 
-#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
 
 namespace varnel {
@@ -20,6 +22,30 @@ bool LooksLikeUtf16(std::string_view start) {
     if (start.size() < 4) return false;
     const auto zero = [&](std::size_t i) { return start[i] == '\0'; };
     return (!zero(0) && zero(1) && !zero(2) && zero(3)) || (zero(0) && !zero(1) && zero(2) && !zero(3));
+}
+
+// The position of the first quote, CR or LF in data[from, size); size if
+// there is none. Eight bytes at a time: most bytes of a CSV file are none
+// of these.
+std::size_t NextQuoteOrLineEnd(const char* data, std::size_t from, std::size_t size) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t Ones = 0x0101010101010101;
+        constexpr std::uint64_t Highs = 0x8080808080808080;
+        const auto zeroBytes = [](std::uint64_t word) { return (word - Ones) & ~word & Highs; };
+        for (; from + 8 <= size; from += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, data + from, sizeof word);
+            // The lowest flagged byte is exact; those above it may be false.
+            const std::uint64_t found = zeroBytes(word ^ (Ones * '"')) | zeroBytes(word ^ (Ones * '\r')) |
+                                        zeroBytes(word ^ (Ones * '\n'));
+            if (found != 0) return from + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+        }
+    }
+    for (; from < size; ++from) {
+        const char c = data[from];
+        if (c == '"' || c == '\r' || c == '\n') return from;
+    }
+    return size;
 }
 
 constexpr const char* Utf16Message =
@@ -70,9 +96,12 @@ bool CsvBlockReader::next(CsvBlock& block) {
             return false;
         }
     }
-    block.text.assign(m_buffer, 0, m_cut);
+    // The block takes the buffer; the record it cut goes on in the room
+    // the block had.
+    block.text.swap(m_buffer);
+    m_buffer.assign(block.text, m_cut);
+    block.text.resize(m_cut);
     block.firstLine = m_bufferLine;
-    m_buffer.erase(0, m_cut);
     m_scanned -= m_cut;
     m_consumed += m_cut;
     m_bufferLine = m_cutLine;
@@ -171,59 +200,53 @@ void CsvBlockReader::lineEnded(std::size_t after, bool outsideQuotes, bool crlf)
     }
     m_cut = after;
     m_cutLine = m_line;
-    m_state = State::FieldStart;
+    m_state = State::Outside;
 }
 
 // Follows the parser's quoting just far enough to tell a line end that ends a
-// record from one inside a quoted field; the parser finds every error.
+// record from one inside a quoted field; the parser finds every error. A
+// quote opens a quoted field at the start of a record or after a delimiter
+// only; elsewhere it is text.
 void CsvBlockReader::scan() {
     const std::size_t size = m_buffer.size();
+    const char* const data = m_buffer.data();
     std::size_t i = m_scanned;
     if (m_pendingCr && i < size) {
-        const bool lf = m_buffer[i] == '\n';
+        const bool lf = data[i] == '\n';
         m_pendingCr = false;
         i += lf ? 1 : 0;
         lineEnded(i, m_state != State::Quoted, lf);
     }
-    // Most bytes are none of these: they are skipped a run at a time.
-    std::array<bool, 256> special{};
-    for (const char c : {m_delimiter, '"', '\r', '\n'}) special[static_cast<unsigned char>(c)] = true;
-    const char* const data = m_buffer.data();
-    for (; i < size; ++i) {
-        if (!special[static_cast<unsigned char>(data[i])]) {
-            if (m_state != State::Quoted) m_state = State::Unquoted;
-            while (i + 1 < size && !special[static_cast<unsigned char>(data[i + 1])]) ++i;
-            continue;
-        }
-        const char c = data[i];
-        if (c == '\r' || c == '\n') {
-            if (m_state == State::QuoteInQuoted) {
-                m_state = State::Unquoted;
-            }
-            if (c == '\r' && i + 1 == size && !m_ended) {
-                m_pendingCr = true;  // decided by the next byte
+    while (i < size) {
+        if (m_state == State::QuoteInQuoted) {
+            // Two quotes are one quote of the text; one closes the field.
+            if (data[i] == '"') {
+                m_state = State::Quoted;
                 ++i;
-                break;
+                continue;
             }
-            const bool crlf = c == '\r' && i + 1 < size && m_buffer[i + 1] == '\n';
-            i += crlf ? 1 : 0;
-            lineEnded(i + 1, m_state != State::Quoted, crlf);
+            m_state = State::Outside;
+        }
+        i = NextQuoteOrLineEnd(data, i, size);
+        if (i == size) break;
+        const char c = data[i];
+        if (c == '"') {
+            if (m_state == State::Quoted) {
+                m_state = State::QuoteInQuoted;
+            } else if (i == m_cut || data[i - 1] == m_delimiter) {
+                m_state = State::Quoted;
+            }
+            ++i;
             continue;
         }
-        switch (m_state) {
-            case State::FieldStart:
-                m_state = c == '"' ? State::Quoted : c == m_delimiter ? State::FieldStart : State::Unquoted;
-                break;
-            case State::Unquoted:
-                m_state = c == m_delimiter ? State::FieldStart : State::Unquoted;
-                break;
-            case State::Quoted:
-                m_state = c == '"' ? State::QuoteInQuoted : State::Quoted;
-                break;
-            case State::QuoteInQuoted:
-                m_state = c == '"' ? State::Quoted : c == m_delimiter ? State::FieldStart : State::Unquoted;
-                break;
+        if (c == '\r' && i + 1 == size && !m_ended) {
+            m_pendingCr = true;  // decided by the next byte
+            ++i;
+            break;
         }
+        const bool crlf = c == '\r' && i + 1 < size && data[i + 1] == '\n';
+        i += crlf ? 2 : 1;
+        lineEnded(i, m_state != State::Quoted, crlf);
     }
     m_scanned = i;
 }
