@@ -71,14 +71,26 @@ private:
     std::size_t m_capacity = 0;
 };
 
-// Copies n bytes; a prepared cell's 16 to 32 bytes in two fixed moves.
+// Copies the bytes and returns the end of the copy: up to 32 bytes (a
+// prepared cell, a piece of a row) in two fixed moves that may overlap.
 char* CopyCells(char* to, std::string_view cells) {
     const std::size_t n = cells.size();
+    const char* const from = cells.data();
     if (n >= 16 && n <= 32) {
-        std::memcpy(to, cells.data(), 16);
-        std::memcpy(to + n - 16, cells.data() + n - 16, 16);
-    } else {
-        std::memcpy(to, cells.data(), n);
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8 && n < 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0 && n < 4) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    } else if (n > 32) {
+        std::memcpy(to, from, n);
     }
     return to + n;
 }
@@ -277,8 +289,11 @@ private:
         std::array<std::int32_t, 3> scores{BlankScore, BlankScore, BlankScore};
         std::string_view groupCell;
         const char* const data = text.data();
-        const char* const end = data + text.size();
         const char* at = data + begin;
+        // The line feed that ends the row (or a quoted field in it) stops
+        // every search below. The last row without one takes the full way.
+        const auto* const end = static_cast<const char*>(std::memchr(at, '\n', text.size() - begin));
+        if (end == nullptr) return Refused;
         // The quotes to drop, as long as there are few.
         constexpr std::size_t KeptQuotes = 16;
         std::array<const char*, KeptQuotes> quotes{};
@@ -286,11 +301,11 @@ private:
         for (std::size_t field = 0;; ++field) {
             if (field == m_width) return Refused;
             std::string_view cell;
-            if (at < end && *at == '"') {
+            if (*at == '"') {
                 const char* const cellBegin = at + 1;
                 at = cellBegin;
-                while (at < end && !isCellEnd(*at)) ++at;
-                if (at == end || *at != '"') return Refused;  // not closed, or holding what needs quotes
+                while (!isCellEnd(*at)) ++at;
+                if (*at != '"') return Refused;  // not closed, or holding what needs quotes
                 if (quoteCount + 2 <= KeptQuotes) {
                     quotes[quoteCount] = cellBegin - 1;
                     quotes[quoteCount + 1] = at;
@@ -300,7 +315,7 @@ private:
                 ++at;
             } else {
                 const char* const cellBegin = at;
-                while (at < end && !isCellEnd(*at)) ++at;
+                while (!isCellEnd(*at)) ++at;
                 cell = {cellBegin, static_cast<std::size_t>(at - cellBegin)};
             }
             const CellRole role = m_roles[field];
@@ -311,17 +326,12 @@ private:
                        !ReadPlainScore(cell, scores[static_cast<std::size_t>(role)])) {
                 return Refused;
             }
-            if (at == end) {
-                if (field + 1 != m_width) return Refused;
-                break;
-            }
             const char c = *at;
             if (c == m_delimiter) {
                 ++at;
                 continue;
             }
-            const bool lineEnd =
-                m_lineEnd.size() == 1 ? c == '\n' : c == '\r' && at + 1 < end && at[1] == '\n';
+            const bool lineEnd = m_lineEnd.size() == 1 ? c == '\n' : c == '\r' && at[1] == '\n';
             if (!lineEnd || field + 1 != m_width) return Refused;  // a quote inside a field, another line end
             break;
         }
@@ -354,7 +364,7 @@ private:
         o = CopyCells(o, m_rowEnd);
         out.wrote(o);
         tally.addPlain(row);
-        return at == end ? text.size() : static_cast<std::size_t>(at - data) + m_lineEnd.size();
+        return static_cast<std::size_t>(at - data) + m_lineEnd.size();
     }
 
     bool isCellEnd(char c) const { return m_cellEnd[static_cast<unsigned char>(c)]; }
