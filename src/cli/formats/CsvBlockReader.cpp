@@ -2,10 +2,15 @@
 
 #include "cli/formats/CsvReader.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <system_error>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace varnel {
 
@@ -24,28 +29,32 @@ bool LooksLikeUtf16(std::string_view start) {
     return (!zero(0) && zero(1) && !zero(2) && zero(3)) || (zero(0) && !zero(1) && zero(2) && !zero(3));
 }
 
-// The position of the first quote, CR or LF in data[from, size); size if
-// there is none. Eight bytes at a time: most bytes of a CSV file are none
-// of these.
-std::size_t NextQuoteOrLineEnd(const char* data, std::size_t from, std::size_t size) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t Ones = 0x0101010101010101;
-        constexpr std::uint64_t Highs = 0x8080808080808080;
-        const auto zeroBytes = [](std::uint64_t word) { return (word - Ones) & ~word & Highs; };
-        for (; from + 8 <= size; from += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, data + from, sizeof word);
-            // The lowest flagged byte is exact; those above it may be false.
-            const std::uint64_t found = zeroBytes(word ^ (Ones * '"')) | zeroBytes(word ^ (Ones * '\r')) |
-                                        zeroBytes(word ^ (Ones * '\n'));
-            if (found != 0) return from + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+// Bit k set where data[k] is a quote, CR or LF, for the n (at most 64)
+// bytes at data. Most bytes of a CSV file are none of these.
+std::uint64_t QuoteOrLineEndBits(const char* data, std::size_t n) {
+#if defined(__SSE2__)
+    if (n == 64) {
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        std::uint64_t bits = 0;
+        for (unsigned k = 0; k < 4; ++k) {
+            __m128i bytes;
+            std::memcpy(&bytes, data + 16 * k, sizeof bytes);
+            const __m128i hits =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, cr)),
+                             _mm_cmpeq_epi8(bytes, lf));
+            bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hits))} << (16 * k);
         }
+        return bits;
     }
-    for (; from < size; ++from) {
-        const char c = data[from];
-        if (c == '"' || c == '\r' || c == '\n') return from;
+#endif
+    std::uint64_t bits = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const char c = data[k];
+        bits |= std::uint64_t{c == '"' || c == '\r' || c == '\n'} << k;
     }
-    return size;
+    return bits;
 }
 
 constexpr const char* Utf16Message =
@@ -185,7 +194,7 @@ void CsvBlockReader::checkRecordLength() const {
     }
 }
 
-void CsvBlockReader::lineEnded(std::size_t after, bool outsideQuotes, bool crlf) {
+inline void CsvBlockReader::lineEnded(std::size_t after, bool outsideQuotes, bool crlf) {
     ++m_line;
     if (!outsideQuotes) {
         return;
@@ -220,33 +229,39 @@ void CsvBlockReader::scan() {
     while (i < size) {
         if (m_state == State::QuoteInQuoted) {
             // Two quotes are one quote of the text; one closes the field.
-            if (data[i] == '"') {
-                m_state = State::Quoted;
-                ++i;
-                continue;
-            }
-            m_state = State::Outside;
-        }
-        i = NextQuoteOrLineEnd(data, i, size);
-        if (i == size) break;
-        const char c = data[i];
-        if (c == '"') {
-            if (m_state == State::Quoted) {
-                m_state = State::QuoteInQuoted;
-            } else if (i == m_cut || data[i - 1] == m_delimiter) {
-                m_state = State::Quoted;
-            }
-            ++i;
+            m_state = data[i] == '"' ? State::Quoted : State::Outside;
+            i += m_state == State::Quoted ? 1 : 0;
             continue;
         }
-        if (c == '\r' && i + 1 == size && !m_ended) {
-            m_pendingCr = true;  // decided by the next byte
-            ++i;
-            break;
+        const std::size_t base = i;
+        const std::size_t count = std::min<std::size_t>(64, size - base);
+        for (std::uint64_t bits = QuoteOrLineEndBits(data + base, count); bits != 0; bits &= bits - 1) {
+            const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(bits));
+            if (at < i) continue;  // the LF of a CR LF, the second of two quotes
+            const char c = data[at];
+            i = at + 1;
+            if (c == '"') {
+                if (m_state != State::Quoted) {
+                    if (at == m_cut || data[at - 1] == m_delimiter) m_state = State::Quoted;
+                } else if (i == size) {
+                    m_state = State::QuoteInQuoted;  // decided by the next byte
+                } else if (data[i] == '"') {
+                    ++i;
+                } else {
+                    m_state = State::Outside;
+                }
+                continue;
+            }
+            if (c == '\r' && i == size && !m_ended) {
+                m_pendingCr = true;  // decided by the next byte
+                m_scanned = i;
+                return;
+            }
+            const bool crlf = c == '\r' && i < size && data[i] == '\n';
+            i += crlf ? 1 : 0;
+            lineEnded(i, m_state != State::Quoted, crlf);
         }
-        const bool crlf = c == '\r' && i + 1 < size && data[i + 1] == '\n';
-        i += crlf ? 2 : 1;
-        lineEnded(i, m_state != State::Quoted, crlf);
+        i = std::max(i, base + count);
     }
     m_scanned = i;
 }
