@@ -60,6 +60,16 @@ BatchRowScorer::BatchRowScorer(const BatchColumns& columns, const BatchRequest& 
     if (m_columns.group < 0 && !CheckGroupChosen(m_blankEntries)) {
         m_plainGroup = NormGroupOf(m_blankEntries);
     }
+    for (std::size_t i = 0; i < m_plainFields.size(); ++i) {
+        PlainField& field = m_plainFields[i];
+        field.read = m_columns.score[i] >= 0;
+        field.counted = static_cast<int>(i) < scale.fieldCount;
+        if (field.counted) {
+            field.lowest = scale.subscales[i].lowestScore;
+            field.highest = scale.subscales[i].highestScore;
+        }
+    }
+    m_compositeScored = scale.composite().present;
 }
 
 std::optional<std::size_t> BatchRowScorer::plainGroup(std::string_view groupCell) const {
@@ -72,7 +82,7 @@ std::optional<std::size_t> BatchRowScorer::plainGroup(std::string_view groupCell
     return NormGroupOf(entries);
 }
 
-bool ReadPlainScore(std::string_view cell, std::int32_t& score) {
+bool ReadAnyPlainScore(std::string_view cell, std::int32_t& score) {
     if (!cell.empty() && cell.front() >= '0' && cell.front() <= '9') {
         const char* const end = cell.data() + cell.size();
         const auto [stop, fault] = std::from_chars(cell.data(), end, score);
@@ -121,29 +131,24 @@ bool BatchRowScorer::scorePlain(const std::vector<StudyCell>& cells, PlainRow& r
 // What score() does for such a row, without its text checks: a whole
 // number passes its field's check exactly when it lies in the range.
 bool BatchRowScorer::scorePlain(std::size_t group, const std::array<std::int32_t, 3>& scores, PlainRow& row) {
-    const ScaleDescription& scale = *m_request.scale;
-    const ScaleNorms& norms = scale.norms(group);
+    const ScaleNorms& norms = m_request.scale->norms(group);
     row = PlainRow{};
     std::array<bool, 3> entered{};
     std::int32_t sum = 0;
     bool allEntered = true;
-    for (std::size_t i = 0; i < m_columns.score.size(); ++i) {
-        if (m_columns.score[i] < 0) {
-            allEntered = allEntered && static_cast<int>(i) >= scale.fieldCount;
+    for (std::size_t i = 0; i < m_plainFields.size(); ++i) {
+        const PlainField& field = m_plainFields[i];
+        const std::int32_t score = scores[i];
+        if (!field.read || score == BlankScore) {
+            row.blankField = row.blankField || field.read;
+            allEntered = allEntered && !field.counted;
             continue;
         }
-        if (scores[i] == BlankScore) {
-            row.blankField = true;
-            allEntered = allEntered && static_cast<int>(i) >= scale.fieldCount;
-            continue;
-        }
-        if (static_cast<int>(i) >= scale.fieldCount) continue;
-        const SubscaleDescription& subscale = scale.subscales[i];
-        const auto value = static_cast<double>(scores[i]);
-        if (!(subscale.lowestScore <= value && value <= subscale.highestScore)) return false;
+        if (!field.counted) continue;
+        if (score < field.lowest || score > field.highest) return false;
         entered[i] = norms.present[i];
         allEntered = allEntered && entered[i];
-        if (entered[i]) sum += scores[i];
+        if (entered[i]) sum += score;
     }
     for (std::size_t i = 0; i < entered.size(); ++i) {
         if (!entered[i]) continue;
@@ -152,7 +157,7 @@ bool BatchRowScorer::scorePlain(std::size_t group, const std::array<std::int32_t
         if (row.cells[i] == nullptr) return false;
     }
     constexpr std::size_t Composite = SlotIndex(SubscaleSlot::Composite);
-    if (norms.present[Composite] && scale.composite().present && allEntered) {
+    if (norms.present[Composite] && m_compositeScored && allEntered) {
         row.cells[Composite] = cellsOf(group, Composite, sum);
         row.rawScores[Composite] = sum;
         if (row.cells[Composite] == nullptr) return false;
@@ -290,17 +295,8 @@ std::string TallyLine(const BatchTally& tally) {
     return line;
 }
 
-// The first thread to need an input computes it while the others that need
-// the same one wait; a failed computation leaves the entry to the next one.
-const ScoreCells* BatchRowScorer::cellsOf(std::size_t group, std::size_t slot, std::int32_t rawScore) {
-    const ScoreKeys& keys = m_keys[group][slot];
-    const std::int64_t offset = static_cast<std::int64_t>(rawScore) - keys.lowest;
-    if (offset < 0 || offset >= keys.count) return nullptr;
-    const std::size_t key = keys.first + static_cast<std::size_t>(offset);
-    if (!m_scoresReady[key].load(std::memory_order_acquire)) {
-        std::call_once(m_scoresOnce[key], [&] { prepareScore({group, slot, rawScore}, key); });
-    }
-    return &m_scores[key];
+void BatchRowScorer::prepareScoreOnce(const ScoreAt& at, std::size_t key) {
+    std::call_once(m_scoresOnce[key], [&] { prepareScore(at, key); });
 }
 
 void BatchRowScorer::prepareScore(const ScoreAt& at, std::size_t key) {

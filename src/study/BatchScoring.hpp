@@ -74,7 +74,20 @@ struct BatchRow {
 // A score cell as scorePlain() takes it: BlankScore for a cell without a
 // digit (empty or a missing code), else digits alone. False for any other
 // text, which score() reads.
-bool ReadPlainScore(std::string_view cell, std::int32_t& score);
+bool ReadAnyPlainScore(std::string_view cell, std::int32_t& score);
+// The same, most cells (a digit or two) read here.
+inline bool ReadPlainScore(std::string_view cell, std::int32_t& score) {
+    constexpr std::size_t MostDigits = 9;  // below int32's limit however they read
+    if (cell.empty() || cell.size() > MostDigits) return ReadAnyPlainScore(cell, score);
+    std::int32_t value = 0;
+    for (const char c : cell) {
+        const auto digit = static_cast<unsigned char>(c - '0');
+        if (digit > 9) return ReadAnyPlainScore(cell, score);
+        value = value * 10 + digit;
+    }
+    score = value;
+    return true;
+}
 // The same for a stored number: BlankScore for a missing one, else a whole
 // number (of int32's range).
 bool ReadPlainScore(double stored, std::int32_t& score);
@@ -139,13 +152,25 @@ private:
     static void readScoreText(const std::string& cell, std::string& field, BatchRow& row);
     void scoreFields(const WorksheetEntries& entries, const StoredScores& stored, BatchRow& row);
 
-    // The cells of a raw score; nullptr for one outside the norms.
-    const ScoreCells* cellsOf(std::size_t group, std::size_t slot, std::int32_t rawScore);
     struct ScoreAt {
         std::size_t group = 0;
         std::size_t slot = 0;
         std::int32_t rawScore = 0;
     };
+    // The cells of a raw score; nullptr for one outside the norms. The
+    // first thread to need an input computes it while the others that need
+    // the same one wait; a failed computation leaves the entry to the next
+    // one.
+    const ScoreCells* cellsOf(std::size_t group, std::size_t slot, std::int32_t rawScore) {
+        const ScoreKeys& keys = m_keys[group][slot];
+        const std::int64_t offset = static_cast<std::int64_t>(rawScore) - keys.lowest;
+        if (offset < 0 || offset >= keys.count) return nullptr;
+        const std::size_t key = keys.first + static_cast<std::size_t>(offset);
+        if (!m_scoresReady[key].load(std::memory_order_acquire))
+            prepareScoreOnce({group, slot, rawScore}, key);
+        return &m_scores[key];
+    }
+    void prepareScoreOnce(const ScoreAt& at, std::size_t key);
     void prepareScore(const ScoreAt& at, std::size_t key);
     void prepareInterval(const ScoreAt& at, std::size_t index);
 
@@ -171,6 +196,15 @@ private:
     std::unique_ptr<std::atomic<bool>[]> m_scoresReady;  // set once m_scores holds the entry
     char m_csvDelimiter;
     std::optional<std::size_t> m_plainGroup;  // without a group column
+    // What scorePlain() asks of each score field.
+    struct PlainField {
+        bool read = false;     // the file has its column
+        bool counted = false;  // the scale uses the field
+        std::int32_t lowest = 0;
+        std::int32_t highest = 0;
+    };
+    std::array<PlainField, 3> m_plainFields{};
+    bool m_compositeScored = false;  // the scale has a composite
     std::atomic<std::size_t> m_computed{0};
 };
 

@@ -1,12 +1,12 @@
 #include "study/CsvWriter.hpp"
 
-#include <array>
+#include <algorithm>
 
 namespace varnel {
 
 void AppendCsvField(std::string& out, std::string_view field, char delimiter) {
-    const std::array<char, 4> special = {delimiter, '"', '\r', '\n'};
-    if (field.find_first_of(std::string_view(special.data(), special.size())) == std::string_view::npos) {
+    const auto special = [delimiter](char c) { return c == delimiter || c == '"' || c == '\r' || c == '\n'; };
+    if (std::none_of(field.begin(), field.end(), special)) {
         out += field;
         return;
     }

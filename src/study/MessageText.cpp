@@ -17,18 +17,23 @@ std::string MessageLines(std::string_view message) {
 
 std::string MessageOneLine(std::string_view message) {
     std::string line;
+    line.reserve(message.size() + 8);
+    std::size_t runStart = 0;  // of the text since the last line break
     bool inBreak = false;
-    for (const char c : message) {
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        const char c = message[i];
         if (c == '\r' || c == '\n') {
+            if (!inBreak) line.append(message, runStart, i - runStart);
             inBreak = true;
             continue;
         }
-        if (inBreak && !line.empty()) {
-            line += "; ";
+        if (inBreak) {
+            if (!line.empty()) line += "; ";
+            runStart = i;
+            inBreak = false;
         }
-        inBreak = false;
-        line += c;
     }
+    if (!inBreak) line.append(message, runStart);
     return std::string(TrimBlanks(line));
 }
 

@@ -57,6 +57,11 @@ TEST(CsvBlockReader, BlocksReadAsTheWholeTextReads) {
         "a,b\n\"x\"y,1\n",
         "a,b\n\"x\r\ny\",1\n\n1,2,3\n",
         "a,b\r\n1,2\r\n\r\n\"3\r\n\r\n\",4\r\n5,6,7\r\n",
+        // Rows longer than the 64 bytes searched at once, quotes and line
+        // ends on either side of each boundary.
+        "id,note\r\n" + std::string(60, '1') + ",\"a \"\"quoted\"\" note\r\nover two lines\"\r\n" +
+            std::string(62, '2') + ",\"" + std::string(70, 'x') + "\"\"\"\r\n3,x\"y\"\r\n",
+        "a,b\n" + std::string(63, 'z') + ",\"q\n\"\n" + std::string(127, 'w') + "\"\n,\"\n",
     };
     for (const std::string& text : texts) {
         std::string whole;
@@ -66,7 +71,7 @@ TEST(CsvBlockReader, BlocksReadAsTheWholeTextReads) {
         } catch (const CsvError& error) {
             whole = error.what();
         }
-        for (const std::size_t blockBytes : {1u, 2u, 3u, 5u, 8u, 64u}) {
+        for (const std::size_t blockBytes : {1u, 2u, 3u, 5u, 8u, 64u, 4096u}) {
             const std::string where = "block " + std::to_string(blockBytes) + " of: " + text;
             try {
                 const CsvTable table = ReadInBlocks(text, blockBytes);

@@ -7,8 +7,10 @@
 #include <atomic>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "cli/batch/BatchOutput.hpp"
@@ -34,11 +36,71 @@ CellRole ScoreRole(std::size_t field) {
 constexpr std::size_t InputBytesPerRow = 16;
 constexpr std::size_t OutputBytesPerRow = 96;
 
-// One block on its way through the pipeline.
+// Output written through a pointer: room is made for a whole row at once,
+// and its pieces are copied in without a check each.
+class OutputBuffer {
+public:
+    char* room(std::size_t bytes) {
+        if (m_capacity - m_size < bytes) grow(m_size + bytes);
+        return m_data.get() + m_size;
+    }
+    // The bytes up to end, in the last room(), are written.
+    void wrote(const char* end) { m_size = static_cast<std::size_t>(end - m_data.get()); }
+    void append(std::string_view text) {
+        char* const at = room(text.size());
+        std::memcpy(at, text.data(), text.size());
+        m_size += text.size();
+    }
+    void reserve(std::size_t bytes) {
+        if (bytes > m_capacity) grow(bytes);
+    }
+    void clear() { m_size = 0; }
+    std::string_view text() const { return {m_data.get(), m_size}; }
+
+private:
+    void grow(std::size_t bytes) {
+        const std::size_t capacity = std::max(bytes, 2 * m_capacity);
+        auto data = std::make_unique_for_overwrite<char[]>(capacity);
+        if (m_size > 0) std::memcpy(data.get(), m_data.get(), m_size);
+        m_data = std::move(data);
+        m_capacity = capacity;
+    }
+
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+
+// Copies the bytes and returns the end of the copy: up to 32 bytes (a
+// prepared cell, a piece of a row) in two fixed moves that may overlap.
+char* CopyCells(char* to, std::string_view cells) {
+    const std::size_t n = cells.size();
+    const char* const from = cells.data();
+    if (n >= 16 && n <= 32) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8 && n < 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0 && n < 4) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    } else if (n > 32) {
+        std::memcpy(to, from, n);
+    }
+    return to + n;
+}
+
+// One block on its way through the pipeline, used again for a later one
+// (its buffers keep their room).
 struct BlockWork {
     CsvBlock input;
     std::size_t inputBytes = 0;
-    std::string output;
+    OutputBuffer output;
     std::string error;  // the block cannot be read: nothing of it is written
     BatchTally tally;
 };
@@ -83,7 +145,10 @@ public:
                     tbb::make_filter<BlockToken, BlockToken>(
                         tbb::filter_mode::parallel, [this](BlockToken work) { return score(work); }) &
                     tbb::make_filter<BlockToken, void>(tbb::filter_mode::serial_in_order,
-                                                       [this](BlockToken work) { deliver(*work); }));
+                                                       [this](BlockToken work) {
+                                                           deliver(*work);
+                                                           giveBack(std::move(work));
+                                                       }));
         });
         m_bar.reset();
         if (m_writeFailure) {
@@ -102,7 +167,7 @@ private:
             control.stop();
             return nullptr;
         }
-        auto work = std::make_shared<BlockWork>();
+        BlockToken work = spareWork();
         if (m_firstBlock) {
             work->input = std::move(*m_firstBlock);
             m_firstBlock.reset();
@@ -121,6 +186,28 @@ private:
             m_stopped.store(true);
         }
         return work;
+    }
+
+    BlockToken spareWork() {
+        {
+            const std::lock_guard<std::mutex> lock(m_spareMutex);
+            if (!m_spare.empty()) {
+                BlockToken work = std::move(m_spare.back());
+                m_spare.pop_back();
+                return work;
+            }
+        }
+        return std::make_shared<BlockWork>();
+    }
+
+    void giveBack(BlockToken work) {
+        work->input.text.clear();
+        work->inputBytes = 0;
+        work->output.clear();
+        work->error.clear();
+        work->tally = {};
+        const std::lock_guard<std::mutex> lock(m_spareMutex);
+        m_spare.push_back(std::move(work));
     }
 
     BlockToken score(BlockToken work) {
@@ -143,6 +230,7 @@ private:
         WorksheetEntries entries = m_scorer.newEntries();
         BatchRow row;
         std::optional<TextDecoder> decode;
+        std::string slowRow;  // a row the full checks score, before it joins the output
         std::size_t position = 0;
         std::size_t line = work.input.firstLine;
         // A row's result cells take some 80 bytes.
@@ -180,12 +268,14 @@ private:
             m_scorer.score(fields, entries, row);
             if (decoded) std::swap(*group, *decoded);
             work.tally.add(row);
-            AppendBatchRow(work.output, fields, row, m_slots, m_lineEnd, m_delimiter);
+            slowRow.clear();
+            AppendBatchRow(slowRow, fields, row, m_slots, m_lineEnd, m_delimiter);
+            work.output.append(slowRow);
             position += parser.position();
             line = parser.line();
         }
         work.inputBytes = work.input.text.size();
-        work.input = {};
+        work.input.text.clear();
     }
 
     // A row that the writer gives back as it is (every quoted field quoted
@@ -193,75 +283,88 @@ private:
     // blanks: its bytes, its quotes dropped, then the prepared cells.
     // Returns the position after its line end; npos (with nothing
     // appended) for any other row.
-    std::size_t appendPlainRow(std::string_view text, std::size_t begin, std::string& out,
+    std::size_t appendPlainRow(std::string_view text, std::size_t begin, OutputBuffer& out,
                                BatchTally& tally) {
-        const std::size_t mark = out.size();
+        constexpr std::size_t Refused = std::string_view::npos;
         std::array<std::int32_t, 3> scores{BlankScore, BlankScore, BlankScore};
         std::string_view groupCell;
         const char* const data = text.data();
-        const std::size_t size = text.size();
-        std::size_t copied = begin;  // text[copied, field start) is still to be appended
-        std::size_t position = begin;
-        std::size_t field = 0;
-        const auto refuse = [&] {
-            out.resize(mark);
-            return std::string_view::npos;
-        };
-        for (;; ++field) {
-            if (field == m_width) return refuse();
+        const char* at = data + begin;
+        // The line feed that ends the row (or a quoted field in it) stops
+        // every search below. The last row without one takes the full way.
+        const auto* const end = static_cast<const char*>(std::memchr(at, '\n', text.size() - begin));
+        if (end == nullptr) return Refused;
+        // The quotes to drop, as long as there are few.
+        constexpr std::size_t KeptQuotes = 16;
+        std::array<const char*, KeptQuotes> quotes{};
+        std::size_t quoteCount = 0;
+        for (std::size_t field = 0;; ++field) {
+            if (field == m_width) return Refused;
             std::string_view cell;
-            if (position < size && data[position] == '"') {
-                const std::size_t close = text.find('"', position + 1);
-                if (close == std::string_view::npos) return refuse();
-                cell = text.substr(position + 1, close - position - 1);
-                for (const char c : cell) {
-                    if (m_cellEnd[static_cast<unsigned char>(c)]) return refuse();
+            if (*at == '"') {
+                const char* const cellBegin = at + 1;
+                at = cellBegin;
+                while (!isCellEnd(*at)) ++at;
+                if (*at != '"') return Refused;  // not closed, or holding what needs quotes
+                if (quoteCount + 2 <= KeptQuotes) {
+                    quotes[quoteCount] = cellBegin - 1;
+                    quotes[quoteCount + 1] = at;
                 }
-                out.append(data + copied, position - copied);
-                out.append(cell);
-                position = close + 1;
-                copied = position;
+                quoteCount += 2;
+                cell = {cellBegin, static_cast<std::size_t>(at - cellBegin)};
+                ++at;
             } else {
-                std::size_t end = position;
-                while (end < size && !isCellEnd(data[end])) ++end;
-                cell = text.substr(position, end - position);
-                position = end;
+                const char* const cellBegin = at;
+                while (!isCellEnd(*at)) ++at;
+                cell = {cellBegin, static_cast<std::size_t>(at - cellBegin)};
             }
             const CellRole role = m_roles[field];
             if (role == CellRole::Group) {
-                if (!IsAscii(cell)) return refuse();  // matched as decoded, the slow way
+                if (!IsAscii(cell)) return Refused;  // matched as decoded, the slow way
                 groupCell = cell;
             } else if (role != CellRole::Other &&
                        !ReadPlainScore(cell, scores[static_cast<std::size_t>(role)])) {
-                return refuse();
+                return Refused;
             }
-            if (position == size) break;
-            const char c = data[position];
+            const char c = *at;
             if (c == m_delimiter) {
-                ++position;
+                ++at;
                 continue;
             }
-            if (c == '\n' && m_lineEnd.size() == 1) break;
-            if (c == '\r' && m_lineEnd.size() == 2 && position + 1 < size && data[position + 1] == '\n')
-                break;
-            return refuse();  // a quote inside a field, a line end other than the header's
+            const bool lineEnd = m_lineEnd.size() == 1 ? c == '\n' : c == '\r' && at[1] == '\n';
+            if (!lineEnd || field + 1 != m_width) return Refused;  // a quote inside a field, another line end
+            break;
         }
-        if (field + 1 != m_width) return refuse();
         const std::optional<std::size_t> group =
             m_groupColumn >= 0 ? m_scorer.plainGroup(groupCell) : m_scorer.plainGroup();
         PlainRow row;
-        if (!group || !m_scorer.scorePlain(*group, scores, row)) return refuse();
-        out.append(data + copied, position - copied);
+        if (!group || !m_scorer.scorePlain(*group, scores, row)) return Refused;
+        const char* const rowBegin = data + begin;
+        std::size_t bytes = static_cast<std::size_t>(at - rowBegin) + m_rowEnd.size();
         for (const std::size_t k : m_slots) {
-            if (row.cells[k] == nullptr) {
-                out += m_unscored;
-                continue;
-            }
-            out += row.cells[k]->csvCells;
+            bytes += row.cells[k] == nullptr ? m_unscored.size() : row.cells[k]->csvCells.size();
         }
-        out += m_rowEnd;
+        char* o = out.room(bytes);
+        if (quoteCount == 0) {
+            o = CopyCells(o, {rowBegin, static_cast<std::size_t>(at - rowBegin)});
+        } else if (quoteCount <= KeptQuotes) {
+            const char* from = rowBegin;
+            for (std::size_t q = 0; q < quoteCount; ++q) {
+                o = CopyCells(o, {from, static_cast<std::size_t>(quotes[q] - from)});
+                from = quotes[q] + 1;
+            }
+            o = CopyCells(o, {from, static_cast<std::size_t>(at - from)});
+        } else {
+            o = std::remove_copy(rowBegin, at, o, '"');
+        }
+        for (const std::size_t k : m_slots) {
+            o = CopyCells(o, row.cells[k] == nullptr ? std::string_view(m_unscored)
+                                                     : std::string_view(row.cells[k]->csvCells));
+        }
+        o = CopyCells(o, m_rowEnd);
+        out.wrote(o);
         tally.addPlain(row);
-        return position == size ? size : position + m_lineEnd.size();
+        return static_cast<std::size_t>(at - data) + m_lineEnd.size();
     }
 
     bool isCellEnd(char c) const { return m_cellEnd[static_cast<unsigned char>(c)]; }
@@ -279,7 +382,7 @@ private:
         // drain: thrown out of the pipeline, it would strand them.
         try {
             writeHeaderOnce();
-            m_write(work.output);
+            m_write(work.output.text());
         } catch (...) {
             m_writeFailure = std::current_exception();
             m_stopped.store(true);
@@ -323,6 +426,8 @@ private:
     std::string m_unscored;             // the cells of a slot not scored
     std::string m_rowEnd;               // the delimiter before the empty error cell, and the line end
     std::array<bool, 256> m_cellEnd{};  // the delimiter, a quote, CR and LF
+    std::mutex m_spareMutex;
+    std::vector<BlockToken> m_spare;  // blocks written, to be used again
 };
 
 }  // namespace

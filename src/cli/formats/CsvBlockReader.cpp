@@ -2,8 +2,15 @@
 
 #include "cli/formats/CsvReader.hpp"
 
-#include <array>
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace varnel {
 
@@ -20,6 +27,34 @@ bool LooksLikeUtf16(std::string_view start) {
     if (start.size() < 4) return false;
     const auto zero = [&](std::size_t i) { return start[i] == '\0'; };
     return (!zero(0) && zero(1) && !zero(2) && zero(3)) || (zero(0) && !zero(1) && zero(2) && !zero(3));
+}
+
+// Bit k set where data[k] is a quote, CR or LF, for the n (at most 64)
+// bytes at data. Most bytes of a CSV file are none of these.
+std::uint64_t QuoteOrLineEndBits(const char* data, std::size_t n) {
+#if defined(__SSE2__)
+    if (n == 64) {
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        std::uint64_t bits = 0;
+        for (unsigned k = 0; k < 4; ++k) {
+            __m128i bytes;
+            std::memcpy(&bytes, data + 16 * k, sizeof bytes);
+            const __m128i hits =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, cr)),
+                             _mm_cmpeq_epi8(bytes, lf));
+            bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hits))} << (16 * k);
+        }
+        return bits;
+    }
+#endif
+    std::uint64_t bits = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const char c = data[k];
+        bits |= std::uint64_t{c == '"' || c == '\r' || c == '\n'} << k;
+    }
+    return bits;
 }
 
 constexpr const char* Utf16Message =
@@ -70,9 +105,12 @@ bool CsvBlockReader::next(CsvBlock& block) {
             return false;
         }
     }
-    block.text.assign(m_buffer, 0, m_cut);
+    // The block takes the buffer; the record it cut goes on in the room
+    // the block had.
+    block.text.swap(m_buffer);
+    m_buffer.assign(block.text, m_cut);
+    block.text.resize(m_cut);
     block.firstLine = m_bufferLine;
-    m_buffer.erase(0, m_cut);
     m_scanned -= m_cut;
     m_consumed += m_cut;
     m_bufferLine = m_cutLine;
@@ -156,7 +194,7 @@ void CsvBlockReader::checkRecordLength() const {
     }
 }
 
-void CsvBlockReader::lineEnded(std::size_t after, bool outsideQuotes, bool crlf) {
+inline void CsvBlockReader::lineEnded(std::size_t after, bool outsideQuotes, bool crlf) {
     ++m_line;
     if (!outsideQuotes) {
         return;
@@ -171,59 +209,59 @@ void CsvBlockReader::lineEnded(std::size_t after, bool outsideQuotes, bool crlf)
     }
     m_cut = after;
     m_cutLine = m_line;
-    m_state = State::FieldStart;
+    m_state = State::Outside;
 }
 
 // Follows the parser's quoting just far enough to tell a line end that ends a
-// record from one inside a quoted field; the parser finds every error.
+// record from one inside a quoted field; the parser finds every error. A
+// quote opens a quoted field at the start of a record or after a delimiter
+// only; elsewhere it is text.
 void CsvBlockReader::scan() {
     const std::size_t size = m_buffer.size();
+    const char* const data = m_buffer.data();
     std::size_t i = m_scanned;
     if (m_pendingCr && i < size) {
-        const bool lf = m_buffer[i] == '\n';
+        const bool lf = data[i] == '\n';
         m_pendingCr = false;
         i += lf ? 1 : 0;
         lineEnded(i, m_state != State::Quoted, lf);
     }
-    // Most bytes are none of these: they are skipped a run at a time.
-    std::array<bool, 256> special{};
-    for (const char c : {m_delimiter, '"', '\r', '\n'}) special[static_cast<unsigned char>(c)] = true;
-    const char* const data = m_buffer.data();
-    for (; i < size; ++i) {
-        if (!special[static_cast<unsigned char>(data[i])]) {
-            if (m_state != State::Quoted) m_state = State::Unquoted;
-            while (i + 1 < size && !special[static_cast<unsigned char>(data[i + 1])]) ++i;
+    while (i < size) {
+        if (m_state == State::QuoteInQuoted) {
+            // Two quotes are one quote of the text; one closes the field.
+            m_state = data[i] == '"' ? State::Quoted : State::Outside;
+            i += m_state == State::Quoted ? 1 : 0;
             continue;
         }
-        const char c = data[i];
-        if (c == '\r' || c == '\n') {
-            if (m_state == State::QuoteInQuoted) {
-                m_state = State::Unquoted;
+        const std::size_t base = i;
+        const std::size_t count = std::min<std::size_t>(64, size - base);
+        for (std::uint64_t bits = QuoteOrLineEndBits(data + base, count); bits != 0; bits &= bits - 1) {
+            const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(bits));
+            if (at < i) continue;  // the LF of a CR LF, the second of two quotes
+            const char c = data[at];
+            i = at + 1;
+            if (c == '"') {
+                if (m_state != State::Quoted) {
+                    if (at == m_cut || data[at - 1] == m_delimiter) m_state = State::Quoted;
+                } else if (i == size) {
+                    m_state = State::QuoteInQuoted;  // decided by the next byte
+                } else if (data[i] == '"') {
+                    ++i;
+                } else {
+                    m_state = State::Outside;
+                }
+                continue;
             }
-            if (c == '\r' && i + 1 == size && !m_ended) {
+            if (c == '\r' && i == size && !m_ended) {
                 m_pendingCr = true;  // decided by the next byte
-                ++i;
-                break;
+                m_scanned = i;
+                return;
             }
-            const bool crlf = c == '\r' && i + 1 < size && m_buffer[i + 1] == '\n';
+            const bool crlf = c == '\r' && i < size && data[i] == '\n';
             i += crlf ? 1 : 0;
-            lineEnded(i + 1, m_state != State::Quoted, crlf);
-            continue;
+            lineEnded(i, m_state != State::Quoted, crlf);
         }
-        switch (m_state) {
-            case State::FieldStart:
-                m_state = c == '"' ? State::Quoted : c == m_delimiter ? State::FieldStart : State::Unquoted;
-                break;
-            case State::Unquoted:
-                m_state = c == m_delimiter ? State::FieldStart : State::Unquoted;
-                break;
-            case State::Quoted:
-                m_state = c == '"' ? State::QuoteInQuoted : State::Quoted;
-                break;
-            case State::QuoteInQuoted:
-                m_state = c == '"' ? State::Quoted : c == m_delimiter ? State::FieldStart : State::Unquoted;
-                break;
-        }
+        i = std::max(i, base + count);
     }
     m_scanned = i;
 }

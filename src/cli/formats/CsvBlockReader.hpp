@@ -43,7 +43,8 @@ public:
     std::size_t consumed() const { return m_consumed; }
 
 private:
-    enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
+    // Outside a quoted field, inside one, or just after a quote inside one.
+    enum class State { Outside, Quoted, QuoteInQuoted };
 
     void readMore();
     void readStart();
@@ -65,7 +66,7 @@ private:
     std::size_t m_bufferLine = 1;  // the line m_buffer starts on
     std::size_t m_line = 1;        // the line at m_scanned
     std::size_t m_cutLine = 1;     // the line at m_cut
-    State m_state = State::FieldStart;
+    State m_state = State::Outside;
     bool m_pendingCr = false;  // a CR ended the scanned bytes: an LF may follow
     bool m_ended = false;
     bool m_readFailed = false;
