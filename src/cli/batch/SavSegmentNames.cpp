@@ -114,7 +114,8 @@ bool SavSegmentNamer::walk() {
             case sav::LabelledVariablesRecord:
             case sav::DocumentRecord: {
                 if (!has(4)) return false;
-                const std::size_t each = type == sav::DocumentRecord ? 80 : 4;
+                const std::size_t each =
+                    type == sav::DocumentRecord ? sav::DocumentLineBytes : sav::VariableIndexBytes;
                 end += 4 + each * static_cast<std::size_t>(Int32At(m_held, end));
                 if (held < end) return false;
                 break;

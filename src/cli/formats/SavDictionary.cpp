@@ -102,10 +102,10 @@ bool DictionaryWalker::walkRecord(std::int32_t type, const Hooks& hooks) {
             break;
         }
         case LabelledVariablesRecord:
-            skip(std::int64_t{4} * nextInt32());
+            skip(std::int64_t{VariableIndexBytes} * nextInt32());
             break;
         case DocumentRecord:
-            skip(std::int64_t{80} * nextInt32());
+            skip(std::int64_t{DocumentLineBytes} * nextInt32());
             break;
         case ExtensionRecord: {
             const std::int32_t subtype = nextInt32();

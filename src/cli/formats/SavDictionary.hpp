@@ -30,6 +30,8 @@ constexpr std::int32_t DisplaySubtype = 11;
 constexpr std::int32_t VeryLongStringSubtype = 14;
 
 constexpr std::size_t NameBytes = 8;
+constexpr std::size_t DocumentLineBytes = 80;
+constexpr std::size_t VariableIndexBytes = 4;  // each of a labelled variables record
 constexpr std::int32_t LongestShortString = 255;
 // A very long string is held as segments of this many bytes, each a
 // variable of its own.
