@@ -1,29 +1,20 @@
 #include "cli/batch/SavSegmentNames.hpp"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <set>
 
+#include "cli/formats/SavDictionary.hpp"
+
 namespace varnel {
 
 namespace {
 
-constexpr std::size_t HeaderBytes = 176;
-constexpr std::size_t NameBytes = 8;
+using sav::NameBytes;
 constexpr std::size_t NameOffset = 4 + 20;  // the record type, then width, label, missing and two formats
-constexpr std::size_t VariableBytes = 4 + 28;
-constexpr std::int32_t VariableRecord = 2;
-constexpr std::int32_t ValueLabelRecord = 3;
-constexpr std::int32_t LabelledVariablesRecord = 4;
-constexpr std::int32_t DocumentRecord = 6;
-constexpr std::int32_t ExtensionRecord = 7;
-constexpr std::int32_t DictionaryEnd = 999;
-constexpr std::int32_t VeryLongStringSubtype = 14;
-constexpr std::int32_t LongestShortString = 255;
-constexpr std::int32_t SegmentBytes = 252;
+constexpr std::size_t VariableBytes = NameOffset + NameBytes;
 constexpr std::string_view Digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 std::int32_t Int32At(const std::string& bytes, std::size_t at) {
@@ -82,8 +73,8 @@ void SavSegmentNamer::finish() {
 
 bool SavSegmentNamer::walk() {
     if (m_at == 0) {
-        if (m_held.size() < HeaderBytes) return false;
-        m_at = HeaderBytes;
+        if (m_held.size() < sav::HeaderBytes) return false;
+        m_at = sav::HeaderBytes;
     }
     for (;;) {
         const std::size_t held = m_held.size();
@@ -94,7 +85,7 @@ bool SavSegmentNamer::walk() {
         // Whether the bytes up to `end` + more are held.
         const auto has = [&](std::size_t more) { return held >= end + more; };
         switch (type) {
-            case VariableRecord: {
+            case sav::VariableRecord: {
                 if (!has(VariableBytes - 4)) return false;
                 const std::int32_t width = Int32At(m_held, start + 4);
                 const std::int32_t hasLabel = Int32At(m_held, start + 8);
@@ -109,7 +100,7 @@ bool SavSegmentNamer::walk() {
                 if (width >= 0) m_nameAt.push_back(start + NameOffset);
                 break;
             }
-            case ValueLabelRecord: {
+            case sav::ValueLabelRecord: {
                 if (!has(4)) return false;
                 const std::int32_t count = Int32At(m_held, end);
                 end += 4;
@@ -120,37 +111,31 @@ bool SavSegmentNamer::walk() {
                 if (held < end) return false;
                 break;
             }
-            case LabelledVariablesRecord:
-            case DocumentRecord: {
+            case sav::LabelledVariablesRecord:
+            case sav::DocumentRecord: {
                 if (!has(4)) return false;
-                const std::size_t each = type == DocumentRecord ? 80 : 4;
+                const std::size_t each =
+                    type == sav::DocumentRecord ? sav::DocumentLineBytes : sav::VariableIndexBytes;
                 end += 4 + each * static_cast<std::size_t>(Int32At(m_held, end));
                 if (held < end) return false;
                 break;
             }
-            case ExtensionRecord: {
+            case sav::ExtensionRecord: {
                 if (!has(12)) return false;
                 const std::int32_t subtype = Int32At(m_held, end);
                 const auto size = static_cast<std::size_t>(Int32At(m_held, end + 4));
                 const auto count = static_cast<std::size_t>(Int32At(m_held, end + 8));
                 end += 12 + size * count;
                 if (held < end) return false;
-                if (subtype == VeryLongStringSubtype) {
-                    const std::string_view text(m_held.data() + start + 16, size * count);
-                    for (std::size_t at = 0; at < text.size();) {
-                        const std::size_t stop = std::min(text.find('\t', at), text.size());
-                        const std::string_view entry = text.substr(at, stop - at);
-                        const std::size_t equals = entry.find('=');
-                        if (equals != std::string_view::npos) {
-                            m_veryLongWidths[Trimmed(entry.substr(0, equals))] =
-                                std::atoi(std::string(entry.substr(equals + 1)).c_str());
-                        }
-                        at = stop + 1;
-                    }
+                if (subtype == sav::VeryLongStringSubtype) {
+                    sav::ForEachVeryLongString(std::string_view(m_held.data() + start + 16, size * count),
+                                               [this](std::string_view name, std::int32_t width) {
+                                                   m_veryLongWidths[Trimmed(name)] = width;
+                                               });
                 }
                 break;
             }
-            case DictionaryEnd:
+            case sav::DictionaryEnd:
                 return true;
             default:
                 // Not a dictionary this walk knows: passed on as it is.
@@ -170,8 +155,8 @@ void SavSegmentNamer::rename() {
     std::vector<bool> segment(m_nameAt.size(), false);
     for (std::size_t v = 0; v < m_nameAt.size(); ++v) {
         const auto found = m_veryLongWidths.find(nameOf(v));
-        if (found == m_veryLongWidths.end() || found->second <= LongestShortString) continue;
-        const auto segments = static_cast<std::size_t>((found->second + SegmentBytes - 1) / SegmentBytes);
+        if (found == m_veryLongWidths.end()) continue;
+        const std::size_t segments = sav::VariablesOfWidth(found->second);
         for (std::size_t s = 1; s < segments && v + s < segment.size(); ++s) segment[v + s] = true;
         v += segments - 1;
     }

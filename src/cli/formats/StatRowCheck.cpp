@@ -14,6 +14,7 @@
 
 #include "cli/formats/PorDataEnd.hpp"
 #include "cli/formats/SasPageRows.hpp"
+#include "cli/formats/SavDictionary.hpp"
 
 namespace varnel {
 
@@ -84,28 +85,20 @@ private:
 // type 999, then the data.
 class SavLayout {
 public:
-    explicit SavLayout(const std::string& path) : m_in(path, std::ios::binary) {}
+    explicit SavLayout(const std::string& path) : m_in(path, std::ios::binary), m_dictionary(m_in) {}
 
     // False when the dictionary cannot be walked (the library read it, so
     // this does not happen with a file that passed it).
     bool read() {
-        std::array<char, HeaderBytes> header{};
-        if (!m_in.read(header.data(), header.size())) return false;
-        std::int32_t layout = 0;
-        std::memcpy(&layout, header.data() + LayoutOffset, sizeof layout);
-        m_swap = layout != 2 && layout != 3;
-        m_compression = int32At(header.data() + CompressionOffset);
-        m_statedRows = int32At(header.data() + CaseCountOffset);
-        for (;;) {
-            const std::int32_t type = nextInt32();
-            if (!m_in) return false;
-            if (type == 999) {
-                nextInt32();
-                m_dataStart = static_cast<std::uint64_t>(m_in.tellg());
-                return static_cast<bool>(m_in);
-            }
-            if (!skipRecord(type)) return false;
-        }
+        if (!m_dictionary.readHeader()) return false;
+        m_compression = m_dictionary.headerInt32(sav::CompressionOffset);
+        m_statedRows = m_dictionary.headerInt32(sav::CaseCountOffset);
+        sav::DictionaryWalker::Hooks hooks;
+        hooks.variable = [this](std::int32_t, std::string_view) { ++m_segments; };
+        if (!m_dictionary.walkRecords(hooks)) return false;
+        m_dictionary.nextInt32();  // the end record's filler
+        m_dataStart = static_cast<std::uint64_t>(m_in.tellg());
+        return static_cast<bool>(m_in);
     }
 
     // The 8-byte pieces of the rows that bytecode compression holds.
@@ -151,7 +144,7 @@ public:
                 return std::string("its zlib trailer is cut short");
             }
             const std::uint64_t at = uint64At(entry.data() + 8);
-            const std::uint64_t bytes = static_cast<std::uint32_t>(int32At(entry.data() + 20));
+            const std::uint64_t bytes = static_cast<std::uint32_t>(m_dictionary.int32At(entry.data() + 20));
             if (at != expectedAt || bytes > trailerAt - at) {
                 return std::string("its zlib blocks do not follow each other to the trailer");
             }
@@ -168,7 +161,7 @@ public:
     // The row count as the header's 4 bytes, in the file's byte order.
     std::array<char, 4> encoded(std::int32_t count) const {
         auto value = static_cast<std::uint32_t>(count);
-        if (m_swap) value = __builtin_bswap32(value);
+        if (m_dictionary.swapped()) value = __builtin_bswap32(value);
         std::array<char, 4> bytes{};
         std::memcpy(bytes.data(), &value, sizeof value);
         return bytes;
@@ -180,22 +173,10 @@ public:
     std::uint64_t rowBytes() const { return m_segments * 8; }
 
 private:
-    static constexpr std::size_t HeaderBytes = 176;
-    static constexpr std::size_t LayoutOffset = 64;
-    static constexpr std::size_t CompressionOffset = 72;
-    static constexpr std::size_t CaseCountOffset = 80;
-
-    std::int32_t int32At(const char* bytes) const {
-        std::uint32_t value = 0;
-        std::memcpy(&value, bytes, sizeof value);
-        if (m_swap) value = __builtin_bswap32(value);
-        return static_cast<std::int32_t>(value);
-    }
-
     std::uint64_t uint64At(const char* bytes) const {
         std::uint64_t value = 0;
         std::memcpy(&value, bytes, sizeof value);
-        return m_swap ? __builtin_bswap64(value) : value;
+        return m_dictionary.swapped() ? __builtin_bswap64(value) : value;
     }
 
     bool bytesAt(std::uint64_t at, char* out, std::size_t count) {
@@ -234,66 +215,8 @@ private:
         return status == Z_STREAM_END || counted.ended();
     }
 
-    std::int32_t nextInt32() {
-        std::array<char, 4> bytes{};
-        m_in.read(bytes.data(), bytes.size());
-        return int32At(bytes.data());
-    }
-
-    void skip(std::int64_t bytes) {
-        if (bytes < 0) {
-            m_in.setstate(std::ios::failbit);
-            return;
-        }
-        m_in.seekg(bytes, std::ios::cur);
-    }
-
-    bool skipRecord(std::int32_t type) {
-        switch (type) {
-            case 2: {  // a variable, or one 8-byte piece of a long string
-                ++m_segments;
-                nextInt32();
-                const std::int32_t hasLabel = nextInt32();
-                const std::int32_t missing = nextInt32();
-                skip(4 + 4 + 8);
-                if (hasLabel != 0) {
-                    const std::int64_t length = nextInt32();
-                    skip((length + 3) / 4 * 4);
-                }
-                skip(std::int64_t{8} * std::abs(missing));
-                break;
-            }
-            case 3: {  // value labels
-                const std::int32_t count = nextInt32();
-                for (std::int32_t i = 0; i < count && m_in; ++i) {
-                    skip(8);
-                    char length = 0;
-                    m_in.get(length);
-                    skip((static_cast<unsigned char>(length) + 1 + 7) / 8 * 8 - 1);
-                }
-                break;
-            }
-            case 4:  // the variables of those labels
-                skip(std::int64_t{4} * nextInt32());
-                break;
-            case 6:  // document lines
-                skip(std::int64_t{80} * nextInt32());
-                break;
-            case 7: {  // an extension: subtype, element size, element count
-                nextInt32();
-                const std::int64_t size = nextInt32();
-                const std::int64_t count = nextInt32();
-                skip(size * count);
-                break;
-            }
-            default:
-                return false;
-        }
-        return static_cast<bool>(m_in);
-    }
-
     std::ifstream m_in;
-    bool m_swap = false;
+    sav::DictionaryWalker m_dictionary;
     int m_compression = 0;
     long long m_statedRows = -1;
     std::uint64_t m_dataStart = 0;
