@@ -80,9 +80,17 @@ ScoredTable ScoreRows(const StatTable& table, const BatchColumns& columns, Batch
         WorksheetEntries entries = scorer.newEntries();
         std::vector<StudyCell> cells(table.columns.size());
         BatchRow row;
+        PlainRow plain;
         BatchTally tally;
         for (std::size_t r = begin; r != end; ++r) {
             ReadRowCells(table, columns, scorer.scale(), r, cells);
+            // Most rows are whole numbers in range: their cells are looked
+            // up; any other row is checked in full, messages and all.
+            if (scorer.scorePlain(cells, plain)) {
+                tally.addPlain(plain);
+                rows[r] = KeptOf(plain);
+                continue;
+            }
             scorer.score(cells, entries, row);
             tally.add(row);
             rows[r] = KeptOf(row);
