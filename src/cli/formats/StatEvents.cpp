@@ -72,6 +72,9 @@ struct ChildReading {
     StringLimits limits;
     DataFormat format;
     std::string firstError;
+    // Where the last value was: the next one in order goes without them.
+    std::int64_t lastRow = -1;
+    std::int64_t lastColumn = -1;
 };
 
 ChildReading& ChildOf(void* context) {
@@ -141,11 +144,21 @@ int SendVariable(int /*index*/, readstat_variable_t* variable, const char* label
 }
 
 int SendValueOf(int row, readstat_variable_t* variable, readstat_value_t value, void* context) {
-    PipeWriter& out = ChildOf(context).out;
-    out.byte(ValueEvent);
-    out.int64(row);
-    out.int64(readstat_variable_get_index(variable));
-    SendValue(out, value, IsStrl(ChildOf(context), variable) ? SIZE_MAX : ChildOf(context).limits.text);
+    ChildReading& reading = ChildOf(context);
+    PipeWriter& out = reading.out;
+    const std::int64_t column = readstat_variable_get_index(variable);
+    if (row == reading.lastRow && column == reading.lastColumn + 1) {
+        out.byte(NextValueEvent);
+    } else if (row == reading.lastRow + 1 && column == 0) {
+        out.byte(NextRowValueEvent);
+    } else {
+        out.byte(ValueEvent);
+        out.int64(row);
+        out.int64(column);
+    }
+    reading.lastRow = row;
+    reading.lastColumn = column;
+    SendValue(out, value, IsStrl(reading, variable) ? SIZE_MAX : reading.limits.text);
     return READSTAT_HANDLER_OK;
 }
 
