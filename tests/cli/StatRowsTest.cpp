@@ -182,10 +182,16 @@ TEST(StatFileRows, WholeFilesGiveEveryRow) {
     }
 }
 
+struct LongSav {
+    int rows = 0;
+    std::size_t textBytes = 0;
+    int texts = 0;
+};
+
 // A DASS-21 study as a .sav whose every row tells itself apart: an id, the
 // scores and `texts` texts of `textBytes` made of the row's number.
-std::string LongSavBytes(const std::string& path, int rows, std::size_t textBytes, int texts,
-                         bool compressed) {
+std::string LongSavBytes(const std::string& path, const LongSav& size, bool compressed) {
+    const auto [rows, textBytes, texts] = size;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     readstat_writer_t* writer = readstat_writer_init();
     readstat_set_data_writer(writer, AppendToFile);
@@ -222,17 +228,11 @@ std::string LongSavBytes(const std::string& path, int rows, std::size_t textByte
 // larger than it, read in pieces.
 TEST(StatFileRows, FilesLargerThanTheReadBufferGiveEveryRowAsWritten) {
     ScratchFolder folder;
-    struct Long {
-        int rows;
-        std::size_t textBytes;
-        int texts;
-    };
-    for (const Long& size : {Long{3000, 301, 1}, Long{3, 30000, 9}}) {
+    for (const LongSav& size : {LongSav{3000, 301, 1}, LongSav{3, 30000, 9}}) {
         for (const bool compressed : {false, true}) {
             for (const bool unknown : {false, true}) {
                 const std::string source = folder.file("source.sav");
-                const std::string bytes =
-                    LongSavBytes(source, size.rows, size.textBytes, size.texts, compressed);
+                const std::string bytes = LongSavBytes(source, size, compressed);
                 const std::string input = folder.file("long.sav");
                 WriteFileAtomically(input, unknown ? WithCaseCount(bytes, -1) : bytes);
                 const auto run = RunTool({"batch", input, "--scale", "dass21", "-q"});
