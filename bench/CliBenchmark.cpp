@@ -5,6 +5,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -362,6 +363,274 @@ void BatchDass21Sav(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BatchDass21Sav)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// .sav to .sav on one thread, paired with BatchDass21SavLeastCost on the
+// same file: the second argument 1 for a compressed output (the default),
+// 0 for --uncompressed. Timed in wall time, which takes in the reading
+// child's share; run under `taskset -c 0` for one core.
+void BatchDass21SavOneThread(benchmark::State& state) {
+    const std::string path = WriteDassStudySav(static_cast<std::size_t>(state.range(0)));
+    BatchOptions options;
+    options.input = path;
+    options.scale = BuiltInScale(ScaleKind::Dass21);
+    options.outputFormat = DataFormat::Sav;
+    options.uncompressed = state.range(1) == 0;
+    WorkOptions work;
+    work.threads = 1;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::istringstream in;
+        DiscardingBuffer discarded;
+        std::ostream out(&discarded);
+        std::ostringstream err;
+        benchmark::DoNotOptimize(RunBatch(options, work, {in, out, err}));
+        bytes = discarded.bytes;
+    }
+    std::filesystem::remove(path);
+    state.counters["output_MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+BENCHMARK(BatchDass21SavOneThread)
+    ->ArgNames({"rows", "compressed"})
+    ->Args({200000, 0})
+    ->Args({200000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// What the least-cost pass keeps of the study as ReadStat reads it: each
+// column's doubles or texts, its label set and its missing codes.
+struct PlainSavColumn {
+    std::string name;
+    readstat_type_t type = READSTAT_TYPE_DOUBLE;
+    std::size_t width = 0;
+    std::string labelSet;
+    std::vector<double> missing;
+    std::vector<double> numbers;
+    std::vector<std::string> texts;
+};
+
+struct PlainSav {
+    std::vector<PlainSavColumn> columns;
+    std::vector<std::pair<std::string, std::vector<std::pair<double, std::string>>>> labelSets;
+    long rows = 0;
+};
+
+int KeepSavMetadata(readstat_metadata_t* metadata, void* context) {
+    static_cast<PlainSav*>(context)->rows = readstat_get_row_count(metadata);
+    return READSTAT_HANDLER_OK;
+}
+
+int KeepSavVariable(int /*index*/, readstat_variable_t* variable, const char* labelSet, void* context) {
+    auto& sav = *static_cast<PlainSav*>(context);
+    PlainSavColumn column;
+    column.name = readstat_variable_get_name(variable);
+    column.type = readstat_variable_get_type(variable);
+    column.width = readstat_variable_get_storage_width(variable);
+    column.labelSet = labelSet != nullptr ? labelSet : "";
+    for (int i = 0; i < readstat_variable_get_missing_ranges_count(variable); ++i) {
+        column.missing.push_back(readstat_double_value(readstat_variable_get_missing_range_lo(variable, i)));
+    }
+    if (column.type == READSTAT_TYPE_STRING) {
+        column.texts.reserve(static_cast<std::size_t>(std::max(sav.rows, 0L)));
+    } else {
+        column.numbers.reserve(static_cast<std::size_t>(std::max(sav.rows, 0L)));
+    }
+    sav.columns.push_back(std::move(column));
+    return READSTAT_HANDLER_OK;
+}
+
+int KeepSavValue(int /*row*/, readstat_variable_t* variable, readstat_value_t value, void* context) {
+    PlainSavColumn& column = static_cast<PlainSav*>(context)
+                                 ->columns[static_cast<std::size_t>(readstat_variable_get_index(variable))];
+    if (column.type == READSTAT_TYPE_STRING) {
+        const char* text = readstat_string_value(value);
+        column.texts.emplace_back(text != nullptr ? text : "");
+    } else {
+        column.numbers.push_back(readstat_value_is_system_missing(value) != 0 ? std::nan("")
+                                                                              : readstat_double_value(value));
+    }
+    return READSTAT_HANDLER_OK;
+}
+
+int KeepSavValueLabel(const char* set, readstat_value_t value, const char* label, void* context) {
+    auto& sets = static_cast<PlainSav*>(context)->labelSets;
+    if (sets.empty() || sets.back().first != set)
+        sets.emplace_back(set, std::vector<std::pair<double, std::string>>{});
+    sets.back().second.emplace_back(readstat_double_value(value), label);
+    return READSTAT_HANDLER_OK;
+}
+
+// The four numbers of every slot and raw score of the DASS-21, as a .sav
+// output holds them: the raw score, the PR and the limits in percent.
+std::array<std::vector<std::array<double, 4>>, SlotCount> PreparedDass21Numbers() {
+    TableRequest request;
+    request.scale = BuiltInScale(ScaleKind::Dass21);
+    std::array<std::vector<std::array<double, 4>>, SlotCount> prepared;
+    for (const TableRow& row : BuildConversionTable(request)) {
+        const SubscaleResult& result = row.result;
+        prepared[SlotIndex(row.slot)].push_back(
+            {static_cast<double>(result.rawScore), PercentCellValue(PercentileRankCell(result)),
+             PercentCellValue(PercentCell(result.lowerProportion * 100)),
+             PercentCellValue(PercentCell(result.upperProportion * 100))});
+    }
+    return prepared;
+}
+
+struct BufferedOutput {
+    std::string buffer;
+    DiscardingBuffer discarded;
+};
+
+ssize_t BufferBytes(const void* data, size_t length, void* context) {
+    constexpr std::size_t BlockBytes = std::size_t{1} << 20;
+    auto& output = *static_cast<BufferedOutput*>(context);
+    output.buffer.append(static_cast<const char*>(data), length);
+    if (output.buffer.size() >= BlockBytes) {
+        output.discarded.sputn(output.buffer.data(), static_cast<std::streamsize>(output.buffer.size()));
+        output.buffer.clear();
+    }
+    return static_cast<ssize_t>(length);
+}
+
+// The least a .sav to .sav run of these rows costs: ReadStat parses the
+// file in this process (its own unbuffered reads) into a vector per column,
+// and ReadStat writes the same input columns (label set and missing codes
+// kept) and the result columns the tool adds, as doubles and a text, the
+// prepared numbers of each slot and raw score looked up, through a 1 MiB
+// buffer. No checks but the range, no messages but a fixed one. Compressed
+// as the paired run is.
+void BatchDass21SavLeastCost(benchmark::State& state) {
+    const std::string path = WriteDassStudySav(static_cast<std::size_t>(state.range(0)));
+    const bool compressed = state.range(1) != 0;
+    const auto prepared = PreparedDass21Numbers();
+    // A message per score out of range, as long as the tool's.
+    const std::array<std::string, 3> outOfRange = {
+        "INPUT ERROR; (  Raw score on the DASS-21 Depression scale:  22.000  ); The valid range for DASS-21 "
+        "raw scores is from 0 to 21",
+        "INPUT ERROR; (  Raw score on the DASS-21 Anxiety scale:  22.000  ); The valid range for DASS-21 raw "
+        "scores is from 0 to 21",
+        "INPUT ERROR; (  Raw score on the DASS-21 Stress scale:  22.000  ); The valid range for DASS-21 raw "
+        "scores is from 0 to 21"};
+    const auto isScore = [&prepared](std::size_t k, double number) {
+        return number >= 0 && number < static_cast<double>(prepared[k].size()) &&
+               number == std::trunc(number);
+    };
+    const auto isFault = [&isScore](std::size_t k, double number) {
+        return !isScore(k, number) && !std::isnan(number) && number != 99;
+    };
+    constexpr std::size_t FirstScoreColumn = 2;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        PlainSav sav;
+        readstat_parser_t* parser = readstat_parser_init();
+        readstat_set_metadata_handler(parser, KeepSavMetadata);
+        readstat_set_variable_handler(parser, KeepSavVariable);
+        readstat_set_value_handler(parser, KeepSavValue);
+        readstat_set_value_label_handler(parser, KeepSavValueLabel);
+        if (readstat_parse_sav(parser, path.c_str(), &sav) != READSTAT_OK)
+            state.SkipWithError("parse failed");
+        readstat_parser_free(parser);
+
+        BufferedOutput output;
+        readstat_writer_t* writer = readstat_writer_init();
+        readstat_set_data_writer(writer, BufferBytes);
+        if (compressed) readstat_writer_set_compression(writer, READSTAT_COMPRESS_ROWS);
+        std::vector<std::pair<std::string, readstat_label_set_t*>> sets;
+        for (const auto& [name, labels] : sav.labelSets) {
+            readstat_label_set_t* set = readstat_add_label_set(writer, READSTAT_TYPE_DOUBLE, name.c_str());
+            for (const auto& [value, label] : labels) readstat_label_double_value(set, value, label.c_str());
+            sets.emplace_back(name, set);
+        }
+        std::vector<readstat_variable_t*> inputs;
+        for (const PlainSavColumn& column : sav.columns) {
+            readstat_variable_t* variable =
+                readstat_add_variable(writer, column.name.c_str(), column.type, column.width);
+            for (const auto& [name, set] : sets) {
+                if (name == column.labelSet) readstat_variable_set_label_set(variable, set);
+            }
+            for (const double code : column.missing)
+                readstat_variable_add_missing_double_value(variable, code);
+            inputs.push_back(variable);
+        }
+        std::vector<readstat_variable_t*> results;
+        for (std::size_t slot = 0; slot < SlotCount; ++slot) {
+            for (const char* what : {"_raw", "_pr", "_lower", "_upper"}) {
+                std::string name = std::to_string(slot);
+                name.insert(0, 1, 's');
+                name += what;
+                readstat_variable_t* variable =
+                    readstat_add_variable(writer, name.c_str(), READSTAT_TYPE_DOUBLE, 0);
+                readstat_variable_set_format(variable, "F9.4");
+                results.push_back(variable);
+            }
+        }
+        std::size_t errorWidth = 1;
+        for (std::size_t r = 0; r < static_cast<std::size_t>(sav.rows); ++r) {
+            std::size_t width = 0;
+            for (std::size_t k = 0; k + 1 < SlotCount; ++k) {
+                if (isFault(k, sav.columns[FirstScoreColumn + k].numbers[r])) {
+                    width += (width > 0 ? 2 : 0) + outOfRange[k].size();
+                }
+            }
+            errorWidth = std::max(errorWidth, width);
+        }
+        readstat_variable_t* error = readstat_add_variable(writer, "error", READSTAT_TYPE_STRING, errorWidth);
+        std::string message;
+        readstat_begin_writing_sav(writer, &output, sav.rows);
+        for (std::size_t r = 0; r < static_cast<std::size_t>(sav.rows); ++r) {
+            readstat_begin_row(writer);
+            for (std::size_t c = 0; c < sav.columns.size(); ++c) {
+                const PlainSavColumn& column = sav.columns[c];
+                if (column.type == READSTAT_TYPE_STRING) {
+                    readstat_insert_string_value(writer, inputs[c], column.texts[r].c_str());
+                } else if (std::isnan(column.numbers[r])) {
+                    readstat_insert_missing_value(writer, inputs[c]);
+                } else {
+                    readstat_insert_double_value(writer, inputs[c], column.numbers[r]);
+                }
+            }
+            std::array<int, SlotCount> raw{};
+            bool all = true;
+            bool fault = false;
+            for (std::size_t k = 0; k + 1 < SlotCount; ++k) {
+                const double number = sav.columns[FirstScoreColumn + k].numbers[r];
+                const bool scored = number >= 0 && number < static_cast<double>(prepared[k].size()) &&
+                                    number == std::trunc(number);
+                raw[k] = scored ? static_cast<int>(number) : -1;
+                raw[SlotCount - 1] += scored ? raw[k] : 0;
+                all = all && scored;
+                fault = fault || (!scored && !std::isnan(number) && number != 99);
+            }
+            if (!all) raw[SlotCount - 1] = -1;
+            for (std::size_t k = 0; k < SlotCount; ++k) {
+                for (std::size_t what = 0; what < 4; ++what) {
+                    readstat_variable_t* variable = results[k * 4 + what];
+                    if (raw[k] < 0) {
+                        readstat_insert_missing_value(writer, variable);
+                    } else {
+                        readstat_insert_double_value(writer, variable,
+                                                     prepared[k][static_cast<std::size_t>(raw[k])][what]);
+                    }
+                }
+            }
+            readstat_insert_string_value(writer, error, message.c_str());
+            readstat_end_row(writer);
+        }
+        readstat_end_writing(writer);
+        readstat_writer_free(writer);
+        output.discarded.sputn(output.buffer.data(), static_cast<std::streamsize>(output.buffer.size()));
+        bytes = output.discarded.bytes;
+    }
+    std::filesystem::remove(path);
+    state.counters["output_MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+BENCHMARK(BatchDass21SavLeastCost)
+    ->ArgNames({"rows", "compressed"})
+    ->Args({200000, 0})
+    ->Args({200000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace varnel

@@ -7,6 +7,7 @@
 
 #include <readstat.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -178,6 +179,85 @@ TEST(StatFileRows, WholeFilesGiveEveryRow) {
         const auto run = RunTool({"batch", input, "--scale", "panas"});
         EXPECT_EQ(run.code, 0) << whole.name << ": " << run.err;
         EXPECT_EQ(ReadCsvTable(run.out).rows.size(), whole.rows) << whole.name;
+    }
+}
+
+struct LongSav {
+    int rows = 0;
+    std::size_t textBytes = 0;
+    int texts = 0;
+};
+
+// A DASS-21 study as a .sav whose every row tells itself apart: an id, the
+// scores and `texts` texts of `textBytes` made of the row's number.
+std::string LongSavBytes(const std::string& path, const LongSav& size, bool compressed) {
+    const auto [rows, textBytes, texts] = size;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    readstat_writer_t* writer = readstat_writer_init();
+    readstat_set_data_writer(writer, AppendToFile);
+    if (compressed) readstat_writer_set_compression(writer, READSTAT_COMPRESS_ROWS);
+    readstat_variable_t* id = readstat_add_variable(writer, "id", READSTAT_TYPE_DOUBLE, 0);
+    std::array<readstat_variable_t*, 3> scores{};
+    const std::array<const char*, 3> names = {"depression", "anxiety", "stress"};
+    for (std::size_t k = 0; k < scores.size(); ++k) {
+        scores[k] = readstat_add_variable(writer, names[k], READSTAT_TYPE_DOUBLE, 0);
+    }
+    std::vector<readstat_variable_t*> notes;
+    for (int t = 0; t < texts; ++t) {
+        const std::string name = "note" + std::to_string(t + 1);
+        notes.push_back(readstat_add_variable(writer, name.c_str(), READSTAT_TYPE_STRING, textBytes));
+    }
+    readstat_begin_writing_sav(writer, file, rows);
+    for (int r = 0; r < rows; ++r) {
+        readstat_begin_row(writer);
+        readstat_insert_double_value(writer, id, r + 1);
+        for (const readstat_variable_t* score : scores) readstat_insert_double_value(writer, score, r % 22);
+        std::string text;
+        while (text.size() < textBytes) text += std::to_string(r + 1) + ' ';
+        text.resize(textBytes);
+        for (readstat_variable_t* note : notes) readstat_insert_string_value(writer, note, text.c_str());
+        readstat_end_row(writer);
+    }
+    readstat_end_writing(writer);
+    readstat_writer_free(writer);
+    std::fclose(file);
+    return ReadWholeFile(path);
+}
+
+// Files larger than the reader's buffer, rows cut by its edges, and rows
+// larger than it, read in pieces.
+TEST(StatFileRows, FilesLargerThanTheReadBufferGiveEveryRowAsWritten) {
+    ScratchFolder folder;
+    for (const LongSav& size : {LongSav{3000, 301, 1}, LongSav{3, 30000, 9}}) {
+        for (const bool compressed : {false, true}) {
+            for (const bool unknown : {false, true}) {
+                const std::string source = folder.file("source.sav");
+                const std::string bytes = LongSavBytes(source, size, compressed);
+                const std::string input = folder.file("long.sav");
+                WriteFileAtomically(input, unknown ? WithCaseCount(bytes, -1) : bytes);
+                const auto run = RunTool({"batch", input, "--scale", "dass21", "-q"});
+                const std::string what = std::to_string(size.rows) + " rows" +
+                                         (compressed ? " compressed" : "") +
+                                         (unknown ? " without a row count" : "");
+                EXPECT_EQ(run.code, 0) << what << ": " << run.err;
+                const CsvTable table = ReadCsvTable(run.out);
+                ASSERT_EQ(table.rows.size(), static_cast<std::size_t>(size.rows)) << what;
+                for (int r = 0; r < size.rows; ++r) {
+                    const std::vector<std::string>& row = table.rows[static_cast<std::size_t>(r)];
+                    std::string text;
+                    while (text.size() < size.textBytes) text += std::to_string(r + 1) + ' ';
+                    text.resize(size.textBytes);
+                    while (!text.empty() && text.back() == ' ') text.pop_back();
+                    ASSERT_EQ(row[0], std::to_string(r + 1)) << what;
+                    ASSERT_EQ(row[1], std::to_string(r % 22)) << what;
+                    for (int t = 0; t < size.texts; ++t) {
+                        const std::string& cell = row[4 + static_cast<std::size_t>(t)];
+                        ASSERT_EQ(cell.size(), text.size()) << what << ", row " << r + 1;
+                        ASSERT_TRUE(cell == text) << what << ", row " << r + 1;
+                    }
+                }
+            }
+        }
     }
 }
 

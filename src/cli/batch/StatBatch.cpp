@@ -1,7 +1,10 @@
 #include "cli/batch/StatBatch.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -59,6 +62,70 @@ void ReadRowCells(const StatTable& table, const BatchColumns& columns, const Sca
     cells[group].text = StatEntryText(table, table.columns[group], table.value(r, group), &scale);
 }
 
+// The quick way for a row whose scores are whole numbers in range or
+// missing: the scores read straight from the table, and a number group's
+// normative group found once for each distinct value, not on every row.
+// What the scorer's scorePlain() makes of the row's cells, the same.
+class PlainRowReader {
+public:
+    PlainRowReader(const StatTable& table, const BatchColumns& columns, BatchRowScorer& scorer)
+        : m_table(table), m_columns(columns), m_scorer(scorer) {}
+
+    bool score(std::size_t r, PlainRow& row) {
+        const std::optional<std::size_t> group = groupOf(r);
+        if (!group) return false;
+        std::array<std::int32_t, 3> scores{BlankScore, BlankScore, BlankScore};
+        for (std::size_t i = 0; i < scores.size(); ++i) {
+            if (m_columns.score[i] < 0) continue;
+            const auto c = static_cast<std::size_t>(m_columns.score[i]);
+            const StatColumn& column = m_table.columns[c];
+            const StatValue value = m_table.value(r, c);
+            if (IsMissingValue(column, value)) continue;  // blank
+            if (!(column.isText() ? ReadPlainScore(value.text, scores[i])
+                                  : ReadPlainScore(value.number, scores[i]))) {
+                return false;
+            }
+        }
+        return m_scorer.scorePlain(*group, scores, row);
+    }
+
+private:
+    std::optional<std::size_t> groupOf(std::size_t r) {
+        if (m_columns.group < 0) return m_scorer.plainGroup();
+        const auto c = static_cast<std::size_t>(m_columns.group);
+        const StatColumn& column = m_table.columns[c];
+        const StatValue value = m_table.value(r, c);
+        const auto findGroup = [&] {
+            return m_scorer.plainGroup(StatEntryText(m_table, column, value, &m_scorer.scale()));
+        };
+        if (column.isText()) return findGroup();
+        const auto bits = std::bit_cast<std::uint64_t>(value.number);
+        for (const KnownGroup& known : m_known) {
+            if (known.bits == bits && known.systemMissing == value.systemMissing && known.tag == value.tag) {
+                return known.group;
+            }
+        }
+        const std::optional<std::size_t> group = findGroup();
+        if (m_known.size() < MostKnownGroups)
+            m_known.push_back({bits, value.systemMissing, value.tag, group});
+        return group;
+    }
+
+    // A group column holds a few distinct values; one that holds many (an
+    // id taken for the group) has its first ones kept.
+    static constexpr std::size_t MostKnownGroups = 32;
+    struct KnownGroup {
+        std::uint64_t bits = 0;
+        bool systemMissing = false;
+        char tag = 0;
+        std::optional<std::size_t> group;
+    };
+    const StatTable& m_table;
+    const BatchColumns& m_columns;
+    BatchRowScorer& m_scorer;
+    std::vector<KnownGroup> m_known;
+};
+
 struct ScoredTable {
     std::vector<ScoredRow> rows;  // pointing to cells that the scorer owns
     BatchTally tally;
@@ -80,8 +147,17 @@ ScoredTable ScoreRows(const StatTable& table, const BatchColumns& columns, Batch
         WorksheetEntries entries = scorer.newEntries();
         std::vector<StudyCell> cells(table.columns.size());
         BatchRow row;
+        PlainRow plain;
+        PlainRowReader plainRows(table, columns, scorer);
         BatchTally tally;
         for (std::size_t r = begin; r != end; ++r) {
+            // Most rows are whole numbers in range: their cells are looked
+            // up; any other row is checked in full, messages and all.
+            if (plainRows.score(r, plain)) {
+                tally.addPlain(plain);
+                rows[r] = KeptOf(plain);
+                continue;
+            }
             ReadRowCells(table, columns, scorer.scale(), r, cells);
             scorer.score(cells, entries, row);
             tally.add(row);

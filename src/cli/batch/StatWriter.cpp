@@ -183,7 +183,8 @@ public:
           m_inputFormat(inputFormat),
           m_request(request),
           m_context(context),
-          m_dtaVersion(dtaVersion) {
+          m_dtaVersion(dtaVersion),
+          m_slots(ScaleSlots(*request.scale)) {
         m_writer = readstat_writer_init();
         if (m_format == DataFormat::Dta) readstat_writer_set_file_format_version(m_writer, m_dtaVersion);
         if (m_format == DataFormat::Sav && compressSav) {
@@ -241,9 +242,13 @@ private:
                              " file: column \"" + PrintableText(name) + "\": " + reason);
     }
 
+    // Called for every cell: the common case stays inline.
     void check(readstat_error_t error) const {
+        if (error != READSTAT_OK || m_context.failure) fail(error);
+    }
+
+    [[noreturn]] void fail(readstat_error_t error) const {
         if (m_context.failure) std::rethrow_exception(m_context.failure);
-        if (error == READSTAT_OK) return;
         // The machine's shortage, not the study's fault.
         if (error == READSTAT_ERROR_MALLOC) throw std::bad_alloc();
         std::string reason = readstat_error_message(error);
@@ -330,8 +335,8 @@ private:
             const StatColumn& column = m_input.columns[c];
             if (column.isText()) continue;
             std::set<char> tags;
-            for (std::size_t r = 0; r < m_input.rowCount(); ++r) {
-                const char tag = StataTag(m_input.value(r, c).tag);
+            for (const char held : m_input.values(c).tags()) {
+                const char tag = StataTag(held);
                 if (tag != 0) tags.insert(tag);
             }
             const StatLabelSet* set = LabelSetOf(m_input, column);
@@ -683,7 +688,7 @@ private:
     // The numbers as the CSV output prints them, so both hold the same.
     void writeResults(const ScoredRow& row) {
         std::size_t v = 0;
-        for (const std::size_t k : ScaleSlots(*m_request.scale)) {
+        for (const std::size_t k : m_slots) {
             const IntervalCells* cells = row.cells[k];
             for (int what = 0; what < 4; ++what, ++v) {
                 if (cells == nullptr) {
@@ -695,7 +700,8 @@ private:
                 check(readstat_insert_double_value(m_writer, m_resultVariables[v], number));
             }
         }
-        check(readstat_insert_string_value(m_writer, m_errorVariable, errorText(row.error).c_str()));
+        check(readstat_insert_string_value(m_writer, m_errorVariable,
+                                           row.error.empty() ? "" : errorText(row.error).c_str()));
     }
 
     // The message in the file's encoding, cut to what the format holds.
@@ -719,6 +725,7 @@ private:
     const BatchRequest& m_request;
     WriteContext& m_context;
     int m_dtaVersion;
+    std::vector<std::size_t> m_slots;  // the scale's slots, in the order of the result columns
     readstat_writer_t* m_writer = nullptr;
     std::vector<std::pair<std::string, readstat_label_set_t*>> m_labelSets;
     std::vector<std::vector<std::pair<double, char>>> m_tags;   // per input column: a .dta's tag per code
@@ -796,6 +803,15 @@ ScoredRow KeptOf(const BatchRow& row) {
     kept.error = row.error;
     kept.cells = row.cells;
     for (std::size_t k = 0; k < kept.rawScores.size(); ++k) kept.rawScores[k] = row.results[k].rawScore;
+    return kept;
+}
+
+ScoredRow KeptOf(const PlainRow& row) {
+    ScoredRow kept;
+    kept.rawScores = row.rawScores;
+    for (std::size_t k = 0; k < kept.cells.size(); ++k) {
+        kept.cells[k] = row.cells[k] != nullptr ? row.cells[k]->interval : nullptr;
+    }
     return kept;
 }
 

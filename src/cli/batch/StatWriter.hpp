@@ -35,6 +35,7 @@ struct ScoredRow {
 };
 
 ScoredRow KeptOf(const BatchRow& row);
+ScoredRow KeptOf(const PlainRow& row);
 
 // The Stata versions ReadStat writes, and the one written unless told.
 constexpr std::array<int, 4> DtaVersions = {114, 117, 118, 119};

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 #include "cli/formats/StatEvents.hpp"
 #include "cli/formats/StatPipe.hpp"
@@ -70,6 +72,9 @@ struct ChildReading {
     StringLimits limits;
     DataFormat format;
     std::string firstError;
+    // Where the last value was: the next one in order goes without them.
+    std::int64_t lastRow = -1;
+    std::int64_t lastColumn = -1;
 };
 
 ChildReading& ChildOf(void* context) {
@@ -139,11 +144,21 @@ int SendVariable(int /*index*/, readstat_variable_t* variable, const char* label
 }
 
 int SendValueOf(int row, readstat_variable_t* variable, readstat_value_t value, void* context) {
-    PipeWriter& out = ChildOf(context).out;
-    out.byte(ValueEvent);
-    out.int64(row);
-    out.int64(readstat_variable_get_index(variable));
-    SendValue(out, value, IsStrl(ChildOf(context), variable) ? SIZE_MAX : ChildOf(context).limits.text);
+    ChildReading& reading = ChildOf(context);
+    PipeWriter& out = reading.out;
+    const std::int64_t column = readstat_variable_get_index(variable);
+    if (row == reading.lastRow && column == reading.lastColumn + 1) {
+        out.byte(NextValueEvent);
+    } else if (row == reading.lastRow + 1 && column == 0) {
+        out.byte(NextRowValueEvent);
+    } else {
+        out.byte(ValueEvent);
+        out.int64(row);
+        out.int64(column);
+    }
+    reading.lastRow = row;
+    reading.lastColumn = column;
+    SendValue(out, value, IsStrl(reading, variable) ? SIZE_MAX : reading.limits.text);
     return READSTAT_HANDLER_OK;
 }
 
@@ -182,56 +197,124 @@ readstat_error_t Parse(readstat_parser_t* parser, const std::string& path, DataF
     return READSTAT_ERROR_PARSE;
 }
 
-// The file as ReadStat's own reader would give it, but for the bytes at
-// the offset where an SPSS system file states its row count.
-struct PatchedFile {
+// The file as ReadStat's own reader would give it, read in large pieces
+// (the library asks for a row at a time), and, where a .sav states no row
+// count, with the bytes given in place of the count.
+struct BufferedFile {
     static constexpr readstat_off_t CaseCountOffset = 80;
+    static constexpr std::size_t BufferBytes = std::size_t{1} << 18;
     int fd = -1;
-    readstat_off_t at = 0;
-    std::array<char, 4> caseCount{};
+    bool seekable = false;  // a regular file: read by its offsets
+    readstat_off_t at = 0;  // where the library reads next
+    std::vector<char> buffer;
+    readstat_off_t bufferAt = 0;  // the offset of buffer's first byte
+    std::size_t held = 0;         // bytes in buffer
+    std::optional<std::array<char, 4>> caseCount;
+
+    void patch(char* bytes, readstat_off_t from, std::size_t size) const {
+        if (!caseCount) return;
+        for (readstat_off_t i = 0; i < static_cast<readstat_off_t>(caseCount->size()); ++i) {
+            const readstat_off_t in = CaseCountOffset + i - from;
+            if (in >= 0 && in < static_cast<readstat_off_t>(size))
+                bytes[in] = (*caseCount)[static_cast<std::size_t>(i)];
+        }
+    }
+
+    ssize_t readAt(char* into, std::size_t size, readstat_off_t offset) const {
+        for (;;) {
+            const ssize_t got = ::pread(fd, into, size, offset);
+            if (got >= 0 || errno != EINTR) return got;
+        }
+    }
+
+    ssize_t read(char* into, std::size_t size) {
+        const readstat_off_t from = at;
+        if (!seekable) {
+            const ssize_t got = ::read(fd, into, size);
+            if (got <= 0) return got;
+            at += got;
+            patch(into, from, static_cast<std::size_t>(got));
+            return got;
+        }
+        std::size_t done = 0;
+        while (done < size) {
+            if (at >= bufferAt && at < bufferAt + static_cast<readstat_off_t>(held)) {
+                const auto offset = static_cast<std::size_t>(at - bufferAt);
+                const std::size_t part = std::min(size - done, held - offset);
+                std::memcpy(into + done, buffer.data() + offset, part);
+                done += part;
+                at += static_cast<readstat_off_t>(part);
+                continue;
+            }
+            const bool large = size - done >= BufferBytes;
+            const ssize_t got =
+                large ? readAt(into + done, size - done, at) : readAt(buffer.data(), BufferBytes, at);
+            if (got < 0 && done == 0) return got;
+            if (got <= 0) break;
+            if (large) {
+                done += static_cast<std::size_t>(got);
+                at += got;
+            } else {
+                bufferAt = at;
+                held = static_cast<std::size_t>(got);
+            }
+        }
+        patch(into, from, done);
+        return static_cast<ssize_t>(done);
+    }
 };
 
-PatchedFile& PatchedOf(void* io) {
-    return *static_cast<PatchedFile*>(io);
+BufferedFile& FileOf(void* io) {
+    return *static_cast<BufferedFile*>(io);
 }
 
-int OpenPatched(const char* path, void* io) {
-    PatchedFile& file = PatchedOf(io);
+int OpenFile(const char* path, void* io) {
+    BufferedFile& file = FileOf(io);
     file.fd = ::open(path, O_RDONLY | O_CLOEXEC);
     file.at = 0;
+    file.held = 0;
+    struct stat status {};
+    file.seekable = file.fd >= 0 && ::fstat(file.fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (file.seekable) file.buffer.resize(BufferedFile::BufferBytes);
     return file.fd;
 }
 
-int ClosePatched(void* io) {
-    return ::close(PatchedOf(io).fd);
+int CloseFile(void* io) {
+    return ::close(FileOf(io).fd);
 }
 
-readstat_off_t SeekPatched(readstat_off_t offset, readstat_io_flags_t whence, void* io) {
-    PatchedFile& file = PatchedOf(io);
-    const int from = whence == READSTAT_SEEK_SET   ? SEEK_SET
-                     : whence == READSTAT_SEEK_CUR ? SEEK_CUR
-                                                   : SEEK_END;
-    const readstat_off_t at = ::lseek(file.fd, offset, from);
-    if (at >= 0) file.at = at;
+readstat_off_t SeekFile(readstat_off_t offset, readstat_io_flags_t whence, void* io) {
+    BufferedFile& file = FileOf(io);
+    if (!file.seekable) {
+        const int from = whence == READSTAT_SEEK_SET   ? SEEK_SET
+                         : whence == READSTAT_SEEK_CUR ? SEEK_CUR
+                                                       : SEEK_END;
+        const readstat_off_t at = ::lseek(file.fd, offset, from);
+        if (at >= 0) file.at = at;
+        return at;
+    }
+    readstat_off_t at = offset;
+    if (whence == READSTAT_SEEK_CUR) {
+        at = file.at + offset;
+    } else if (whence == READSTAT_SEEK_END) {
+        at = ::lseek(file.fd, offset, SEEK_END);
+        if (at < 0) return at;
+    }
+    if (at < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    file.at = at;
     return at;
 }
 
-ssize_t ReadPatched(void* buffer, size_t bytes, void* io) {
-    PatchedFile& file = PatchedOf(io);
-    const ssize_t got = ::read(file.fd, buffer, bytes);
-    if (got <= 0) return got;
-    for (readstat_off_t i = 0; i < static_cast<readstat_off_t>(file.caseCount.size()); ++i) {
-        const readstat_off_t in = PatchedFile::CaseCountOffset + i - file.at;
-        if (in >= 0 && in < got) static_cast<char*>(buffer)[in] = file.caseCount[static_cast<std::size_t>(i)];
-    }
-    file.at += got;
-    return got;
+ssize_t ReadFile(void* buffer, size_t bytes, void* io) {
+    return FileOf(io).read(static_cast<char*>(buffer), bytes);
 }
 
-readstat_error_t UpdatePatched(long fileSize, readstat_progress_handler progress, void* userContext,
-                               void* io) {
+readstat_error_t UpdateFile(long fileSize, readstat_progress_handler progress, void* userContext, void* io) {
     if (progress == nullptr || fileSize <= 0) return READSTAT_OK;
-    const double done = static_cast<double>(PatchedOf(io).at) / static_cast<double>(fileSize);
+    const double done = static_cast<double>(FileOf(io).at) / static_cast<double>(fileSize);
     return progress(done, userContext) == READSTAT_HANDLER_OK ? READSTAT_OK : READSTAT_ERROR_USER_ABORT;
 }
 
@@ -278,16 +361,14 @@ void SendStatFileEvents(const std::string& path, DataFormat format, int fd,
     readstat_set_value_label_handler(parser, SendValueLabel);
     readstat_set_note_handler(parser, SendNote);
     readstat_set_error_handler(parser, KeepError);
-    PatchedFile patched;
-    if (savCaseCount) {
-        patched.caseCount = *savCaseCount;
-        readstat_set_open_handler(parser, OpenPatched);
-        readstat_set_close_handler(parser, ClosePatched);
-        readstat_set_seek_handler(parser, SeekPatched);
-        readstat_set_read_handler(parser, ReadPatched);
-        readstat_set_update_handler(parser, UpdatePatched);
-        readstat_set_io_ctx(parser, &patched);
-    }
+    BufferedFile file;
+    file.caseCount = savCaseCount;
+    readstat_set_open_handler(parser, OpenFile);
+    readstat_set_close_handler(parser, CloseFile);
+    readstat_set_seek_handler(parser, SeekFile);
+    readstat_set_read_handler(parser, ReadFile);
+    readstat_set_update_handler(parser, UpdateFile);
+    readstat_set_io_ctx(parser, &file);
     readstat_error_t error = READSTAT_OK;
     try {
         error = Parse(parser, path, format, &reading);

@@ -14,7 +14,11 @@ namespace varnel {
 enum Event : std::uint8_t {
     MetadataEvent = 'M',
     VariableEvent = 'V',
-    ValueEvent = 'D',
+    ValueEvent = 'D',  // a value with its row and column
+    // A value of the column after the last value's, in its row; and of the
+    // first column of the row after it. Most values come so, in order.
+    NextValueEvent = 'd',
+    NextRowValueEvent = 'r',
     ValueLabelEvent = 'L',
     NoteEvent = 'N',
     EndEvent = 'E',

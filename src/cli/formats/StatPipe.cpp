@@ -65,36 +65,17 @@ void PipeReader::gather(void* data, std::size_t size) {
     }
 }
 
-bool PipeReader::next(std::uint8_t& kind) {
-    if (m_at == m_end && !fill()) return false;
-    kind = static_cast<std::uint8_t>(m_buffer[m_at++]);
-    return true;
-}
-
-std::uint8_t PipeReader::byte() {
-    std::uint8_t value = 0;
-    bytes(&value, sizeof value);
-    return value;
-}
-
-std::int64_t PipeReader::int64() {
-    std::int64_t value = 0;
-    bytes(&value, sizeof value);
-    return value;
-}
-
-double PipeReader::number() {
-    double value = 0;
-    bytes(&value, sizeof value);
-    return value;
-}
-
 std::string PipeReader::text() {
+    std::string value;
+    text(value);
+    return value;
+}
+
+void PipeReader::text(std::string& text) {
     const std::int64_t size = int64();
     if (size < 0) throw std::runtime_error("the reader sent a text of negative length");
-    std::string value(static_cast<std::size_t>(size), '\0');
-    bytes(value.data(), value.size());
-    return value;
+    text.resize(static_cast<std::size_t>(size));
+    bytes(text.data(), text.size());
 }
 
 }  // namespace varnel

@@ -54,11 +54,29 @@ public:
     explicit PipeReader(int fd) : m_fd(fd), m_buffer(BufferBytes) {}
 
     // False at the end of the pipe, before any byte of a new event.
-    bool next(std::uint8_t& kind);
-    std::uint8_t byte();
-    std::int64_t int64();
-    double number();
+    bool next(std::uint8_t& kind) {
+        if (m_at == m_end && !fill()) return false;
+        kind = static_cast<std::uint8_t>(m_buffer[m_at++]);
+        return true;
+    }
+    std::uint8_t byte() {
+        std::uint8_t value = 0;
+        bytes(&value, sizeof value);
+        return value;
+    }
+    std::int64_t int64() {
+        std::int64_t value = 0;
+        bytes(&value, sizeof value);
+        return value;
+    }
+    double number() {
+        double value = 0;
+        bytes(&value, sizeof value);
+        return value;
+    }
     std::string text();
+    // The same into text, whose room is used again.
+    void text(std::string& text);
 
 private:
     static constexpr std::size_t BufferBytes = 1 << 16;

@@ -39,12 +39,15 @@ struct ReceivedValue {
     StatValue view() const { return {number, text, systemMissing, tag}; }
 };
 
-ReceivedValue ReceiveValue(PipeReader& in) {
-    ReceivedValue value;
+// Into value, whose text's room is used again.
+void ReceiveValue(PipeReader& in, ReceivedValue& value) {
+    value.number = 0;
+    value.systemMissing = false;
+    value.tag = 0;
     switch (in.byte()) {
         case TextValue:
-            value.text = in.text();
-            break;
+            in.text(value.text);
+            return;
         case TaggedValue:
             value.tag = static_cast<char>(in.byte());
             break;
@@ -53,6 +56,12 @@ ReceivedValue ReceiveValue(PipeReader& in) {
             value.systemMissing = in.byte() != 0;
             break;
     }
+    value.text.clear();
+}
+
+ReceivedValue ReceiveValue(PipeReader& in) {
+    ReceivedValue value;
+    ReceiveValue(in, value);
     return value;
 }
 
@@ -97,14 +106,36 @@ void ReceiveVariable(PipeReader& in, DataFormat format, StatTable& table) {
     table.columns.push_back(std::move(column));
 }
 
-void ReceiveValueOf(PipeReader& in, StatTable& table) {
-    const std::int64_t row = in.int64();
-    const std::int64_t index = in.int64();
-    const ReceivedValue value = ReceiveValue(in);
+// The values as they come, a column's cells each, put into the table once
+// all have come.
+struct ReceivedCells {
+    std::vector<StatCells> columns;
+    std::int64_t lastRow = -1;
+    std::int64_t lastColumn = -1;
+    ReceivedValue value;
+};
+
+void ReceiveValueOf(PipeReader& in, std::uint8_t kind, const StatTable& table, ReceivedCells& cells) {
+    std::int64_t row = cells.lastRow;
+    std::int64_t index = cells.lastColumn + 1;
+    if (kind == NextRowValueEvent) {
+        ++row;
+        index = 0;
+    } else if (kind == ValueEvent) {
+        row = in.int64();
+        index = in.int64();
+    }
+    ReceiveValue(in, cells.value);
     if (row < 0 || index < 0 || static_cast<std::size_t>(index) >= table.columns.size()) {
         throw std::runtime_error("a value outside the table");
     }
-    table.setValue(static_cast<std::size_t>(row), static_cast<std::size_t>(index), value.view());
+    cells.lastRow = row;
+    cells.lastColumn = index;
+    const auto column = static_cast<std::size_t>(index);
+    while (cells.columns.size() <= column) {
+        cells.columns.emplace_back(table.columns[cells.columns.size()].isText());
+    }
+    cells.columns[column].set(static_cast<std::size_t>(row), cells.value.view());
 }
 
 StatLabelSet& LabelSetNamed(StatTable& table, const std::string& name, readstat_type_t type) {
@@ -140,6 +171,7 @@ struct Received {
 
 void Receive(PipeReader& in, DataFormat format, Received& received) {
     std::uint8_t kind = 0;
+    ReceivedCells cells;
     while (!received.ended && in.next(kind)) {
         switch (kind) {
             case MetadataEvent:
@@ -153,7 +185,9 @@ void Receive(PipeReader& in, DataFormat format, Received& received) {
                 ReceiveVariable(in, format, received.table);
                 break;
             case ValueEvent:
-                ReceiveValueOf(in, received.table);
+            case NextValueEvent:
+            case NextRowValueEvent:
+                ReceiveValueOf(in, kind, received.table, cells);
                 break;
             case ValueLabelEvent:
                 ReceiveValueLabel(in, received.table);
@@ -166,6 +200,9 @@ void Receive(PipeReader& in, DataFormat format, Received& received) {
             default:
                 throw std::runtime_error("the reader sent an unknown event");
         }
+    }
+    for (std::size_t c = 0; c < cells.columns.size(); ++c) {
+        if (cells.columns[c].size() > 0) received.table.setValues(c, std::move(cells.columns[c]));
     }
 }
 

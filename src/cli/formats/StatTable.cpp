@@ -1,40 +1,27 @@
 #include "cli/formats/StatTable.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace varnel {
 
-namespace {
-
-// A cell's kind of missing in a byte: none, system-missing, or the tag
-// (which is a letter or '_' in every format).
-constexpr char NotMissing = 0;
-constexpr char SystemMissing = 1;
-
-char MissingMark(const StatValue& value) {
+char StatCells::missingMark(const StatValue& value) {
     if (value.tag != 0) return value.tag;
     return value.systemMissing ? SystemMissing : NotMissing;
 }
 
-}  // namespace
-
-StatValue StatCells::at(std::size_t row) const {
-    StatValue value;
-    if (row >= m_size) return value;
-    const Block& block = m_blocks[row / BlockRows];
-    const std::size_t i = row % BlockRows;
-    if (m_text) {
-        const std::size_t begin = i == 0 ? 0 : block.textEnds[i - 1];
-        value.text = std::string_view(block.text).substr(begin, block.textEnds[i] - begin);
-    } else {
-        value.number = block.numbers[i];
+std::vector<char> StatCells::tags() const {
+    std::array<bool, 256> seen{};
+    std::vector<char> tags;
+    for (const Block& block : m_blocks) {
+        for (const char mark : block.missing) {
+            auto& known = seen[static_cast<unsigned char>(mark)];
+            if (mark == NotMissing || mark == SystemMissing || known) continue;
+            known = true;
+            tags.push_back(mark);
+        }
     }
-    if (!block.missing.empty()) {
-        const char mark = block.missing[i];
-        value.systemMissing = mark == SystemMissing;
-        value.tag = mark == SystemMissing ? NotMissing : mark;
-    }
-    return value;
+    return tags;
 }
 
 void StatCells::push(const StatValue& value) {
@@ -47,7 +34,7 @@ void StatCells::push(const StatValue& value) {
     } else {
         block.numbers.push_back(value.number);
     }
-    const char mark = MissingMark(value);
+    const char mark = missingMark(value);
     if (mark != NotMissing && block.missing.empty()) {
         block.missing.assign(i, NotMissing);
         block.missing.push_back(mark);
@@ -72,7 +59,7 @@ void StatCells::set(std::size_t row, const StatValue& value) {
     } else {
         block.numbers[i] = value.number;
     }
-    const char mark = MissingMark(value);
+    const char mark = missingMark(value);
     if (mark != NotMissing && block.missing.empty()) {
         block.missing.assign(m_text ? block.textEnds.size() : block.numbers.size(), NotMissing);
     }
@@ -86,11 +73,6 @@ void StatCells::setText(Block& block, std::size_t i, std::string_view text) {
     for (std::size_t k = i; k < block.textEnds.size(); ++k) {
         block.textEnds[k] = block.textEnds[k] - length + text.size();
     }
-}
-
-StatValue StatTable::value(std::size_t row, std::size_t column) const {
-    if (column >= m_values.size() || !m_values[column]) return {};
-    return m_values[column]->at(row);
 }
 
 void StatTable::setValue(std::size_t row, std::size_t column, const StatValue& value) {

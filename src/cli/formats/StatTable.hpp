@@ -66,12 +66,19 @@ public:
     std::size_t size() const { return m_size; }
     // Its value in row; a number 0 or an empty text past the end.
     StatValue at(std::size_t row) const;
+    // Every tag that some cell holds, each once.
+    std::vector<char> tags() const;
     void push(const StatValue& value);
     // Replaces the value in row, adding empty cells up to it.
     void set(std::size_t row, const StatValue& value);
 
 private:
     static constexpr std::size_t BlockRows = 4096;
+    // A cell's kind of missing in a byte: none, system-missing, or the tag
+    // (which is a letter or '_' in every format).
+    static constexpr char NotMissing = 0;
+    static constexpr char SystemMissing = 1;
+    static char missingMark(const StatValue& value);
     struct Block {
         std::vector<double> numbers;
         std::string text;
@@ -115,6 +122,31 @@ private:
     std::vector<std::shared_ptr<StatCells>> m_values;
     std::size_t m_rows = 0;
 };
+
+// Read for every cell of every row: inline.
+inline StatValue StatCells::at(std::size_t row) const {
+    StatValue value;
+    if (row >= m_size) return value;
+    const Block& block = m_blocks[row / BlockRows];
+    const std::size_t i = row % BlockRows;
+    if (m_text) {
+        const std::size_t begin = i == 0 ? 0 : block.textEnds[i - 1];
+        value.text = std::string_view(block.text).substr(begin, block.textEnds[i] - begin);
+    } else {
+        value.number = block.numbers[i];
+    }
+    if (!block.missing.empty()) {
+        const char mark = block.missing[i];
+        value.systemMissing = mark == SystemMissing;
+        value.tag = mark == SystemMissing ? NotMissing : mark;
+    }
+    return value;
+}
+
+inline StatValue StatTable::value(std::size_t row, std::size_t column) const {
+    if (column >= m_values.size() || !m_values[column]) return {};
+    return m_values[column]->at(row);
+}
 
 // Whether the value is missing for the column: system-missing, tagged, or
 // one of the column's user-defined missing values.
