@@ -184,8 +184,11 @@ private slots:
         profile.show();
         QVERIFY(QTest::qWaitForWindowExposed(&profile));
         const QRect available = profile.screen()->availableGeometry();
-        // The frame is known once the window manager has put it on.
-        QTRY_VERIFY_WITH_TIMEOUT(profile.frameGeometry() != profile.geometry(), WaitMs);
+        // The frame is known once the window manager has put it round the
+        // window (a busy one may first report a frame of 1x1).
+        QTRY_VERIFY_WITH_TIMEOUT(profile.frameGeometry() != profile.geometry() &&
+                                     profile.frameGeometry().contains(profile.geometry()),
+                                 WaitMs);
         const QRect frame = profile.frameGeometry();
         const QString where = QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
                                   .arg(frame.x())
