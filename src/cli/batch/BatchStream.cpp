@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "cli/batch/BatchOutput.hpp"
+#include "cli/formats/CsvByteBits.hpp"
 #include "cli/formats/CsvReader.hpp"
 #include "cli/formats/TextEncoding.hpp"
 #include "cli/work/ParallelWork.hpp"
@@ -173,7 +174,6 @@ public:
           m_unscored(ResultSuffixes.size(), m_delimiter) {
         AppendBatchHeader(m_header, head.header, request, m_lineEnd, m_delimiter);
         m_rowEnd = m_delimiter + m_lineEnd;
-        for (const char c : {m_delimiter, '"', '\r', '\n'}) m_cellEnd[static_cast<unsigned char>(c)] = true;
         for (std::size_t i = 0; i < columns.score.size(); ++i) {
             if (columns.score[i] < 0) continue;
             m_roles[static_cast<std::size_t>(columns.score[i])] = ScoreRole(i);
@@ -283,6 +283,7 @@ private:
         BatchRow row;
         std::optional<TextDecoder> decode;
         std::string slowRow;  // a row the full checks score, before it joins the output
+        CellEndFinder cellEnds(text, m_delimiter);
         std::size_t position = 0;
         std::size_t line = work.input.firstLine;
         // A row's result cells take some 80 bytes.
@@ -293,8 +294,8 @@ private:
                 ++line;
                 continue;
             }
-            const std::size_t after =
-                text[position] == '\r' ? std::string_view::npos : appendPlainRow(text, position, work);
+            const std::size_t after = text[position] == '\r' ? std::string_view::npos
+                                                             : appendPlainRow(text, position, cellEnds, work);
             if (after != std::string_view::npos) {
                 position = after;
                 ++line;
@@ -334,7 +335,8 @@ private:
     // blanks: its bytes, its quotes dropped, then the prepared cells.
     // Returns the position after its line end; npos (with nothing
     // appended) for any other row.
-    std::size_t appendPlainRow(std::string_view text, std::size_t begin, BlockWork& work) {
+    std::size_t appendPlainRow(std::string_view text, std::size_t begin, CellEndFinder& cellEnds,
+                               BlockWork& work) {
         constexpr std::size_t Refused = std::string_view::npos;
         OutputBuffer& out = work.output;
         std::array<std::int32_t, 3> scores{BlankScore, BlankScore, BlankScore};
@@ -344,22 +346,18 @@ private:
         std::string_view groupCell;
         const char* const data = text.data();
         const char* at = data + begin;
-        // The line feed that ends the row (or a quoted field in it) stops
-        // every search below. The last row without one takes the full way.
-        const auto* const end = static_cast<const char*>(std::memchr(at, '\n', text.size() - begin));
-        if (end == nullptr) return Refused;
+        const char* const textEnd = data + text.size();
         // The quotes to drop, as long as there are few.
         constexpr std::size_t KeptQuotes = 16;
         std::array<const char*, KeptQuotes> quotes{};
         std::size_t quoteCount = 0;
         for (std::size_t field = 0;; ++field) {
-            if (field == m_width) return Refused;
+            if (field == m_width || at == textEnd) return Refused;
             std::string_view cell;
             if (*at == '"') {
                 const char* const cellBegin = at + 1;
-                at = cellBegin;
-                while (!isCellEnd(*at)) ++at;
-                if (*at != '"') return Refused;  // not closed, or holding what needs quotes
+                at = cellEnds.next(cellBegin);
+                if (at == textEnd || *at != '"') return Refused;  // not closed, or holding what needs quotes
                 if (quoteCount + 2 <= KeptQuotes) {
                     quotes[quoteCount] = cellBegin - 1;
                     quotes[quoteCount + 1] = at;
@@ -369,7 +367,7 @@ private:
                 ++at;
             } else {
                 const char* const cellBegin = at;
-                while (!isCellEnd(*at)) ++at;
+                at = cellEnds.next(at);
                 cell = {cellBegin, static_cast<std::size_t>(at - cellBegin)};
             }
             const CellRole role = m_roles[field];
@@ -377,17 +375,20 @@ private:
                 if (!IsAscii(cell)) return Refused;  // matched as decoded, the slow way
                 groupCell = cell;
             } else if (role != CellRole::Other) {
-                const auto field = static_cast<std::size_t>(role);
-                scoreCells[field] = cell;
-                plain[field] = ReadPlainScore(cell, scores[field]);
-                allPlain = allPlain && plain[field];
+                const auto scoreField = static_cast<std::size_t>(role);
+                scoreCells[scoreField] = cell;
+                plain[scoreField] = ReadPlainScore(cell, scores[scoreField]);
+                allPlain = allPlain && plain[scoreField];
             }
+            // The last row without a line end takes the full way.
+            if (at == textEnd) return Refused;
             const char c = *at;
             if (c == m_delimiter) {
                 ++at;
                 continue;
             }
-            const bool lineEnd = m_lineEnd.size() == 1 ? c == '\n' : c == '\r' && at[1] == '\n';
+            const bool lineEnd =
+                m_lineEnd.size() == 1 ? c == '\n' : c == '\r' && at + 1 < textEnd && at[1] == '\n';
             if (!lineEnd || field + 1 != m_width) return Refused;  // a quote inside a field, another line end
             break;
         }
@@ -474,8 +475,6 @@ private:
         return true;
     }
 
-    bool isCellEnd(char c) const { return m_cellEnd[static_cast<unsigned char>(c)]; }
-
     void deliver(const BlockWork& work) {
         if (!m_error.empty() || m_writeFailure) {
             return;
@@ -533,7 +532,6 @@ private:
     std::array<bool, 3> m_scoreRead{};  // by score field: the file has its column
     std::string m_unscored;             // the cells of a slot not scored
     std::string m_rowEnd;               // the delimiter before the empty error cell, and the line end
-    std::array<bool, 256> m_cellEnd{};  // the delimiter, a quote, CR and LF
     std::mutex m_spareMutex;
     std::vector<BlockToken> m_spare;  // blocks written, to be used again
 };
