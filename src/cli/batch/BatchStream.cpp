@@ -76,7 +76,7 @@ private:
 
 // Copies the bytes and returns the end of the copy: up to 32 bytes (a
 // prepared cell, a piece of a row) in two fixed moves that may overlap.
-char* CopyCells(char* to, std::string_view cells) {
+[[gnu::always_inline]] inline char* CopyCells(char* to, std::string_view cells) {
     const std::size_t n = cells.size();
     const char* const from = cells.data();
     if (n >= 16 && n <= 32) {
