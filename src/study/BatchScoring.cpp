@@ -165,6 +165,71 @@ bool BatchRowScorer::scorePlain(std::size_t group, const std::array<std::int32_t
     return true;
 }
 
+CheckedScoreCell BatchRowScorer::checkScoreCell(std::size_t field, std::string_view cell) const {
+    using Outcome = CheckedScoreCell::Outcome;
+    CheckedScoreCell checked;
+    if (IsMissingScoreCell(cell)) return checked;
+    if (!m_plainFields[field].counted) {
+        checked.outcome = Outcome::Ignored;
+        return checked;
+    }
+    WorksheetEntries entries = m_blankEntries;
+    entries.fieldTexts[field] = cell;
+    const FieldChecks checks = CheckScoreFields(entries, BatchDecimalSeparator);
+    if (const std::optional<UserMessage>& failure = checks.failed[field]) {
+        checked.outcome = Outcome::Failed;
+        checked.message = MessageOneLine(failure->text);
+        return checked;
+    }
+    const double value = checks.passed.values[field];
+    checked.outcome = Outcome::Scored;
+    checked.rawScore = TruncateRawScore(value);
+    checked.fractional = value != std::trunc(value);
+    return checked;
+}
+
+// What scoreFields() does with the fields' outcomes.
+bool BatchRowScorer::scoreChecked(std::size_t group, const std::array<const CheckedScoreCell*, 3>& fields,
+                                  PlainRow& row) {
+    using Outcome = CheckedScoreCell::Outcome;
+    const ScaleNorms& norms = m_request.scale->norms(group);
+    row = PlainRow{};
+    std::array<bool, 3> entered{};
+    std::int32_t sum = 0;
+    bool allEntered = true;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const bool counted = m_plainFields[i].counted;
+        const CheckedScoreCell* const field = fields[i];
+        if (field == nullptr || field->outcome == Outcome::Blank) {
+            row.blankField = row.blankField || field != nullptr;
+            allEntered = allEntered && !counted;
+        } else if (field->outcome == Outcome::Failed) {
+            row.messages[i] = &field->message;
+            row.failedField = true;
+            allEntered = false;
+        } else if (field->outcome == Outcome::Scored) {
+            entered[i] = norms.present[i];
+            allEntered = allEntered && entered[i];
+            if (entered[i]) sum += field->rawScore;
+            row.fractionalScores += field->fractional ? 1 : 0;
+        }
+    }
+    for (std::size_t i = 0; i < entered.size(); ++i) {
+        if (!entered[i]) continue;
+        row.cells[i] = cellsOf(group, i, fields[i]->rawScore);
+        row.rawScores[i] = fields[i]->rawScore;
+        if (row.cells[i] == nullptr) return false;
+        row.partlyScored = row.failedField;
+    }
+    constexpr std::size_t Composite = SlotIndex(SubscaleSlot::Composite);
+    if (norms.present[Composite] && m_compositeScored && allEntered) {
+        row.cells[Composite] = cellsOf(group, Composite, sum);
+        row.rawScores[Composite] = sum;
+        if (row.cells[Composite] == nullptr) return false;
+    }
+    return true;
+}
+
 void BatchRowScorer::score(const std::vector<std::string>& cells, WorksheetEntries& entries, BatchRow& row) {
     row = BatchRow{};
     if (m_columns.group >= 0 &&
@@ -252,7 +317,13 @@ void BatchRowScorer::scoreFields(const WorksheetEntries& entries, const StoredSc
 
 void BatchTally::addPlain(const PlainRow& row) {
     ++rows;
-    ++(row.blankField ? withBlankField : scoredInFull);
+    if (row.failedField) {
+        ++withError;
+        partlyScored += row.partlyScored ? 1 : 0;
+    } else {
+        ++(row.blankField ? withBlankField : scoredInFull);
+    }
+    fractionalScores += row.fractionalScores;
 }
 
 void BatchTally::add(const BatchRow& row) {

@@ -51,11 +51,32 @@ struct ScoreCells {
 // A score field that is blank (or a missing code) to scorePlain().
 inline constexpr std::int32_t BlankScore = std::numeric_limits<std::int32_t>::min();
 
-// What scorePlain() makes of a row.
+// What the worksheet's checks make of one score cell. They check each field
+// apart from the others, so a cell's outcome is the same in every row.
+struct CheckedScoreCell {
+    enum class Outcome : std::uint8_t {
+        Blank,    // empty or a missing code
+        Scored,   // passed: rawScore is its value cut to a whole number
+        Failed,   // message says why
+        Ignored,  // a field the scale does not count
+    };
+    Outcome outcome = Outcome::Blank;
+    std::int32_t rawScore = 0;
+    bool fractional = false;
+    std::string message;  // on one line
+};
+
+// What scorePlain() and scoreChecked() make of a row.
 struct PlainRow {
     std::array<const ScoreCells*, SlotCount> cells{};  // nullptr where the slot was not scored
     std::array<std::int32_t, SlotCount> rawScores{};   // of the scored slots
     bool blankField = false;
+    // scoreChecked() only: the messages of the fields that failed, in field
+    // order (nullptr for the others), and the scored cells with a fraction.
+    std::array<const std::string*, 3> messages{};
+    bool failedField = false;
+    bool partlyScored = false;  // a field failed, another was scored
+    unsigned fractionalScores = 0;
 };
 
 struct BatchRow {
@@ -140,6 +161,20 @@ public:
     // The same for a row of a statistical file or a data frame (as wide as
     // the columns): false where the row needs score().
     bool scorePlain(const std::vector<StudyCell>& cells, PlainRow& row);
+
+    // Whether a whole number passes score field's check (field 0 to 2).
+    bool inRange(std::size_t field, std::int32_t score) const {
+        const PlainField& plain = m_plainFields[field];
+        return plain.counted && score >= plain.lowest && score <= plain.highest;
+    }
+    // The outcome of the checks for one score field's cell (field 0 to 2),
+    // as score() finds it.
+    CheckedScoreCell checkScoreCell(std::size_t field, std::string_view cell) const;
+    // The same result as score() gives a row whose group is plain (see
+    // plainGroup()), from its score fields' outcomes (nullptr where the
+    // file has no such column). False where a scored raw score lies outside
+    // the norms: the row needs score().
+    bool scoreChecked(std::size_t group, const std::array<const CheckedScoreCell*, 3>& fields, PlainRow& row);
 
     const ScaleDescription& scale() const { return *m_request.scale; }
 

@@ -82,9 +82,10 @@ TEST(BatchStream, EqualsWholeFileScoringByteForByte) {
 // plain digits, between plain ones: each comes out as the full checks give it.
 std::string NearlyPlainStudy(std::size_t rows, unsigned seed, std::string_view lineEnd, char delimiter) {
     std::mt19937 random(seed);
-    const std::vector<std::string> scores = {
-        "0",  "3",   "21",  "",      "NA", "03",   "0021",  "42", "22",          "-0", "+3", "3 ",
-        " 3", "4.0", "1e1", "\"7\"", "9",  "\"\"", "\"-\"", "11", "99999999999", "5",  "14", "8"};
+    const std::vector<std::string> scores = {"0",   "3",     "21", "",     "NA",    "03",  "0021",
+                                             "42",  "22",    "-0", "+3",   "3 ",    " 3",  "4.0",
+                                             "1e1", "\"7\"", "9",  "\"\"", "\"-\"", "11",  "99999999999",
+                                             "5",   "14",    "8",  "4.5",  "1x",    "20.9"};
     const std::vector<std::string> genders = {"f", "m", "\"Female\"", "", "x", "NA"};
     const std::vector<std::string> notes = {
         "plain", "\"quoted\"", "\"Smith, J.\"", "a\"b", "\"say \"\"hi\"\"\"", "\"x\ry\"", "", "caf\xC3\xA9"};
@@ -102,6 +103,18 @@ std::string NearlyPlainStudy(std::size_t rows, unsigned seed, std::string_view l
     return csv + "7" + d + "1" + d + "2" + d + "3" + d + "f" + d + "last";  // no line end
 }
 
+// The closing line's counts of the whole file scored with every check.
+std::string WholeFileTally(const std::string& csv, ScaleKind scale, char delimiter) {
+    const CsvTable table = ReadCsvTable(csv, delimiter);
+    BatchRequest request;
+    request.scale = BuiltInScale(scale);
+    const BatchScores scores = ScoreBatchRows(
+        table.rows, ResolveBatchColumns(table.header, DescribeScale(scale)), request, {1, nullptr});
+    BatchTally tally;
+    for (const BatchRow& row : scores.rows) tally.add(row);
+    return "varnel-score: " + TallyLine(tally) + "\n";
+}
+
 TEST(BatchStream, PlainRowsEqualTheFullChecksByteForByte) {
     struct Case {
         ScaleKind scale;
@@ -112,11 +125,21 @@ TEST(BatchStream, PlainRowsEqualTheFullChecksByteForByte) {
                           Case{ScaleKind::Dass21, "\r\n", ';'}, Case{ScaleKind::DassFull, "\n", '\t'}}) {
         const std::string csv = NearlyPlainStudy(2000, 11, c.lineEnd, c.delimiter);
         const std::string expected = WholeFileOutput(csv, c.scale, c.delimiter);
+        const std::string tally = WholeFileTally(csv, c.scale, c.delimiter);
         for (const std::size_t blockBytes : {std::size_t{5}, std::size_t{300}, DefaultBatchBlockBytes}) {
             std::string output;
             StreamOutput(csv, blockBytes, 1, output, c.scale);
             EXPECT_TRUE(output == expected)
                 << "blocks of " << blockBytes << " bytes, delimiter " << c.delimiter;
+            BatchOptions options;
+            options.input = "-";
+            options.scale = BuiltInScale(c.scale);
+            options.blockBytes = blockBytes;
+            std::istringstream in(csv);
+            std::ostringstream out;
+            std::ostringstream err;
+            RunBatch(options, {1, nullptr}, {in, out, err});
+            EXPECT_EQ(err.str(), tally) << "blocks of " << blockBytes << " bytes";
         }
     }
 }

@@ -12,12 +12,15 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include "cli/batch/BatchOutput.hpp"
+#include "cli/formats/CsvByteBits.hpp"
 #include "cli/formats/CsvReader.hpp"
 #include "cli/formats/TextEncoding.hpp"
 #include "cli/work/ParallelWork.hpp"
 #include "cli/work/ProgressBar.hpp"
+#include "study/CsvWriter.hpp"
 #include "study/ResultColumns.hpp"
 
 namespace varnel {
@@ -73,7 +76,7 @@ private:
 
 // Copies the bytes and returns the end of the copy: up to 32 bytes (a
 // prepared cell, a piece of a row) in two fixed moves that may overlap.
-char* CopyCells(char* to, std::string_view cells) {
+[[gnu::always_inline]] inline char* CopyCells(char* to, std::string_view cells) {
     const std::size_t n = cells.size();
     const char* const from = cells.data();
     if (n >= 16 && n <= 32) {
@@ -95,6 +98,53 @@ char* CopyCells(char* to, std::string_view cells) {
     return to + n;
 }
 
+// The checks' outcome of each score cell text met so far that the quick
+// way cannot read ("1x", "22", "4.5"): a study repeats a few such entries
+// many times, and their messages are the same every time. Used by one
+// thread at a time.
+class CheckedCellMemo {
+public:
+    struct Entry {
+        CheckedScoreCell checked;
+        std::string errorCell;  // the message as a CSV cell, quoted where it must be
+    };
+
+    const Entry& find(const BatchRowScorer& scorer, std::size_t field, std::string_view cell,
+                      char delimiter) {
+        m_key.assign(1, static_cast<char>('0' + field));
+        m_key += cell;
+        if (const auto found = m_entries.find(m_key); found != m_entries.end()) return found->second;
+        // A file of ever new entries would fill the memory: past this many,
+        // each one is checked again.
+        constexpr std::size_t MostEntries = 4096;
+        Entry& entry = m_entries.size() < MostEntries ? m_entries[m_key] : m_scratch[field];
+        entry.checked = scorer.checkScoreCell(field, cell);
+        entry.errorCell.clear();
+        AppendCsvField(entry.errorCell, entry.checked.message, delimiter);
+        return entry;
+    }
+
+    // Rare: the messages of more than one failed field, joined and quoted
+    // as one cell (kept until the next call).
+    std::string_view joinedErrorCell(const std::array<const std::string*, 3>& messages, char delimiter) {
+        std::string joined;
+        for (const std::string* message : messages) {
+            if (message == nullptr) continue;
+            if (!joined.empty()) joined += "; ";
+            joined += *message;
+        }
+        m_joinedCell.clear();
+        AppendCsvField(m_joinedCell, joined, delimiter);
+        return m_joinedCell;
+    }
+
+private:
+    std::unordered_map<std::string, Entry> m_entries;
+    std::string m_joinedCell;
+    std::array<Entry, 3> m_scratch;  // by field, so that one row's entries stay apart
+    std::string m_key;
+};
+
 // One block on its way through the pipeline, used again for a later one
 // (its buffers keep their room).
 struct BlockWork {
@@ -103,6 +153,7 @@ struct BlockWork {
     OutputBuffer output;
     std::string error;  // the block cannot be read: nothing of it is written
     BatchTally tally;
+    CheckedCellMemo checkedCells;  // kept from block to block
 };
 using BlockToken = std::shared_ptr<BlockWork>;
 
@@ -123,9 +174,10 @@ public:
           m_unscored(ResultSuffixes.size(), m_delimiter) {
         AppendBatchHeader(m_header, head.header, request, m_lineEnd, m_delimiter);
         m_rowEnd = m_delimiter + m_lineEnd;
-        for (const char c : {m_delimiter, '"', '\r', '\n'}) m_cellEnd[static_cast<unsigned char>(c)] = true;
         for (std::size_t i = 0; i < columns.score.size(); ++i) {
-            if (columns.score[i] >= 0) m_roles[static_cast<std::size_t>(columns.score[i])] = ScoreRole(i);
+            if (columns.score[i] < 0) continue;
+            m_roles[static_cast<std::size_t>(columns.score[i])] = ScoreRole(i);
+            m_scoreRead[i] = true;
         }
         if (m_groupColumn >= 0) m_roles[static_cast<std::size_t>(columns.group)] = CellRole::Group;
     }
@@ -231,6 +283,7 @@ private:
         BatchRow row;
         std::optional<TextDecoder> decode;
         std::string slowRow;  // a row the full checks score, before it joins the output
+        CellEndFinder cellEnds(text, m_delimiter);
         std::size_t position = 0;
         std::size_t line = work.input.firstLine;
         // A row's result cells take some 80 bytes.
@@ -241,9 +294,8 @@ private:
                 ++line;
                 continue;
             }
-            const std::size_t after = text[position] == '\r'
-                                          ? std::string_view::npos
-                                          : appendPlainRow(text, position, work.output, work.tally);
+            const std::size_t after = text[position] == '\r' ? std::string_view::npos
+                                                             : appendPlainRow(text, position, cellEnds, work);
             if (after != std::string_view::npos) {
                 position = after;
                 ++line;
@@ -283,29 +335,29 @@ private:
     // blanks: its bytes, its quotes dropped, then the prepared cells.
     // Returns the position after its line end; npos (with nothing
     // appended) for any other row.
-    std::size_t appendPlainRow(std::string_view text, std::size_t begin, OutputBuffer& out,
-                               BatchTally& tally) {
+    std::size_t appendPlainRow(std::string_view text, std::size_t begin, CellEndFinder& cellEnds,
+                               BlockWork& work) {
         constexpr std::size_t Refused = std::string_view::npos;
+        OutputBuffer& out = work.output;
         std::array<std::int32_t, 3> scores{BlankScore, BlankScore, BlankScore};
+        std::array<std::string_view, 3> scoreCells;
+        std::array<bool, 3> plain{};  // a whole number or a blank, read into scores
+        bool allPlain = true;
         std::string_view groupCell;
         const char* const data = text.data();
         const char* at = data + begin;
-        // The line feed that ends the row (or a quoted field in it) stops
-        // every search below. The last row without one takes the full way.
-        const auto* const end = static_cast<const char*>(std::memchr(at, '\n', text.size() - begin));
-        if (end == nullptr) return Refused;
+        const char* const textEnd = data + text.size();
         // The quotes to drop, as long as there are few.
         constexpr std::size_t KeptQuotes = 16;
         std::array<const char*, KeptQuotes> quotes{};
         std::size_t quoteCount = 0;
         for (std::size_t field = 0;; ++field) {
-            if (field == m_width) return Refused;
+            if (field == m_width || at == textEnd) return Refused;
             std::string_view cell;
             if (*at == '"') {
                 const char* const cellBegin = at + 1;
-                at = cellBegin;
-                while (!isCellEnd(*at)) ++at;
-                if (*at != '"') return Refused;  // not closed, or holding what needs quotes
+                at = cellEnds.next(cellBegin);
+                if (at == textEnd || *at != '"') return Refused;  // not closed, or holding what needs quotes
                 if (quoteCount + 2 <= KeptQuotes) {
                     quotes[quoteCount] = cellBegin - 1;
                     quotes[quoteCount + 1] = at;
@@ -315,32 +367,43 @@ private:
                 ++at;
             } else {
                 const char* const cellBegin = at;
-                while (!isCellEnd(*at)) ++at;
+                at = cellEnds.next(at);
                 cell = {cellBegin, static_cast<std::size_t>(at - cellBegin)};
             }
             const CellRole role = m_roles[field];
             if (role == CellRole::Group) {
                 if (!IsAscii(cell)) return Refused;  // matched as decoded, the slow way
                 groupCell = cell;
-            } else if (role != CellRole::Other &&
-                       !ReadPlainScore(cell, scores[static_cast<std::size_t>(role)])) {
-                return Refused;
+            } else if (role != CellRole::Other) {
+                const auto scoreField = static_cast<std::size_t>(role);
+                scoreCells[scoreField] = cell;
+                plain[scoreField] = ReadPlainScore(cell, scores[scoreField]);
+                allPlain = allPlain && plain[scoreField];
             }
+            // The last row without a line end takes the full way.
+            if (at == textEnd) return Refused;
             const char c = *at;
             if (c == m_delimiter) {
                 ++at;
                 continue;
             }
-            const bool lineEnd = m_lineEnd.size() == 1 ? c == '\n' : c == '\r' && at[1] == '\n';
+            const bool lineEnd =
+                m_lineEnd.size() == 1 ? c == '\n' : c == '\r' && at + 1 < textEnd && at[1] == '\n';
             if (!lineEnd || field + 1 != m_width) return Refused;  // a quote inside a field, another line end
             break;
         }
         const std::optional<std::size_t> group =
             m_groupColumn >= 0 ? m_scorer.plainGroup(groupCell) : m_scorer.plainGroup();
+        if (!group) return Refused;
         PlainRow row;
-        if (!group || !m_scorer.scorePlain(*group, scores, row)) return Refused;
+        std::string_view errorCell;
+        if (!allPlain || !m_scorer.scorePlain(*group, scores, row)) {
+            if (!scoreChecked(*group, {scores, plain, scoreCells}, work.checkedCells, row, errorCell)) {
+                return Refused;
+            }
+        }
         const char* const rowBegin = data + begin;
-        std::size_t bytes = static_cast<std::size_t>(at - rowBegin) + m_rowEnd.size();
+        std::size_t bytes = static_cast<std::size_t>(at - rowBegin) + m_rowEnd.size() + errorCell.size();
         for (const std::size_t k : m_slots) {
             bytes += row.cells[k] == nullptr ? m_unscored.size() : row.cells[k]->csvCells.size();
         }
@@ -361,13 +424,56 @@ private:
             o = CopyCells(o, row.cells[k] == nullptr ? std::string_view(m_unscored)
                                                      : std::string_view(row.cells[k]->csvCells));
         }
-        o = CopyCells(o, m_rowEnd);
+        if (errorCell.empty()) {
+            o = CopyCells(o, m_rowEnd);
+        } else {
+            *o++ = m_delimiter;
+            o = CopyCells(o, errorCell);
+            o = CopyCells(o, m_lineEnd);
+        }
         out.wrote(o);
-        tally.addPlain(row);
+        work.tally.addPlain(row);
         return static_cast<std::size_t>(at - data) + m_lineEnd.size();
     }
 
-    bool isCellEnd(char c) const { return m_cellEnd[static_cast<unsigned char>(c)]; }
+    // A row the quick reading refused for some score cell (not a whole
+    // number, or one out of range): each cell's outcome of the checks,
+    // remembered by its text, and the row's error cell.
+    struct ScoreCellsRead {
+        const std::array<std::int32_t, 3>& scores;
+        const std::array<bool, 3>& plain;
+        const std::array<std::string_view, 3>& cells;
+    };
+    bool scoreChecked(std::size_t group, const ScoreCellsRead& read, CheckedCellMemo& memo, PlainRow& row,
+                      std::string_view& errorCell) {
+        std::array<CheckedScoreCell, 3> plain;
+        std::array<const CheckedScoreCell*, 3> fields{};
+        std::array<const std::string*, 3> errorCells{};
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (!m_scoreRead[i]) continue;
+            const std::int32_t score = read.scores[i];
+            if (read.plain[i] && (score == BlankScore || m_scorer.inRange(i, score))) {
+                // Blank, or a whole number that passes its check.
+                if (score != BlankScore) {
+                    plain[i].outcome = CheckedScoreCell::Outcome::Scored;
+                    plain[i].rawScore = score;
+                }
+                fields[i] = &plain[i];
+                continue;
+            }
+            const CheckedCellMemo::Entry& entry = memo.find(m_scorer, i, read.cells[i], m_delimiter);
+            fields[i] = &entry.checked;
+            errorCells[i] = &entry.errorCell;
+        }
+        if (!m_scorer.scoreChecked(group, fields, row)) return false;
+        std::size_t failed = 0;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (row.messages[i] == nullptr) continue;
+            if (failed++ == 0) errorCell = *errorCells[i];
+        }
+        if (failed > 1) errorCell = memo.joinedErrorCell(row.messages, m_delimiter);
+        return true;
+    }
 
     void deliver(const BlockWork& work) {
         if (!m_error.empty() || m_writeFailure) {
@@ -423,9 +529,9 @@ private:
     std::size_t m_delivered = 0;
     std::optional<ProgressBar> m_bar;
     std::vector<CellRole> m_roles;      // by column
+    std::array<bool, 3> m_scoreRead{};  // by score field: the file has its column
     std::string m_unscored;             // the cells of a slot not scored
     std::string m_rowEnd;               // the delimiter before the empty error cell, and the line end
-    std::array<bool, 256> m_cellEnd{};  // the delimiter, a quote, CR and LF
     std::mutex m_spareMutex;
     std::vector<BlockToken> m_spare;  // blocks written, to be used again
 };

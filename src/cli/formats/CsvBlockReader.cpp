@@ -1,5 +1,6 @@
 #include "cli/formats/CsvBlockReader.hpp"
 
+#include "cli/formats/CsvByteBits.hpp"
 #include "cli/formats/CsvReader.hpp"
 
 #include <algorithm>
@@ -7,10 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <system_error>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace varnel {
 
@@ -32,29 +29,7 @@ bool LooksLikeUtf16(std::string_view start) {
 // Bit k set where data[k] is a quote, CR or LF, for the n (at most 64)
 // bytes at data. Most bytes of a CSV file are none of these.
 std::uint64_t QuoteOrLineEndBits(const char* data, std::size_t n) {
-#if defined(__SSE2__)
-    if (n == 64) {
-        const __m128i quote = _mm_set1_epi8('"');
-        const __m128i cr = _mm_set1_epi8('\r');
-        const __m128i lf = _mm_set1_epi8('\n');
-        std::uint64_t bits = 0;
-        for (unsigned k = 0; k < 4; ++k) {
-            __m128i bytes;
-            std::memcpy(&bytes, data + 16 * k, sizeof bytes);
-            const __m128i hits =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, cr)),
-                             _mm_cmpeq_epi8(bytes, lf));
-            bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hits))} << (16 * k);
-        }
-        return bits;
-    }
-#endif
-    std::uint64_t bits = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        const char c = data[k];
-        bits |= std::uint64_t{c == '"' || c == '\r' || c == '\n'} << k;
-    }
-    return bits;
+    return ByteBits(data, n, '"', '\r', '\n', '\n');
 }
 
 constexpr const char* Utf16Message =
