@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "CliTestSupport.hpp"
+#include "StatFixtureFile.hpp"
 #include "cli/formats/CsvReader.hpp"
 #include "cli/formats/StatReader.hpp"
 
@@ -17,13 +18,10 @@ namespace {
 
 using testing::RunTool;
 using testing::ScratchFolder;
+using testing::StatFixtureFile;
 
 std::string Dates() {
     return std::string(VARNEL_CLI_TEST_DATA) + "/pspp_dates.sav";
-}
-
-ssize_t AppendToFile(const void* data, size_t length, void* context) {
-    return static_cast<ssize_t>(std::fwrite(data, 1, length, static_cast<std::FILE*>(context)));
 }
 
 std::size_t Index(const StatTable& table, const std::string& name) {
@@ -121,10 +119,10 @@ TEST(StatFileDates, TimesAreRoundedToTheMillisecond) {
     };
     ScratchFolder folder;
     const std::string input = folder.file("times.sav");
-    std::FILE* file = std::fopen(input.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    readstat_writer_t* writer = readstat_writer_init();
-    readstat_set_data_writer(writer, AppendToFile);
+    StatFixtureFile fixture(input);
+    ASSERT_TRUE(fixture.opened());
+    std::FILE* file = fixture.file();
+    readstat_writer_t* writer = fixture.writer();
     readstat_variable_t* positive = readstat_add_variable(writer, "positive", READSTAT_TYPE_DOUBLE, 0);
     readstat_variable_t* negative = readstat_add_variable(writer, "negative", READSTAT_TYPE_DOUBLE, 0);
     readstat_variable_t* stamp = readstat_add_variable(writer, "stamp", READSTAT_TYPE_DOUBLE, 0);
@@ -141,8 +139,7 @@ TEST(StatFileDates, TimesAreRoundedToTheMillisecond) {
         if (error == READSTAT_OK) error = readstat_end_row(writer);
     }
     if (error == READSTAT_OK) error = readstat_end_writing(writer);
-    readstat_writer_free(writer);
-    std::fclose(file);
+    fixture.close();
     ASSERT_EQ(error, READSTAT_OK);
 
     const auto run = RunTool({"batch", input, "--scale", "panas", "--quiet"});

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "CliTestSupport.hpp"
+#include "StatFixtureFile.hpp"
 #include "cli/files/WholeFiles.hpp"
 #include "cli/formats/CsvReader.hpp"
 #include "cli/formats/StatReader.hpp"
@@ -21,10 +22,7 @@ namespace {
 
 using testing::RunTool;
 using testing::ScratchFolder;
-
-ssize_t AppendToFile(const void* data, size_t length, void* context) {
-    return static_cast<ssize_t>(std::fwrite(data, 1, length, static_cast<std::FILE*>(context)));
-}
+using testing::StatFixtureFile;
 
 constexpr double Female = 1;
 constexpr double Male = 2;
@@ -47,10 +45,10 @@ const std::vector<FixtureRow> FixtureRows = {
 // a labelled gender, a user-missing code (SPSS) or tagged missing value
 // (Stata), and a text column.
 void WriteFixture(const std::string& path, DataFormat format) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    readstat_writer_t* writer = readstat_writer_init();
-    readstat_set_data_writer(writer, AppendToFile);
+    StatFixtureFile fixture(path);
+    ASSERT_TRUE(fixture.opened());
+    std::FILE* file = fixture.file();
+    readstat_writer_t* writer = fixture.writer();
     const bool sav = format == DataFormat::Sav;
     readstat_label_set_t* genders =
         readstat_add_label_set(writer, sav ? READSTAT_TYPE_DOUBLE : READSTAT_TYPE_INT32, "genders");
@@ -98,8 +96,7 @@ void WriteFixture(const std::string& path, DataFormat format) {
         readstat_end_row(writer);
     }
     ASSERT_EQ(readstat_end_writing(writer), READSTAT_OK);
-    readstat_writer_free(writer);
-    std::fclose(file);
+    fixture.close();
 }
 
 const StatColumn& Column(const StatTable& table, const std::string& name) {
@@ -231,9 +228,9 @@ TEST(StatFiles, ACsvFileBecomesASavFileOfTextAndNumberColumns) {
 // The same two rows in every format that ReadStat writes and varnel-score
 // reads (its .por writer crashes on the first row).
 readstat_error_t WriteEveryFormatFixture(const std::string& path, DataFormat format) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    readstat_writer_t* writer = readstat_writer_init();
-    readstat_set_data_writer(writer, AppendToFile);
+    StatFixtureFile fixture(path);
+    std::FILE* file = fixture.file();
+    readstat_writer_t* writer = fixture.writer();
     // The PANAS: its names fit the eight characters of a .por file.
     readstat_variable_t* positive = readstat_add_variable(writer, "positive", READSTAT_TYPE_DOUBLE, 0);
     readstat_variable_t* negative = readstat_add_variable(writer, "negative", READSTAT_TYPE_DOUBLE, 0);
@@ -266,8 +263,7 @@ readstat_error_t WriteEveryFormatFixture(const std::string& path, DataFormat for
         error = readstat_end_row(writer);
     }
     if (error == READSTAT_OK) error = readstat_end_writing(writer);
-    readstat_writer_free(writer);
-    std::fclose(file);
+    fixture.close();
     return error;
 }
 
@@ -296,10 +292,10 @@ TEST(StatFiles, EveryReadableFormatGivesTheSameResults) {
 
 // A DASS-21 study of id and the three scores, as SPSS stores numbers.
 void WriteNumbersSav(const std::string& path, const std::vector<std::array<double, 4>>& rows) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    readstat_writer_t* writer = readstat_writer_init();
-    readstat_set_data_writer(writer, AppendToFile);
+    StatFixtureFile fixture(path);
+    ASSERT_TRUE(fixture.opened());
+    std::FILE* file = fixture.file();
+    readstat_writer_t* writer = fixture.writer();
     std::vector<readstat_variable_t*> variables;
     for (const char* name : {"id", "depression", "anxiety", "stress"}) {
         variables.push_back(readstat_add_variable(writer, name, READSTAT_TYPE_DOUBLE, 0));
@@ -312,8 +308,7 @@ void WriteNumbersSav(const std::string& path, const std::vector<std::array<doubl
         readstat_end_row(writer);
     }
     ASSERT_EQ(readstat_end_writing(writer), READSTAT_OK);
-    readstat_writer_free(writer);
-    std::fclose(file);
+    fixture.close();
 }
 
 // A stored score is read by its value, as the same number in a CSV cell:
@@ -463,10 +458,10 @@ TEST(StatFiles, UserMissingCodesBecomeLabelledTagsInDta) {
 TEST(StatFiles, SasSpecialMissingValuesBecomeStataTags) {
     ScratchFolder folder;
     const std::string input = folder.file("study.xpt");
-    std::FILE* file = std::fopen(input.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    readstat_writer_t* writer = readstat_writer_init();
-    readstat_set_data_writer(writer, AppendToFile);
+    StatFixtureFile fixture(input);
+    ASSERT_TRUE(fixture.opened());
+    std::FILE* file = fixture.file();
+    readstat_writer_t* writer = fixture.writer();
     readstat_variable_t* positive = readstat_add_variable(writer, "positive", READSTAT_TYPE_DOUBLE, 0);
     readstat_variable_t* negative = readstat_add_variable(writer, "negative", READSTAT_TYPE_DOUBLE, 0);
     readstat_error_t error = readstat_begin_writing_xport(writer, file, 3);
@@ -477,8 +472,7 @@ TEST(StatFiles, SasSpecialMissingValuesBecomeStataTags) {
         if (error == READSTAT_OK) error = readstat_end_row(writer);
     }
     if (error == READSTAT_OK) error = readstat_end_writing(writer);
-    readstat_writer_free(writer);
-    std::fclose(file);
+    fixture.close();
     ASSERT_EQ(error, READSTAT_OK);
 
     const std::string dta = folder.file("scored.dta");
@@ -497,9 +491,9 @@ TEST(StatFiles, SasSpecialMissingValuesBecomeStataTags) {
 TEST(StatFiles, MoreUserMissingCodesThanStataHasTagsAreRefused) {
     ScratchFolder folder;
     const std::string input = folder.file("codes.sav");
-    std::FILE* file = std::fopen(input.c_str(), "wb");
-    readstat_writer_t* writer = readstat_writer_init();
-    readstat_set_data_writer(writer, AppendToFile);
+    StatFixtureFile fixture(input);
+    std::FILE* file = fixture.file();
+    readstat_writer_t* writer = fixture.writer();
     readstat_variable_t* positive = readstat_add_variable(writer, "positive", READSTAT_TYPE_DOUBLE, 0);
     readstat_variable_add_missing_double_range(positive, 100, 200);
     readstat_variable_t* negative = readstat_add_variable(writer, "negative", READSTAT_TYPE_DOUBLE, 0);
@@ -512,8 +506,7 @@ TEST(StatFiles, MoreUserMissingCodesThanStataHasTagsAreRefused) {
         readstat_end_row(writer);
     }
     readstat_end_writing(writer);
-    readstat_writer_free(writer);
-    std::fclose(file);
+    fixture.close();
     const std::string output = folder.file("scored.dta");
     const auto run = RunTool({"batch", input, "--scale", "panas", "-o", output});
     EXPECT_EQ(run.code, 2);
@@ -530,9 +523,9 @@ TEST(StatFiles, MoreUserMissingCodesThanStataHasTagsAreRefused) {
 // tagged missing values, and texts long and short.
 void WriteManyRows(const std::string& path, DataFormat format, int rows) {
     const bool sav = format == DataFormat::Sav;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    readstat_writer_t* writer = readstat_writer_init();
-    readstat_set_data_writer(writer, AppendToFile);
+    StatFixtureFile fixture(path);
+    std::FILE* file = fixture.file();
+    readstat_writer_t* writer = fixture.writer();
     readstat_variable_t* positive = readstat_add_variable(writer, "positive", READSTAT_TYPE_DOUBLE, 0);
     readstat_variable_t* negative =
         readstat_add_variable(writer, "negative", sav ? READSTAT_TYPE_DOUBLE : READSTAT_TYPE_INT16, 0);
@@ -569,8 +562,7 @@ void WriteManyRows(const std::string& path, DataFormat format, int rows) {
         readstat_end_row(writer);
     }
     readstat_end_writing(writer);
-    readstat_writer_free(writer);
-    std::fclose(file);
+    fixture.close();
 }
 
 void ExpectSameValues(const StatTable& scored, const StatTable& original, const std::string& what) {

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "CliTestSupport.hpp"
+#include "StatFixtureFile.hpp"
 #include "cli/batch/StatWriter.hpp"
 #include "cli/files/FileError.hpp"
 #include "cli/files/WholeFiles.hpp"
@@ -30,16 +31,13 @@ namespace {
 
 using testing::RunTool;
 using testing::ScratchFolder;
-
-ssize_t AppendToFile(const void* data, size_t length, void* context) {
-    return static_cast<ssize_t>(std::fwrite(data, 1, length, static_cast<std::FILE*>(context)));
-}
+using testing::StatFixtureFile;
 
 // A PANAS study as Stata 118 bytes.
 std::string DtaBytes(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    readstat_writer_t* writer = readstat_writer_init();
-    readstat_set_data_writer(writer, AppendToFile);
+    StatFixtureFile fixture(path);
+    std::FILE* file = fixture.file();
+    readstat_writer_t* writer = fixture.writer();
     readstat_variable_t* positive = readstat_add_variable(writer, "positive", READSTAT_TYPE_DOUBLE, 0);
     readstat_variable_t* negative = readstat_add_variable(writer, "negative", READSTAT_TYPE_DOUBLE, 0);
     readstat_begin_writing_dta(writer, file, 1);
@@ -48,8 +46,7 @@ std::string DtaBytes(const std::string& path) {
     readstat_insert_double_value(writer, negative, 14);
     readstat_end_row(writer);
     readstat_end_writing(writer);
-    readstat_writer_free(writer);
-    std::fclose(file);
+    fixture.close();
     return ReadWholeFile(path);
 }
 
@@ -151,9 +148,9 @@ TEST(StatFileMessages, TheFirstWriteErrorIsTheOneReported) {
 
 // A PANAS study of many rows, so that reading it takes a while.
 void WriteLongSav(const std::string& path, int rows) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    readstat_writer_t* writer = readstat_writer_init();
-    readstat_set_data_writer(writer, AppendToFile);
+    StatFixtureFile fixture(path);
+    std::FILE* file = fixture.file();
+    readstat_writer_t* writer = fixture.writer();
     readstat_variable_t* positive = readstat_add_variable(writer, "positive", READSTAT_TYPE_DOUBLE, 0);
     readstat_variable_t* negative = readstat_add_variable(writer, "negative", READSTAT_TYPE_DOUBLE, 0);
     readstat_begin_writing_sav(writer, file, rows);
@@ -164,8 +161,7 @@ void WriteLongSav(const std::string& path, int rows) {
         readstat_end_row(writer);
     }
     readstat_end_writing(writer);
-    readstat_writer_free(writer);
-    std::fclose(file);
+    fixture.close();
 }
 
 // The first child process of pid, once it has one; 0 when none shows up.
@@ -226,10 +222,10 @@ TEST(StatFileMessages, ACrashOrHangOfTheReadingLibraryIsTheFilesRefusal) {
 TEST(StatFileMessages, ANumberTheOutputCannotHoldNamesItsColumnAndRow) {
     ScratchFolder folder;
     const std::string input = folder.file("infinite.sav");
-    std::FILE* file = std::fopen(input.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    readstat_writer_t* writer = readstat_writer_init();
-    readstat_set_data_writer(writer, AppendToFile);
+    StatFixtureFile fixture(input);
+    ASSERT_TRUE(fixture.opened());
+    std::FILE* file = fixture.file();
+    readstat_writer_t* writer = fixture.writer();
     readstat_variable_t* positive = readstat_add_variable(writer, "positive", READSTAT_TYPE_DOUBLE, 0);
     readstat_variable_t* negative = readstat_add_variable(writer, "negative", READSTAT_TYPE_DOUBLE, 0);
     readstat_error_t error = readstat_begin_writing_sav(writer, file, 2);
@@ -240,8 +236,7 @@ TEST(StatFileMessages, ANumberTheOutputCannotHoldNamesItsColumnAndRow) {
         if (error == READSTAT_OK) error = readstat_end_row(writer);
     }
     if (error == READSTAT_OK) error = readstat_end_writing(writer);
-    readstat_writer_free(writer);
-    std::fclose(file);
+    fixture.close();
     ASSERT_EQ(error, READSTAT_OK);
     const std::string output = folder.file("scored.dta");
     const auto run = RunTool({"batch", input, "--scale", "panas", "-q", "-o", output});

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "CliTestSupport.hpp"
+#include "StatFixtureFile.hpp"
 #include "cli/files/WholeFiles.hpp"
 #include "cli/formats/CsvReader.hpp"
 
@@ -22,6 +23,7 @@ namespace {
 
 using testing::RunTool;
 using testing::ScratchFolder;
+using testing::StatFixtureFile;
 
 constexpr std::size_t PsppRows = 12;
 constexpr std::size_t SavCaseCountOffset = 80;
@@ -35,15 +37,11 @@ std::string WithCaseCount(std::string sav, std::int32_t count) {
     return sav;
 }
 
-ssize_t AppendToFile(const void* data, size_t length, void* context) {
-    return static_cast<ssize_t>(std::fwrite(data, 1, length, static_cast<std::FILE*>(context)));
-}
-
 // A PANAS study of `rows` rows as SAS transport bytes (version 5 or 8).
 std::string XptBytes(const std::string& path, int rows, int version = 5) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    readstat_writer_t* writer = readstat_writer_init();
-    readstat_set_data_writer(writer, AppendToFile);
+    StatFixtureFile fixture(path);
+    std::FILE* file = fixture.file();
+    readstat_writer_t* writer = fixture.writer();
     readstat_writer_set_file_format_version(writer, static_cast<std::uint8_t>(version));
     readstat_variable_t* positive = readstat_add_variable(writer, "POSITIVE", READSTAT_TYPE_DOUBLE, 0);
     readstat_variable_t* negative = readstat_add_variable(writer, "NEGATIVE", READSTAT_TYPE_DOUBLE, 0);
@@ -55,17 +53,16 @@ std::string XptBytes(const std::string& path, int rows, int version = 5) {
         readstat_end_row(writer);
     }
     readstat_end_writing(writer);
-    readstat_writer_free(writer);
-    std::fclose(file);
+    fixture.close();
     return ReadWholeFile(path);
 }
 
 // A PANAS study of `rows` rows as a SAS data file, 64- or 32-bit, its rows
 // compressed (each in a subheader of its own) or not.
 std::string SasBytes(const std::string& path, int rows, bool wide, bool compressed) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    readstat_writer_t* writer = readstat_writer_init();
-    readstat_set_data_writer(writer, AppendToFile);
+    StatFixtureFile fixture(path);
+    std::FILE* file = fixture.file();
+    readstat_writer_t* writer = fixture.writer();
     readstat_writer_set_file_format_is_64bit(writer, wide ? 1 : 0);
     readstat_writer_set_compression(writer, compressed ? READSTAT_COMPRESS_ROWS : READSTAT_COMPRESS_NONE);
     readstat_variable_t* positive = readstat_add_variable(writer, "positive", READSTAT_TYPE_DOUBLE, 0);
@@ -78,8 +75,7 @@ std::string SasBytes(const std::string& path, int rows, bool wide, bool compress
         readstat_end_row(writer);
     }
     readstat_end_writing(writer);
-    readstat_writer_free(writer);
-    std::fclose(file);
+    fixture.close();
     return ReadWholeFile(path);
 }
 
@@ -192,9 +188,9 @@ struct LongSav {
 // scores and `texts` texts of `textBytes` made of the row's number.
 std::string LongSavBytes(const std::string& path, const LongSav& size, bool compressed) {
     const auto [rows, textBytes, texts] = size;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    readstat_writer_t* writer = readstat_writer_init();
-    readstat_set_data_writer(writer, AppendToFile);
+    StatFixtureFile fixture(path);
+    std::FILE* file = fixture.file();
+    readstat_writer_t* writer = fixture.writer();
     if (compressed) readstat_writer_set_compression(writer, READSTAT_COMPRESS_ROWS);
     readstat_variable_t* id = readstat_add_variable(writer, "id", READSTAT_TYPE_DOUBLE, 0);
     std::array<readstat_variable_t*, 3> scores{};
@@ -219,8 +215,7 @@ std::string LongSavBytes(const std::string& path, const LongSav& size, bool comp
         readstat_end_row(writer);
     }
     readstat_end_writing(writer);
-    readstat_writer_free(writer);
-    std::fclose(file);
+    fixture.close();
     return ReadWholeFile(path);
 }
 

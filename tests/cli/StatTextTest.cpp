@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "CliTestSupport.hpp"
+#include "StatFixtureFile.hpp"
 #include "cli/files/WholeFiles.hpp"
 #include "cli/formats/StatEvents.hpp"
 #include "cli/formats/StatReader.hpp"
@@ -21,6 +22,7 @@ namespace {
 
 using testing::RunTool;
 using testing::ScratchFolder;
+using testing::StatFixtureFile;
 
 std::vector<std::string> TextColumn(const StatTable& table, const std::string& name) {
     std::vector<std::string> texts;
@@ -33,10 +35,6 @@ std::vector<std::string> TextColumn(const StatTable& table, const std::string& n
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-ssize_t AppendToFile(const void* data, size_t length, void* context) {
-    return static_cast<ssize_t>(std::fwrite(data, 1, length, static_cast<std::FILE*>(context)));
 }
 
 const StatColumn& Column(const StatTable& table, const std::string& name) {
@@ -55,10 +53,10 @@ struct OldStataText {
 };
 
 void WriteStataText(const std::string& path, int version, const OldStataText& text) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    readstat_writer_t* writer = readstat_writer_init();
-    readstat_set_data_writer(writer, AppendToFile);
+    StatFixtureFile fixture(path);
+    ASSERT_TRUE(fixture.opened());
+    std::FILE* file = fixture.file();
+    readstat_writer_t* writer = fixture.writer();
     readstat_writer_set_file_format_version(writer, version);
     readstat_label_set_t* groups = readstat_add_label_set(writer, READSTAT_TYPE_INT32, "groups");
     readstat_label_int32_value(groups, 1, text.groupLabel.c_str());
@@ -79,17 +77,16 @@ void WriteStataText(const std::string& path, int version, const OldStataText& te
         if (error == READSTAT_OK) error = readstat_end_row(writer);
     }
     if (error == READSTAT_OK) error = readstat_end_writing(writer);
-    readstat_writer_free(writer);
-    std::fclose(file);
+    fixture.close();
     ASSERT_EQ(error, READSTAT_OK);
 }
 
 // A PANAS study with a strL column "note" as Stata `version` writes it.
 void WriteStrlStudy(const std::string& path, int version, const std::vector<std::string>& notes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    readstat_writer_t* writer = readstat_writer_init();
-    readstat_set_data_writer(writer, AppendToFile);
+    StatFixtureFile fixture(path);
+    ASSERT_TRUE(fixture.opened());
+    std::FILE* file = fixture.file();
+    readstat_writer_t* writer = fixture.writer();
     readstat_writer_set_file_format_version(writer, version);
     readstat_variable_t* positive = readstat_add_variable(writer, "positive", READSTAT_TYPE_DOUBLE, 0);
     readstat_variable_t* note = readstat_add_variable(writer, "note", READSTAT_TYPE_STRING_REF, 0);
@@ -105,8 +102,7 @@ void WriteStrlStudy(const std::string& path, int version, const std::vector<std:
         if (error == READSTAT_OK) error = readstat_end_row(writer);
     }
     if (error == READSTAT_OK) error = readstat_end_writing(writer);
-    readstat_writer_free(writer);
-    std::fclose(file);
+    fixture.close();
     ASSERT_EQ(error, READSTAT_OK);
 }
 
