@@ -15,7 +15,7 @@ class StatFixtureFile {
 public:
     explicit StatFixtureFile(const std::string& path)
         : m_file(std::fopen(path.c_str(), "wb")), m_writer(readstat_writer_init()) {
-        readstat_set_data_writer(m_writer, Append);
+        readstat_set_data_writer(m_writer, append);
     }
     ~StatFixtureFile() { close(); }
     StatFixtureFile(const StatFixtureFile&) = delete;
@@ -34,7 +34,7 @@ public:
     }
 
 private:
-    static ssize_t Append(const void* data, size_t length, void* context) {
+    static ssize_t append(const void* data, size_t length, void* context) {
         return static_cast<ssize_t>(std::fwrite(data, 1, length, static_cast<std::FILE*>(context)));
     }
 
