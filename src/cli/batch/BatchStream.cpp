@@ -353,8 +353,13 @@ private:
         constexpr std::size_t KeptQuotes = 16;
         std::array<const char*, KeptQuotes> quotes;  // the first quoteCount are set
         std::size_t quoteCount = 0;
+        // Read once: the stores below might otherwise be taken to change them.
+        const CellRole* const roles = m_roles.data();
+        const std::size_t width = m_width;
+        const char delimiter = m_delimiter;
+        const bool crLf = m_lineEnd.size() == 2;
         for (std::size_t field = 0;; ++field) {
-            if (field == m_width || at == textEnd) return Refused;
+            if (field == width || at == textEnd) return Refused;
             std::string_view cell;
             if (*at == '"') {
                 const char* const cellBegin = at + 1;
@@ -372,7 +377,7 @@ private:
                 at = cellEnds.next(at);
                 cell = {cellBegin, static_cast<std::size_t>(at - cellBegin)};
             }
-            const CellRole role = m_roles[field];
+            const CellRole role = roles[field];
             if (role == CellRole::Group) {
                 if (!IsAscii(cell)) return Refused;  // matched as decoded, the slow way
                 groupCell = cell;
@@ -385,13 +390,12 @@ private:
             // The last row without a line end takes the full way.
             if (at == textEnd) return Refused;
             const char c = *at;
-            if (c == m_delimiter) {
+            if (c == delimiter) {
                 ++at;
                 continue;
             }
-            const bool lineEnd =
-                m_lineEnd.size() == 1 ? c == '\n' : c == '\r' && at + 1 < textEnd && at[1] == '\n';
-            if (!lineEnd || field + 1 != m_width) return Refused;  // a quote inside a field, another line end
+            const bool lineEnd = !crLf ? c == '\n' : c == '\r' && at + 1 < textEnd && at[1] == '\n';
+            if (!lineEnd || field + 1 != width) return Refused;  // a quote inside a field, another line end
             break;
         }
         const std::optional<std::size_t> group =

@@ -73,15 +73,17 @@ class CellEndFinder {
 public:
     // masks is room for the text's masks, kept from text to text.
     CellEndFinder(std::string_view text, char delimiter, std::vector<std::uint64_t>& masks)
-        : m_data(text.data()), m_size(text.size()), m_masks(masks) {
+        : m_data(text.data()) {
         const ByteMatcher matcher(delimiter, '"', '\r', '\n');
-        const std::size_t whole = m_size / Window;
+        const std::size_t size = text.size();
+        const std::size_t whole = size / Window;
         // One word more, for the tail and for the bit at the text's end
         // that stops every search.
-        m_masks.resize(whole + 1);
-        for (std::size_t w = 0; w < whole; ++w) m_masks[w] = matcher.bits(m_data + w * Window, Window);
-        m_masks[whole] =
-            matcher.bits(m_data + whole * Window, m_size % Window) | (std::uint64_t{1} << (m_size % Window));
+        masks.resize(whole + 1);
+        for (std::size_t w = 0; w < whole; ++w) masks[w] = matcher.bits(m_data + w * Window, Window);
+        masks[whole] =
+            matcher.bits(m_data + whole * Window, size % Window) | (std::uint64_t{1} << (size % Window));
+        m_masks = masks.data();
     }
 
     // The first cell end at or after at (at most the text's end); the
@@ -98,8 +100,7 @@ private:
     static constexpr std::size_t Window = 64;
 
     const char* m_data;
-    std::size_t m_size;
-    std::vector<std::uint64_t>& m_masks;
+    const std::uint64_t* m_masks;  // by 64 bytes of the text
 };
 
 }  // namespace varnel
