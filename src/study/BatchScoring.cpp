@@ -49,7 +49,7 @@ BatchRowScorer::BatchRowScorer(const BatchColumns& columns, const BatchRequest& 
         for (std::size_t slot = 0; slot < SlotCount; ++slot) {
             const std::size_t count = m_cacheIndex[group][slot].size();
             m_keys[group][slot] = {keys, scale.norms(group).lowestScore[slot],
-                                   static_cast<std::int64_t>(count)};
+                                   static_cast<std::int64_t>(count), scale.norms(group).present[slot]};
             keys += count;
         }
     }
@@ -126,43 +126,6 @@ bool BatchRowScorer::scorePlain(const std::vector<StudyCell>& cells, PlainRow& r
         }
     }
     return scorePlain(*group, scores, row);
-}
-
-// What score() does for such a row, without its text checks: a whole
-// number passes its field's check exactly when it lies in the range.
-bool BatchRowScorer::scorePlain(std::size_t group, const std::array<std::int32_t, 3>& scores, PlainRow& row) {
-    const ScaleNorms& norms = m_request.scale->norms(group);
-    row = PlainRow{};
-    std::array<bool, 3> entered{};
-    std::int32_t sum = 0;
-    bool allEntered = true;
-    for (std::size_t i = 0; i < m_plainFields.size(); ++i) {
-        const PlainField& field = m_plainFields[i];
-        const std::int32_t score = scores[i];
-        if (!field.read || score == BlankScore) {
-            row.blankField = row.blankField || field.read;
-            allEntered = allEntered && !field.counted;
-            continue;
-        }
-        if (!field.counted) continue;
-        if (score < field.lowest || score > field.highest) return false;
-        entered[i] = norms.present[i];
-        allEntered = allEntered && entered[i];
-        if (entered[i]) sum += score;
-    }
-    for (std::size_t i = 0; i < entered.size(); ++i) {
-        if (!entered[i]) continue;
-        row.cells[i] = cellsOf(group, i, scores[i]);
-        row.rawScores[i] = scores[i];
-        if (row.cells[i] == nullptr) return false;
-    }
-    constexpr std::size_t Composite = SlotIndex(SubscaleSlot::Composite);
-    if (norms.present[Composite] && m_compositeScored && allEntered) {
-        row.cells[Composite] = cellsOf(group, Composite, sum);
-        row.rawScores[Composite] = sum;
-        if (row.cells[Composite] == nullptr) return false;
-    }
-    return true;
 }
 
 CheckedScoreCell BatchRowScorer::checkScoreCell(std::size_t field, std::string_view cell) const {

@@ -157,7 +157,7 @@ public:
     // cell is blank or a missing code, any value where the scale reads no
     // such column) are all whole numbers. False where a score lies outside
     // its range: the row needs score().
-    bool scorePlain(std::size_t group, const std::array<std::int32_t, 3>& scores, PlainRow& row);
+    inline bool scorePlain(std::size_t group, const std::array<std::int32_t, 3>& scores, PlainRow& row);
     // The same for a row of a statistical file or a data frame (as wide as
     // the columns): false where the row needs score().
     bool scorePlain(const std::vector<StudyCell>& cells, PlainRow& row);
@@ -197,11 +197,15 @@ private:
     // the same one wait; a failed computation leaves the entry to the next
     // one.
     const ScoreCells* cellsOf(std::size_t group, std::size_t slot, std::int32_t rawScore) {
-        const ScoreKeys& keys = m_keys[group][slot];
+        return cellsOf(m_keys[group][slot], group, slot, rawScore);
+    }
+    struct ScoreKeys;
+    const ScoreCells* cellsOf(const ScoreKeys& keys, std::size_t group, std::size_t slot,
+                              std::int32_t rawScore) {
         const std::int64_t offset = static_cast<std::int64_t>(rawScore) - keys.lowest;
         if (offset < 0 || offset >= keys.count) return nullptr;
         const std::size_t key = keys.first + static_cast<std::size_t>(offset);
-        if (!m_scoresReady[key].load(std::memory_order_acquire))
+        if (!m_scoresReady[key].load(std::memory_order_acquire)) [[unlikely]]
             prepareScoreOnce({group, slot, rawScore}, key);
         return &m_scores[key];
     }
@@ -224,6 +228,7 @@ private:
         std::size_t first = 0;  // the key of the lowest score
         std::int32_t lowest = 0;
         std::int64_t count = 0;
+        bool present = false;  // the group's norms have the slot
     };
     std::vector<std::array<ScoreKeys, SlotCount>> m_keys;
     std::vector<ScoreCells> m_scores;
@@ -242,6 +247,52 @@ private:
     bool m_compositeScored = false;  // the scale has a composite
     std::atomic<std::size_t> m_computed{0};
 };
+
+// What score() does for such a row, without its text checks: a whole
+// number passes its field's check exactly when it lies in the range.
+// (Inline: the batch's quick way calls it for nearly every row.)
+inline bool BatchRowScorer::scorePlain(std::size_t group, const std::array<std::int32_t, 3>& scores,
+                                       PlainRow& row) {
+    const std::array<ScoreKeys, SlotCount>& keys = m_keys[group];
+    row.cells = {};
+    row.rawScores = {};
+    row.blankField = false;
+    row.messages = {};
+    row.failedField = false;
+    row.partlyScored = false;
+    row.fractionalScores = 0;
+    std::int32_t sum = 0;
+    bool allEntered = true;
+    for (std::size_t i = 0; i < m_plainFields.size(); ++i) {
+        const PlainField& field = m_plainFields[i];
+        const std::int32_t score = scores[i];
+        if (!field.read || score == BlankScore) {
+            row.blankField = row.blankField || field.read;
+            allEntered = allEntered && !field.counted;
+            continue;
+        }
+        if (!field.counted) continue;
+        if (score < field.lowest || score > field.highest) return false;
+        if (!keys[i].present) {
+            allEntered = false;
+            continue;
+        }
+        // A score in range but outside the group's norms: the full way
+        // gives its message (whichever field comes first).
+        const ScoreCells* const cells = cellsOf(keys[i], group, i, score);
+        if (cells == nullptr) return false;
+        row.cells[i] = cells;
+        row.rawScores[i] = score;
+        sum += score;
+    }
+    constexpr std::size_t Composite = SlotIndex(SubscaleSlot::Composite);
+    if (keys[Composite].present && m_compositeScored && allEntered) {
+        row.cells[Composite] = cellsOf(keys[Composite], group, Composite, sum);
+        row.rawScores[Composite] = sum;
+        if (row.cells[Composite] == nullptr) return false;
+    }
+    return true;
+}
 
 struct BatchScores {
     std::unique_ptr<BatchRowScorer> scorer;  // owns the cells the rows point to

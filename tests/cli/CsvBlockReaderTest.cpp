@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <initializer_list>
+#include <random>
 #include <sstream>
+#include <string_view>
 
 #include "CliTestSupport.hpp"
 #include "cli/batch/BatchStream.hpp"
@@ -38,6 +42,28 @@ CsvTable ReadInBlocks(const std::string& text, std::size_t blockBytes) {
 
 // Cut anywhere, blocks must give what the whole text gives: the same
 // records, the same line numbers in errors, the same line ends.
+void ExpectBlocksReadAsTheWholeText(const std::string& text, std::initializer_list<std::size_t> blockSizes) {
+    std::string whole;
+    CsvTable expected;
+    try {
+        expected = ReadCsvTable(text);
+    } catch (const CsvError& error) {
+        whole = error.what();
+    }
+    for (const std::size_t blockBytes : blockSizes) {
+        const std::string where = "block " + std::to_string(blockBytes) + " of: " + text;
+        try {
+            const CsvTable table = ReadInBlocks(text, blockBytes);
+            EXPECT_EQ(whole, "") << where;
+            EXPECT_EQ(table.header, expected.header) << where;
+            EXPECT_EQ(table.rows, expected.rows) << where;
+            EXPECT_EQ(table.crlf, expected.crlf) << where;
+        } catch (const CsvError& error) {
+            EXPECT_EQ(error.what(), whole) << where;
+        }
+    }
+}
+
 TEST(CsvBlockReader, BlocksReadAsTheWholeTextReads) {
     const std::vector<std::string> texts = {
         "a,b\n1,2\n3,4\n",
@@ -64,25 +90,29 @@ TEST(CsvBlockReader, BlocksReadAsTheWholeTextReads) {
         "a,b\n" + std::string(63, 'z') + ",\"q\n\"\n" + std::string(127, 'w') + "\"\n,\"\n",
     };
     for (const std::string& text : texts) {
-        std::string whole;
-        CsvTable expected;
-        try {
-            expected = ReadCsvTable(text);
-        } catch (const CsvError& error) {
-            whole = error.what();
+        ExpectBlocksReadAsTheWholeText(text, {1u, 2u, 3u, 5u, 8u, 64u, 4096u});
+    }
+}
+
+// Long texts of quotes, line ends and delimiters in every arrangement: the
+// reader takes 64 bytes at once wherever their quotes are simple, and byte
+// by byte elsewhere, and either way cuts where the whole text's records end.
+TEST(CsvBlockReader, RandomTextsReadAsTheWholeTextReads) {
+    std::mt19937 random(20240611);
+    // Well-formed rows of two fields, quoted ones spanning lines among them.
+    const std::array<std::string_view, 6> rows = {
+        "1,\"x y\"\r\n", "12,3\n", "\"a\r\nb\",2\r\n", "\"\",\"\"\"q\"\"\"\n", "\"x\ny\",\"z\rw\"\r", ",\n"};
+    // Anything at all, now and then.
+    const std::array<std::string_view, 8> noise = {",", "\"", "\r\n", "\n", "\r", "ab", "\"\"", "x\"y"};
+    std::uniform_int_distribution<std::size_t> row(0, rows.size() - 1);
+    std::uniform_int_distribution<std::size_t> piece(0, noise.size() - 1);
+    std::uniform_int_distribution<int> quiet(0, 15);
+    for (int t = 0; t < 300; ++t) {
+        std::string text = "a,b\r\n";
+        while (text.size() < 400) {
+            text += t % 4 == 0 || quiet(random) != 0 ? rows[row(random)] : noise[piece(random)];
         }
-        for (const std::size_t blockBytes : {1u, 2u, 3u, 5u, 8u, 64u, 4096u}) {
-            const std::string where = "block " + std::to_string(blockBytes) + " of: " + text;
-            try {
-                const CsvTable table = ReadInBlocks(text, blockBytes);
-                EXPECT_EQ(whole, "") << where;
-                EXPECT_EQ(table.header, expected.header) << where;
-                EXPECT_EQ(table.rows, expected.rows) << where;
-                EXPECT_EQ(table.crlf, expected.crlf) << where;
-            } catch (const CsvError& error) {
-                EXPECT_EQ(error.what(), whole) << where;
-            }
-        }
+        ExpectBlocksReadAsTheWholeText(text, {64u, 100u, 4096u});
     }
 }
 

@@ -154,6 +154,8 @@ struct BlockWork {
     std::string error;  // the block cannot be read: nothing of it is written
     BatchTally tally;
     CheckedCellMemo checkedCells;  // kept from block to block
+    PlainRow plainRow;             // the row the quick way scores, set anew for each
+    std::vector<std::uint64_t> cellEndMasks;
 };
 using BlockToken = std::shared_ptr<BlockWork>;
 
@@ -283,7 +285,7 @@ private:
         BatchRow row;
         std::optional<TextDecoder> decode;
         std::string slowRow;  // a row the full checks score, before it joins the output
-        CellEndFinder cellEnds(text, m_delimiter);
+        const CellEndFinder cellEnds(text, m_delimiter, work.cellEndMasks);
         std::size_t position = 0;
         std::size_t line = work.input.firstLine;
         // A row's result cells take some 80 bytes.
@@ -335,7 +337,7 @@ private:
     // blanks: its bytes, its quotes dropped, then the prepared cells.
     // Returns the position after its line end; npos (with nothing
     // appended) for any other row.
-    std::size_t appendPlainRow(std::string_view text, std::size_t begin, CellEndFinder& cellEnds,
+    std::size_t appendPlainRow(std::string_view text, std::size_t begin, const CellEndFinder& cellEnds,
                                BlockWork& work) {
         constexpr std::size_t Refused = std::string_view::npos;
         OutputBuffer& out = work.output;
@@ -349,10 +351,15 @@ private:
         const char* const textEnd = data + text.size();
         // The quotes to drop, as long as there are few.
         constexpr std::size_t KeptQuotes = 16;
-        std::array<const char*, KeptQuotes> quotes{};
+        std::array<const char*, KeptQuotes> quotes;  // the first quoteCount are set
         std::size_t quoteCount = 0;
+        // Read once: the stores below might otherwise be taken to change them.
+        const CellRole* const roles = m_roles.data();
+        const std::size_t width = m_width;
+        const char delimiter = m_delimiter;
+        const bool crLf = m_lineEnd.size() == 2;
         for (std::size_t field = 0;; ++field) {
-            if (field == m_width || at == textEnd) return Refused;
+            if (field == width || at == textEnd) return Refused;
             std::string_view cell;
             if (*at == '"') {
                 const char* const cellBegin = at + 1;
@@ -370,7 +377,7 @@ private:
                 at = cellEnds.next(at);
                 cell = {cellBegin, static_cast<std::size_t>(at - cellBegin)};
             }
-            const CellRole role = m_roles[field];
+            const CellRole role = roles[field];
             if (role == CellRole::Group) {
                 if (!IsAscii(cell)) return Refused;  // matched as decoded, the slow way
                 groupCell = cell;
@@ -383,19 +390,18 @@ private:
             // The last row without a line end takes the full way.
             if (at == textEnd) return Refused;
             const char c = *at;
-            if (c == m_delimiter) {
+            if (c == delimiter) {
                 ++at;
                 continue;
             }
-            const bool lineEnd =
-                m_lineEnd.size() == 1 ? c == '\n' : c == '\r' && at + 1 < textEnd && at[1] == '\n';
-            if (!lineEnd || field + 1 != m_width) return Refused;  // a quote inside a field, another line end
+            const bool lineEnd = !crLf ? c == '\n' : c == '\r' && at + 1 < textEnd && at[1] == '\n';
+            if (!lineEnd || field + 1 != width) return Refused;  // a quote inside a field, another line end
             break;
         }
         const std::optional<std::size_t> group =
             m_groupColumn >= 0 ? m_scorer.plainGroup(groupCell) : m_scorer.plainGroup();
         if (!group) return Refused;
-        PlainRow row;
+        PlainRow& row = work.plainRow;
         std::string_view errorCell;
         if (!allPlain || !m_scorer.scorePlain(*group, scores, row)) {
             if (!scoreChecked(*group, {scores, plain, scoreCells}, work.checkedCells, row, errorCell)) {
@@ -403,9 +409,13 @@ private:
             }
         }
         const char* const rowBegin = data + begin;
+        std::array<std::string_view, SlotCount> slotCells;
         std::size_t bytes = static_cast<std::size_t>(at - rowBegin) + m_rowEnd.size() + errorCell.size();
-        for (const std::size_t k : m_slots) {
-            bytes += row.cells[k] == nullptr ? m_unscored.size() : row.cells[k]->csvCells.size();
+        for (std::size_t s = 0; s < m_slots.size(); ++s) {
+            const ScoreCells* const cells = row.cells[m_slots[s]];
+            slotCells[s] =
+                cells == nullptr ? std::string_view(m_unscored) : std::string_view(cells->csvCells);
+            bytes += slotCells[s].size();
         }
         char* o = out.room(bytes);
         if (quoteCount == 0) {
@@ -420,9 +430,8 @@ private:
         } else {
             o = std::remove_copy(rowBegin, at, o, '"');
         }
-        for (const std::size_t k : m_slots) {
-            o = CopyCells(o, row.cells[k] == nullptr ? std::string_view(m_unscored)
-                                                     : std::string_view(row.cells[k]->csvCells));
+        for (std::size_t s = 0; s < m_slots.size(); ++s) {
+            o = CopyCells(o, slotCells[s]);
         }
         if (errorCell.empty()) {
             o = CopyCells(o, m_rowEnd);

@@ -26,12 +26,6 @@ bool LooksLikeUtf16(std::string_view start) {
     return (!zero(0) && zero(1) && !zero(2) && zero(3)) || (zero(0) && !zero(1) && zero(2) && !zero(3));
 }
 
-// Bit k set where data[k] is a quote, CR or LF, for the n (at most 64)
-// bytes at data. Most bytes of a CSV file are none of these.
-std::uint64_t QuoteOrLineEndBits(const char* data, std::size_t n) {
-    return ByteBits(data, n, '"', '\r', '\n', '\n');
-}
-
 constexpr const char* Utf16Message =
     "the file is UTF-16 text, which varnel-score does not read: save it as UTF-8 CSV "
     "(\"CSV UTF-8\" in a spreadsheet's Save As)";
@@ -192,6 +186,8 @@ inline void CsvBlockReader::lineEnded(std::size_t after, bool outsideQuotes, boo
 // quote opens a quoted field at the start of a record or after a delimiter
 // only; elsewhere it is text.
 void CsvBlockReader::scan() {
+    // Most bytes of a CSV file are no quote, CR or LF.
+    const ByteMatcher quotesAndLineEnds('"', '\r', '\n', '\n');
     const std::size_t size = m_buffer.size();
     const char* const data = m_buffer.data();
     std::size_t i = m_scanned;
@@ -210,7 +206,7 @@ void CsvBlockReader::scan() {
         }
         const std::size_t base = i;
         const std::size_t count = std::min<std::size_t>(64, size - base);
-        for (std::uint64_t bits = QuoteOrLineEndBits(data + base, count); bits != 0; bits &= bits - 1) {
+        for (std::uint64_t bits = quotesAndLineEnds.bits(data + base, count); bits != 0; bits &= bits - 1) {
             const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(bits));
             if (at < i) continue;  // the LF of a CR LF, the second of two quotes
             const char c = data[at];
