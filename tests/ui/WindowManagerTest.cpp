@@ -185,23 +185,28 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&profile));
         const QRect available = profile.screen()->availableGeometry();
         // The frame is known once the window manager has put it round the
-        // window (a busy one may first report a frame of 1x1).
-        QTRY_VERIFY_WITH_TIMEOUT(profile.frameGeometry() != profile.geometry() &&
-                                     profile.frameGeometry().contains(profile.geometry()),
-                                 WaitMs);
-        const QRect frame = profile.frameGeometry();
-        const QString where = QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
-                                  .arg(frame.x())
-                                  .arg(frame.y())
-                                  .arg(frame.width())
-                                  .arg(frame.height())
-                                  .arg(available.width())
-                                  .arg(available.height());
-        QVERIFY2(available.contains(frame), qPrintable(where));
+        // window; a busy one may first report a frame of 1x1, or the frame
+        // where it would have placed the window before it takes the place
+        // asked for.
+        const auto centred = [&profile, &available] {
+            const QRect frame = profile.frameGeometry();
+            const QPoint offCentre = frame.center() - available.center();
+            return frame != profile.geometry() && frame.contains(profile.geometry()) &&
+                   available.contains(frame) && std::abs(offCentre.x()) <= CentringSlack &&
+                   std::abs(offCentre.y()) <= CentringSlack;
+        };
+        const auto where = [&profile, &available] {
+            const QRect frame = profile.frameGeometry();
+            return QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
+                .arg(frame.x())
+                .arg(frame.y())
+                .arg(frame.width())
+                .arg(frame.height())
+                .arg(available.width())
+                .arg(available.height());
+        };
         // Centred to within the difference between the real frame and the one allowed for.
-        const QPoint offCentre = frame.center() - available.center();
-        QVERIFY2(std::abs(offCentre.x()) <= CentringSlack && std::abs(offCentre.y()) <= CentringSlack,
-                 qPrintable(where));
+        QTRY_VERIFY2_WITH_TIMEOUT(centred(), qPrintable(where()), WaitMs);
     }
 };
 
