@@ -137,10 +137,9 @@ build_norms <- function(data, title = NULL, subscales = NULL, composite = NULL, 
   norms <- core_call(.core_build_norms(used, used_names, group_labels, header, spec,
                                        if (is.null(path)) "" else path, nrow(data)))
   if (!quiet) {
-    message(norms_count_line(norms$rows_counted, norms$rows_left_out, length(norms$groups)))
+    message(norms$count_line)
   }
-  norms$rows_counted <- NULL
-  norms$rows_left_out <- NULL
+  norms$count_line <- NULL
   norms <- structure(norms, class = "varnel_norms")
   if (is.null(path)) {
     return(norms)
@@ -193,15 +192,4 @@ norms_build_spec <- function(title, subscales, composite, low_ranks_of_concern, 
        composite = composite, low_ranks_of_concern = low_ranks_of_concern,
        column_keys = as.character(names(mapped)), column_names = unname(mapped),
        reliability_keys = as.character(names(reliability)), reliability_values = as.double(unname(reliability)))
-}
-
-# "120 rows read: 112 counted in 2 groups, 8 left out (a blank or missing score or group)"
-norms_count_line <- function(counted, left_out, groups) {
-  rows <- counted + left_out
-  line <- paste0(format(rows, scientific = FALSE), if (rows == 1) " row" else " rows", " read: ",
-                 format(counted, scientific = FALSE), " counted")
-  if (groups > 1L) {
-    line <- paste0(line, " in ", groups, " groups")
-  }
-  paste0(line, ", ", format(left_out, scientific = FALSE), " left out (a blank or missing score or group)")
 }

@@ -556,8 +556,8 @@ Rcpp::IntegerVector CoreNormsColumns(std::vector<std::string> header, Rcpp::List
 }
 
 // Counts the columns (those .core_norms_columns() named, the group's last
-// or NULL) into norms: read_norms()'s result for the file's bytes, with the
-// rows counted and left out.
+// or NULL) into norms: read_norms()'s result for the file's bytes, with the line
+// that tells how many rows were counted and left out.
 // [[Rcpp::export(name = ".core_build_norms")]]
 Rcpp::List CoreBuildNorms(Rcpp::List columns, std::vector<std::string> columnNames, SEXP groupLabels,
                           std::vector<std::string> header, Rcpp::List spec, std::string fileName,
@@ -598,8 +598,7 @@ Rcpp::List CoreBuildNorms(Rcpp::List columns, std::vector<std::string> columnNam
         Rcpp::RawVector text(built.text.size());
         std::copy(built.text.begin(), built.text.end(), text.begin());
         Rcpp::List norms = NormsObject(built.scale, text, fileName);
-        norms["rows_counted"] = static_cast<double>(built.rowsCounted);
-        norms["rows_left_out"] = static_cast<double>(built.rowsLeftOut);
+        norms["count_line"] = NormsBuildCountLine(built);
         return norms;
     } catch (const NormsSampleError& refused) {
         Rcpp::stop(refused.what());

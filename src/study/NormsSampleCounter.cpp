@@ -568,4 +568,12 @@ BuiltNorms BuildNormsFile(const NormsSampleCounter& counter, const std::string& 
     return built;
 }
 
+std::string NormsBuildCountLine(const BuiltNorms& built) {
+    const std::size_t rows = built.rowsCounted + built.rowsLeftOut;
+    std::string line = std::to_string(rows) + (rows == 1 ? " row" : " rows") +
+                       " read: " + std::to_string(built.rowsCounted) + " counted";
+    if (built.groups > 1) line += " in " + std::to_string(built.groups) + " groups";
+    return line + ", " + std::to_string(built.rowsLeftOut) + " left out (a blank or missing score or group)";
+}
+
 }  // namespace varnel

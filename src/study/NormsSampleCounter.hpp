@@ -163,4 +163,8 @@ struct BuiltNorms {
 // does not read back: a fault of this program, not of the sample.
 BuiltNorms BuildNormsFile(const NormsSampleCounter& counter, const std::string& fileName);
 
+// What every front end tells of a build: "120 rows read: 112 counted in 2
+// groups, 8 left out (a blank or missing score or group)".
+std::string NormsBuildCountLine(const BuiltNorms& built);
+
 }  // namespace varnel

@@ -434,7 +434,7 @@ NormsGroupCell GroupCellOf(const StudyCell& cell, std::string& code) {
 
 // Counts the columns NormsColumns named ((values, mask) pairs as for
 // score_columns, the group's last where there is one) into norms: the scale
-// read back, the file's bytes, the rows counted and left out and the groups.
+// read back, the file's bytes and the line that tells how many rows were counted.
 py::dict BuildNorms(const NormsBuildArguments& arguments, const std::vector<std::string>& header,
                     const py::list& pairs, std::size_t rows, const std::string& fileName) {
     NormsSampleCounter counter = NormsCounter(arguments, header);
@@ -482,9 +482,7 @@ py::dict BuildNorms(const NormsBuildArguments& arguments, const std::vector<std:
     py::dict result;
     result["scale"] = ScaleHandle{built.scale};
     result["text"] = py::bytes(built.text);
-    result["rows_counted"] = built.rowsCounted;
-    result["rows_left_out"] = built.rowsLeftOut;
-    result["groups"] = built.groups;
+    result["count_line"] = NormsBuildCountLine(built);
     return result;
 }
 

@@ -473,16 +473,6 @@ def _reliability(reliability: object) -> list[tuple[str, float]]:
     return values
 
 
-def _count_line(built: dict) -> str:
-    """"120 rows read: 112 counted in 2 groups, 8 left out (...)", as norms build tells it."""
-    counted, left_out = built["rows_counted"], built["rows_left_out"]
-    rows = counted + left_out
-    line = f"{rows} {'row' if rows == 1 else 'rows'} read: {counted} counted"
-    if built["groups"] > 1:
-        line += f" in {built['groups']} groups"
-    return f"{line}, {left_out} left out (a blank or missing score or group)"
-
-
 def build_norms(
     data: pd.DataFrame,
     title: Optional[str] = None,
@@ -566,5 +556,5 @@ def build_norms(
         with open(path, "wb") as file:
             file.write(built["text"])
     if not quiet:
-        print(_count_line(built), file=sys.stderr)
+        print(built["count_line"], file=sys.stderr)
     return Norms(built["scale"])

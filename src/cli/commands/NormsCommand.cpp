@@ -29,18 +29,6 @@ int Refuse(std::ostream& err, const std::string& message) {
     return UnusableInputExit;
 }
 
-std::string Count(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-// "120 rows read: 112 counted in 2 groups, 8 left out (a blank or missing score or group)"
-std::string BuildLine(const BuiltNorms& built) {
-    std::string line = Count(built.rowsCounted + built.rowsLeftOut, "row", "rows") +
-                       " read: " + std::to_string(built.rowsCounted) + " counted";
-    if (built.groups > 1) line += " in " + std::to_string(built.groups) + " groups";
-    return line + ", " + std::to_string(built.rowsLeftOut) + " left out (a blank or missing score or group)";
-}
-
 }  // namespace
 
 SharedScale ReadNormsScale(const std::string& path) {
@@ -76,7 +64,7 @@ int RunNormsBuild(const NormsBuildOptions& options, std::istream& in, std::ostre
     } catch (const FileError& error) {
         return Refuse(err, error.what());
     }
-    if (!options.study.quiet) err << "varnel-score: " << BuildLine(built) << '\n';
+    if (!options.study.quiet) err << "varnel-score: " << NormsBuildCountLine(built) << '\n';
     return 0;
 }
 
